@@ -9,7 +9,7 @@
 // they are built: the game screen, its HUD pieces and the sound manager. Each real piece implements
 // its interface; rule tests put recorders in their place. Grouped by the piece that provides them.
 
-// ---- Game screen (Config::gameTarget) -------------------------------------------------------------
+// Game screen (Config::gameTarget)
 
 // A slot's holder sprite as the board moves it, in board pixels (59 per cell).
 class SlotHolder {
@@ -64,7 +64,7 @@ public:
     virtual BloomView& bloomManager() = 0;
 };
 
-// ---- HUD pieces (Config::scoreView, comboView, nowScoreView, clearWin) ----------------------------
+// HUD pieces (Config::scoreView, comboView, nowScoreView, clearWin)
 
 // The score counter (GameScore): rolls the shown score toward the given total.
 class ScoreCounter {
@@ -154,7 +154,7 @@ public:
     virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
-// ---- Sound (Config::snd) --------------------------------------------------------------------------
+// Sound (Config::snd)
 
 // The sound manager (SoundManager) as the game calls it.
 class GameSound {
@@ -167,7 +167,7 @@ public:
     virtual void playBg() = 0;
 };
 
-// ---- Play data (Config::gamePlayData) -------------------------------------------------------------
+// Play data (Config::gamePlayData)
 
 // The per-game play data (GamePlayData) as the combo and score glue of Config drives it. Config keeps
 // the class itself only declared, so the glue reaches it through this view of the same object.
