@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DataDB/DBManager.h"
+#include "data/Config.h"
 #include "utils/Round.h"
 
 namespace {
@@ -54,3 +56,13 @@ double Score::attackClearScoreOf(double life, int pet) {
 }
 
 double Score::getAttackScore(double n) const { return attackScore[capIndex(n, maxAttackScoreNum)]; }
+
+double Score::getAttackPower(double n) const {
+    Config& cfg = Config::_ins();
+    return attackPowerOf(n, cfg.monsterIndex, DBManager::_ins().getNumberField("lvflower"), cfg.getComboRate(),
+                         cfg.powerRate);
+}
+
+double Score::getAttackClearScore(double life) const {
+    return attackClearScoreOf(life, Config::_ins().monsterIndex);
+}
