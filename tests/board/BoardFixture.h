@@ -25,7 +25,10 @@ protected:
     // Monster rows of kinds 0 and 1, blocks in a checkerboard of B and C: no group anywhere.
     static Rows quietBoard() {
         Rows rows;
-        for (int y = 0; y < 3; ++y) rows.push_back({"m1", "m1", "m1", "m2", "m2", "m1", "m1", "m1"});
+        // Boss cells 5, 5, 10, 10: T = 30.
+        rows.push_back({"m1", "m1", "m1", "m1", "m1", "m1", "m1", "m1"});
+        rows.push_back({"m1", "m1", "m1", "m2", "m2", "m1", "m1", "m1"});
+        rows.push_back({"m1", "m1", "m1", "m1", "m1", "m1", "m1", "m1"});
         for (int y = 3; y < 10; ++y) {
             std::vector<std::string> row;
             for (int x = 0; x < 8; ++x) row.push_back((x + y) % 2 ? "B" : "C");

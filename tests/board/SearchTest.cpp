@@ -159,7 +159,7 @@ TEST_F(SearchTest, SortAndRowClearAndBossClear) {
     start(0, quietBoard());
     r = world->board().clearBoss(0, 9);
     EXPECT_EQ(r.targetClear.size(), 24u - 4u);
-    EXPECT_EQ(slotAt(3, 0).life, 10);
+    EXPECT_EQ(slotAt(3, 0).life, 5);
     EXPECT_EQ(slotAt(4, 1).life, 10);
 }
 
