@@ -148,7 +148,10 @@ SimWorld::SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed)
     fire->gamming = [] { return Config::GAMMING; };
     fire->onRunOut = [] { Config::_ins().endComboMode(); };
     wave = std::make_unique<WaveChange>(
-        time, WaveChange::Hooks{[this] { clock->waitStart(); }, [this] { view().moveDownBlocks(); },
+        time, WaveChange::Hooks{[this] { clock->waitStart(); }, [this] {
+                                    ++shifts;
+                                    view().moveDownBlocks();
+                                },
                                 [this] { log("sound effect4"); },
                                 [this] {
                                     log("boss.gauge 1");

@@ -90,6 +90,7 @@ public:
     std::array<Drawn, 80> drawn;
     std::vector<double> pointsShown;  // the clear score of every turn, in order
     int timeOvers = 0;
+    int shifts = 0;
     bool keepEvents = true;
 
 private:

@@ -31,6 +31,7 @@ public:
         double bossT = 0;
         double points = 0;
         int coins = 0;  // coins of value 1 sent for ordinary monsters
+        std::vector<std::string> newCodes;  // the refill's colours, in draw order
     };
 
     BlockViewData();

@@ -48,6 +48,7 @@ void BlockViewData::addNewBlock() {
             std::string code = b.getRandomType();
             slot.setView(code);
             b.setBlockData(x, y, code);
+            lastTurn.newCodes.push_back(code);
         }
     }
 }
