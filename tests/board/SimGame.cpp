@@ -151,6 +151,7 @@ void SimGame::tap(int x, int y) {
     bool ready = gem >= 0 && w.view().blockViewData.getBlock(gem).isMoving;
     bool miss = open && ready && !w.board().checkSame(x, y).enableClear;
     int shieldsBefore = w.config().defenceNum;
+    bool fireBefore = w.config().isComboMode;
     double comboBefore = w.play().comboCount;
     bool wasRemoving = w.view().isRemoving();
     int ixBefore = w.view().ix;
@@ -172,6 +173,20 @@ void SimGame::tap(int x, int y) {
         tapLog.push_back(what + " combo " + num(comboBefore) + "->" + num(w.play().comboCount));
         if (shieldsBefore > 0 && w.play().comboCount != comboBefore) fail("a shield changed the combo", "tap");
         if (shieldsBefore > 0 && w.config().defenceNum != shieldsBefore - 1) fail("a shield was not spent", "tap");
+        if (shieldsBefore == 0 && !fireBefore) {
+            // Hint mode: exactly the blocks of groups of 1 or 2 are dark.
+            std::set<int> dark, lone;
+            for (int i = 0; i < W * H; ++i) {
+                const BlockImage& s = w.view().blockViewData.getBlock(i);
+                if (s.type != "Z" && w.drawn[static_cast<size_t>(i)].look == "dark") dark.insert(s.PY * W + s.PX);
+            }
+            w.board().searchUnBreakable();
+            for (const BlockPos& c : w.board().unBreakBlocks) lone.insert(c.y * W + c.x);
+            if (!w.config().easeViewMode || dark != lone) fail("hint mode does not darken the lone blocks", "tap");
+        }
+        if (shieldsBefore == 0 && fireBefore && (w.config().isComboMode || w.play().comboCount != comboBefore)) {
+            fail("a miss in fire mode must end fire and keep the count", "tap");
+        }
     } else if (removing && !wasRemoving) {
         tapLog.push_back("hit " + w.view().removeType);
     }
@@ -185,15 +200,15 @@ void SimGame::tap(int x, int y) {
     }
 }
 
-int SimGame::runSumOnBoss(const std::vector<BlockPos>& cleared) const {
+int SimGame::runSum(const std::vector<BlockPos>& cleared, bool bossOnly) const {
     auto blank = [&](int x, int y) {
         return world_->code(x, y) == "Z" ||
                std::find(cleared.begin(), cleared.end(), BlockPos{x, y}) != cleared.end();
     };
     int sum = 0;
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 3; x < 5; ++x) {
-            if (!isMonster(world_->code(x, y))) continue;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (!isMonster(world_->code(x, y)) || (bossOnly && !BlockImage::isBossCell(x, y))) continue;
             for (int r = y + 1; r < H && blank(x, r); ++r) ++sum;
             for (int c = x + 1; c < W && blank(c, y); ++c) ++sum;
             for (int c = x - 1; c >= 0 && blank(c, y); --c) ++sum;
@@ -202,13 +217,19 @@ int SimGame::runSumOnBoss(const std::vector<BlockPos>& cleared) const {
     return sum;
 }
 
-std::optional<std::pair<int, int>> SimGame::greedyChoice(bool itemsFirst, bool allowMiss, bool bossRuns) {
+std::optional<std::pair<int, int>> SimGame::greedyChoice(bool itemsFirst, bool allowMiss, Aim aim) {
+    const bool bossRuns = aim != Aim::Size;
+    const bool bossOnly = aim == Aim::Boss;
     SimWorld& w = *world_;
     BlockViewData& d = w.view().blockViewData;
     std::optional<std::pair<int, int>> best;
     int bestScore = -1;
+    // Without the fire-light lines every member of a group finds the same area: look at each group once.
+    const bool sameForMembers = w.config().fireLightItem != 1;
+    std::vector<bool> done(W * H, false);
     for (int i = 0; i < W * H; ++i) {
         int x = i % W, y = i / W;
+        if (done[static_cast<size_t>(i)]) continue;
         std::string c = w.code(x, y);
         int score = -1;
         if (isItem(c)) {
@@ -222,14 +243,17 @@ std::optional<std::pair<int, int>> SimGame::greedyChoice(bool itemsFirst, bool a
             if (l == 'E' || l == 'F') r.enableClear = true, r.num = 20;
             if (!r.enableClear) continue;
             score = r.num + (itemsFirst ? 1000 : 0);
-            if (bossRuns) score = runSumOnBoss(r.allBlock) * 100 + r.num;
+            if (bossRuns) score = runSum(r.allBlock, bossOnly) * 100 + r.num;
         } else if (isBasic(c)) {
             int s = d.searchGemBlock(x, y);
             if (s < 0 || !d.getBlock(s).isMoving) continue;
             SearchResult r = w.board().checkSame(x, y);
+            if (sameForMembers && !bossRuns) {
+                for (const BlockPos& m : w.board().sameTypeBlocks) done[static_cast<size_t>(m.y * W + m.x)] = true;
+            }
             if (!r.enableClear && !allowMiss) continue;
             score = r.num;
-            if (bossRuns && r.enableClear) score = runSumOnBoss(r.allBlock) * 100 + r.num;
+            if (bossRuns && r.enableClear) score = runSum(r.allBlock, bossOnly) * 100 + r.num;
         }
         if (score > bestScore) {
             bestScore = score;
@@ -264,19 +288,19 @@ void SimGame::botTap() {
             return;
         case Bot::Greedy:
             if (Config::WAITING) return;
-            choice = greedyChoice(false, true, false);
+            choice = greedyChoice(false, true, Aim::Size);
             break;
         case Bot::Cautious:
             if (Config::WAITING) return;
-            choice = greedyChoice(false, false, true);
+            choice = greedyChoice(false, false, Aim::AnyMonster);
             break;
         case Bot::ItemFirst:
             if (Config::WAITING) return;
-            choice = greedyChoice(true, true, false);
+            choice = greedyChoice(true, true, Aim::Size);
             break;
         case Bot::BossHunter:
             if (Config::WAITING) return;
-            choice = greedyChoice(false, true, true);
+            choice = greedyChoice(false, true, Aim::Boss);
             break;
         case Bot::Miser:
             if (Config::WAITING) return;

@@ -71,7 +71,8 @@ public:
     // A tap as a player makes it, with the no-op checks for taps that must change nothing.
     void tap(int x, int y);
     // The largest group or item the board's own search finds, ties to the lowest cell index.
-    std::optional<std::pair<int, int>> greedyChoice(bool itemsFirst, bool allowMiss, bool bossRuns);
+    enum class Aim { Size, Boss, AnyMonster };
+    std::optional<std::pair<int, int>> greedyChoice(bool itemsFirst, bool allowMiss, Aim aim);
     std::optional<std::pair<int, int>> miserChoice();
 
     SimWorld& world() { return *world_; }
@@ -89,7 +90,7 @@ private:
     std::string colourDraws();
     void fail(const std::string& what, const char* when);
     void botTap();
-    int runSumOnBoss(const std::vector<BlockPos>& cleared) const;
+    int runSum(const std::vector<BlockPos>& cleared, bool bossOnly) const;
 
     Setup setup_;
     std::unique_ptr<SimWorld> world_;

@@ -91,10 +91,10 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
     for (GameLoopUnit* u : loop.units()) {
         if (!seen.insert(u).second) return "a unit registered twice";
     }
-    if (loop.hasUnit(&view) != removing) return "board view registration differs from its removal";
+    if (seen.count(&view) != (removing ? 1u : 0u)) return "board view registration differs from its removal";
     for (int i = 0; i < 80; ++i) {
-        const BlockImage& s = d.getBlock(i);
-        bool reg = loop.hasUnit(&s);
+        BlockImage& s = d.getBlock(i);
+        bool reg = seen.count(&s) != 0;
         if (reg && s.moveFrames() >= 10) return "slot " + std::to_string(i) + " still moving after 10 calls";
         if (!reg && s.type != "Z" && !removing) {
             auto [px, py] = s.getPosition();
@@ -102,8 +102,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
         }
     }
 
-    // 5. Lives of ordinary monsters at rest.
-    if (!removing) {
+    // 5. Lives of ordinary monsters at rest (they change only in taps and turns).
+    if (!removing && (afterTurn || checkAll)) {
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < W; ++x) {
                 BlockImage* s = view.getBlock(x, y);
