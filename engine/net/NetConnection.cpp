@@ -134,10 +134,12 @@ std::size_t NetConnection::callsInFlight() const {
 void NetConnection::fail(std::uint64_t callId, NetEventKind kind, std::string code, std::string description) {
     NetEvent event{kind, callId, std::move(code), std::move(description)};
     auto snapshot = listeners_;
-    for (const auto& [id, fn] : snapshot) {
+    for (const auto& entry : snapshot) {
+        // A listener removed by an earlier one in this pass is not called any more.
+        auto id = entry.first;
         bool stillThere =
-            std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; });
-        if (stillThere && fn) fn(event);
+            std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+        if (stillThere && entry.second) entry.second(event);
     }
 }
 
