@@ -47,8 +47,12 @@ void Painter::drawQuad(const Texture& texture, const Rect& region, const Rect& l
                               {local.x, local.bottom()}};
     const double uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     const int base = static_cast<int>(vertices_.size());
+    // Axis-aligned quads snap to whole device pixels: neighbouring tiles meet without seams, and
+    // SDL's software path (which turns such quads into integer rectangles) loses no edge row.
+    const bool snap = world.isAxisAligned();
     for (int i = 0; i < 4; ++i) {
         Point p = world.apply(corners[i]);
+        if (snap) p = {std::round(p.x), std::round(p.y)};
         vertices_.push_back(SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)},
                                        colour,
                                        {static_cast<float>(uv[i][0]), static_cast<float>(uv[i][1])}});

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -38,15 +39,24 @@ Texture::~Texture() {
 }
 
 void Texture::recreate(SDL_Renderer* renderer) {
-    if (png_.empty()) return;
-    SurfacePtr s = decodePng(png_);
+    if (!png_.empty()) {
+        SurfacePtr s = decodePng(png_);
+        upload(renderer, s.get());
+        return;
+    }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
+                                                    SDL_PIXELFORMAT_ABGR8888));
+    if (!s) throw TextureError(std::string("texture: rebuild failed: ") + SDL_GetError());
     upload(renderer, s.get());
 }
 
 void Texture::upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+    // The software renderer reports no limit; hold it to the size every GPU we target takes.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
-        (surface->w > info.max_texture_width || surface->h > info.max_texture_height)) {
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.max_texture_width <= 0) {
+        info.max_texture_width = info.max_texture_height = 8192;
+    }
+    if (surface->w > info.max_texture_width || surface->h > info.max_texture_height) {
         throw TextureError("texture: " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
                            " exceeds the renderer's maximum of " + std::to_string(info.max_texture_width) +
                            "x" + std::to_string(info.max_texture_height));

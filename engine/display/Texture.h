@@ -22,7 +22,7 @@ class Texture {
 public:
     // Decodes PNG bytes; throws TextureError when they do not decode or exceed the renderer's size.
     Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png);
-    // A texture of straight-alpha RGBA pixels that cannot be rebuilt (text caches, made again).
+    // A texture of the surface's pixels (copied, so it can be rebuilt as well).
     Texture(SDL_Renderer* renderer, SDL_Surface* surface);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -31,7 +31,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Texture* handle() const { return handle_; }
-    bool restorable() const { return !png_.empty(); }
 
     // Builds the GPU handle again on `renderer` from the kept bytes.
     void recreate(SDL_Renderer* renderer);
@@ -40,6 +39,7 @@ private:
     void upload(SDL_Renderer* renderer, SDL_Surface* surface);
 
     std::vector<std::uint8_t> png_;
+    std::vector<std::uint8_t> pixels_;  // ABGR8888 rows, when made from a surface
     SDL_Texture* handle_ = nullptr;
     int width_ = 0;
     int height_ = 0;
