@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-TweenPoint lerp(TweenPoint a, TweenPoint b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+TweenPoint lerp(TweenPoint a, TweenPoint b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 double catmullRom(double p0, double p1, double p2, double p3, double t) {
     const double t2 = t * t;
@@ -42,8 +44,8 @@ TweenPoint curvePoint(TweenPoint start, const std::vector<TweenPoint>& through, 
     pts.insert(pts.begin(), first);
     pts.push_back(last);
     const double scaled = e * static_cast<double>(segments);
-    const auto seg = static_cast<std::size_t>(
-        std::clamp(std::floor(scaled), 0.0, static_cast<double>(segments - 1)));
+    const auto seg =
+        static_cast<std::size_t>(std::clamp(std::floor(scaled), 0.0, static_cast<double>(segments - 1)));
     const double t = scaled - static_cast<double>(seg);
     return {catmullRom(pts[seg].x, pts[seg + 1].x, pts[seg + 2].x, pts[seg + 3].x, t),
             catmullRom(pts[seg].y, pts[seg + 1].y, pts[seg + 2].y, pts[seg + 3].y, t)};

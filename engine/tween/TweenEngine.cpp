@@ -12,7 +12,9 @@ bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const voi
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-bool isEmpty(const std::weak_ptr<const void>& w) { return sameOwner(w, std::weak_ptr<const void>{}); }
+bool isEmpty(const std::weak_ptr<const void>& w) {
+    return sameOwner(w, std::weak_ptr<const void>{});
+}
 
 enum class EventKind { Start, Update, Complete };
 
@@ -60,7 +62,8 @@ TweenHandle TweenEngine::add(const std::weak_ptr<const void>& target, std::vecto
 
 TweenHandle TweenEngine::delayedCall(std::int64_t delayMs, std::function<void()> fn,
                                      const std::weak_ptr<const void>& owner) {
-    return add(owner, {}, TweenOptions{.delayMs = delayMs, .ease = Ease::Linear, .onComplete = std::move(fn)});
+    return add(owner, {},
+               TweenOptions{.delayMs = delayMs, .ease = Ease::Linear, .onComplete = std::move(fn)});
 }
 
 void TweenEngine::finish(const StatePtr& s) {
@@ -107,20 +110,23 @@ void TweenEngine::resume(const TweenHandle& tween) {
 }
 
 void TweenEngine::pauseAll() {
-    for (auto& s : tweens_) setPaused(*s, false, true);
+    for (auto& s : tweens_)
+        setPaused(*s, false, true);
 }
 
 void TweenEngine::resumeAll() {
-    for (auto& s : tweens_) setPaused(*s, false, false);
+    for (auto& s : tweens_)
+        setPaused(*s, false, false);
 }
 
 std::size_t TweenEngine::size() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [this](const StatePtr& s) {
-        return !targetGone(*s);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [this](const StatePtr& s) { return !targetGone(*s); }));
 }
 
-bool TweenEngine::targetGone(const detail::TweenState& s) const { return s.hasTarget && s.target.expired(); }
+bool TweenEngine::targetGone(const detail::TweenState& s) const {
+    return s.hasTarget && s.target.expired();
+}
 
 void TweenEngine::applyAt(detail::TweenState& s, std::int64_t moment) {
     const std::int64_t duration = s.opts.durationMs;
@@ -130,7 +136,8 @@ void TweenEngine::applyAt(detail::TweenState& s, std::int64_t moment) {
     if (duration > 0) {
         std::int64_t cycle = local / duration;
         t = static_cast<double>(local % duration) / static_cast<double>(duration);
-        if (s.opts.repeatCount >= 0 && local >= duration * (static_cast<std::int64_t>(s.opts.repeatCount) + 1)) {
+        if (s.opts.repeatCount >= 0 &&
+            local >= duration * (static_cast<std::int64_t>(s.opts.repeatCount) + 1)) {
             cycle = s.opts.repeatCount;
             t = 1.0;
         }
@@ -193,7 +200,8 @@ void TweenEngine::advance(std::int64_t ms) {
             case EventKind::Start:
                 s.started = true;
                 s.from.clear();
-                for (const auto& p : s.props) s.from.push_back(p.get ? p.get() : 0.0);
+                for (const auto& p : s.props)
+                    s.from.push_back(p.get ? p.get() : 0.0);
                 if (s.curve && s.curve->get) s.curveFrom = s.curve->get();
                 call(s.opts.onStart);
                 break;

@@ -12,10 +12,12 @@ TEST(Ease, EndsAndKnownPoints) {
         double expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3, 0.3},           {Ease::InQuad, 0.5, 0.25},       {Ease::OutQuad, 0.5, 0.75},
-        {Ease::InOutQuad, 0.25, 0.125},     {Ease::InOutQuad, 0.75, 0.875},  {Ease::InQuart, 0.5, 0.0625},
-        {Ease::OutQuart, 0.5, 0.9375},      {Ease::InOutQuart, 0.25, 0.03125}, {Ease::InSine, 0.5, 0.2928932188},
-        {Ease::OutSine, 0.5, 0.7071067812}, {Ease::InOutSine, 0.5, 0.5},      {Ease::OutBounce, 0.5, 0.765625},
+        {Ease::Linear, 0.3, 0.3},          {Ease::InQuad, 0.5, 0.25},
+        {Ease::OutQuad, 0.5, 0.75},        {Ease::InOutQuad, 0.25, 0.125},
+        {Ease::InOutQuad, 0.75, 0.875},    {Ease::InQuart, 0.5, 0.0625},
+        {Ease::OutQuart, 0.5, 0.9375},     {Ease::InOutQuart, 0.25, 0.03125},
+        {Ease::InSine, 0.5, 0.2928932188}, {Ease::OutSine, 0.5, 0.7071067812},
+        {Ease::InOutSine, 0.5, 0.5},       {Ease::OutBounce, 0.5, 0.765625},
         {Ease::OutBounce, 0.2, 0.3025},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@ TweenProperty px(const std::shared_ptr<Box>& b, double to) {
 
 TweenCurve curveOf(const std::shared_ptr<Box>& b, std::vector<TweenPoint> through) {
     std::weak_ptr<Box> w = b;
-    return {[w] { return TweenPoint{w.lock()->x, w.lock()->y}; },
+    return {[w] {
+                return TweenPoint{w.lock()->x, w.lock()->y};
+            },
             [w](TweenPoint p) {
                 w.lock()->x = p.x;
                 w.lock()->y = p.y;
@@ -42,8 +44,7 @@ protected:
 
 TEST_F(TweenEngineTest, ValuesFollowTheEaseAndCompleteInTheTickOfTheFinalValue) {
     double seenAtComplete = -1;
-    tweens.add(box, {px(box, 100)},
-               {.durationMs = 250, .onComplete = [&] { seenAtComplete = box->x; }});
+    tweens.add(box, {px(box, 100)}, {.durationMs = 250, .onComplete = [&] { seenAtComplete = box->x; }});
     tweens.advance(100);
     EXPECT_DOUBLE_EQ(box->x, 100 * ease(Ease::OutQuad, 0.4));
     tweens.advance(150);
@@ -69,9 +70,9 @@ TEST_F(TweenEngineTest, StartValuesAreReadAfterTheDelayAndCallbacksComeInOrder) 
 
 TEST_F(TweenEngineTest, KilledTweensRunNoCallbacks) {
     auto other = std::make_shared<Box>();
-    TweenHandle victim = tweens.add(other, {px(other, 10)},
-                                    {.durationMs = 150, .onUpdate = note("victim update"),
-                                     .onComplete = note("victim complete")});
+    TweenHandle victim = tweens.add(
+        other, {px(other, 10)},
+        {.durationMs = 150, .onUpdate = note("victim update"), .onComplete = note("victim complete")});
     // Killed by another tween's completion earlier in the same advance.
     tweens.add(box, {px(box, 10)}, {.durationMs = 100, .onComplete = [&] {
                                         log.push_back("killer complete");
@@ -79,11 +80,14 @@ TEST_F(TweenEngineTest, KilledTweensRunNoCallbacks) {
                                     }});
     // Killed from its own first update.
     TweenHandle self;
-    self = tweens.add(box, {px(box, 20)}, {.durationMs = 100, .onUpdate = [&] {
-                                               log.push_back("self update");
-                                               tweens.kill(self);
-                                           },
-                                           .onComplete = note("self complete")});
+    self = tweens.add(box, {px(box, 20)},
+                      {.durationMs = 100,
+                       .onUpdate =
+                           [&] {
+                               log.push_back("self update");
+                               tweens.kill(self);
+                           },
+                       .onComplete = note("self complete")});
     // killTweensOf from a callback, for a tween and a delayed call of the same object.
     auto third = std::make_shared<Box>();
     tweens.delayedCall(120, note("third call"), third);
@@ -112,8 +116,11 @@ TEST_F(TweenEngineTest, OneLargeAdvanceRunsEverythingDueInTimeOrder) {
     auto schedule = [&] {
         tweens.delayedCall(300, note("call 300"));
         tweens.delayedCall(100, note("call 100"));
-        tweens.add(box, {px(box, 1)}, {.durationMs = 100, .delayMs = 150, .onStart = note("start 150"),
-                                       .onComplete = note("complete 250")});
+        tweens.add(box, {px(box, 1)},
+                   {.durationMs = 100,
+                    .delayMs = 150,
+                    .onStart = note("start 150"),
+                    .onComplete = note("complete 250")});
         tweens.delayedCall(200, note("call 200 a"));
         tweens.delayedCall(200, note("call 200 b"));
         tweens.delayedCall(250, note("call 250"));
@@ -126,7 +133,8 @@ TEST_F(TweenEngineTest, OneLargeAdvanceRunsEverythingDueInTimeOrder) {
 
     log.clear();
     schedule();
-    for (int i = 0; i < 40; ++i) tweens.advance(17);
+    for (int i = 0; i < 40; ++i)
+        tweens.advance(17);
     EXPECT_EQ(log, expected);
 }
 
@@ -179,8 +187,9 @@ TEST_F(TweenEngineTest, PauseAllFromACallbackFreezesTheRestOfTheStep) {
 TEST_F(TweenEngineTest, YoyoGoesThereAndBack) {
     int completions = 0;
     tweens.add(box, {px(box, 100)},
-               {.durationMs = 100, .ease = Ease::Linear, .repeatCount = 1, .yoyo = true,
-                .onComplete = [&] { ++completions; }});
+               {.durationMs = 100, .ease = Ease::Linear, .repeatCount = 1, .yoyo = true, .onComplete = [&] {
+                    ++completions;
+                }});
     const std::pair<int, double> expected[] = {{50, 50}, {50, 100}, {50, 50}, {25, 25}};
     for (auto [step, x] : expected) {
         tweens.advance(step);
@@ -195,8 +204,9 @@ TEST_F(TweenEngineTest, YoyoGoesThereAndBack) {
 TEST_F(TweenEngineTest, RepeatForeverWrapsAndNeverCompletes) {
     bool completed = false;
     tweens.add(box, {px(box, 100)},
-               {.durationMs = 100, .ease = Ease::Linear, .repeatCount = -1,
-                .onComplete = [&] { completed = true; }});
+               {.durationMs = 100, .ease = Ease::Linear, .repeatCount = -1, .onComplete = [&] {
+                    completed = true;
+                }});
     tweens.advance(1030);
     EXPECT_DOUBLE_EQ(box->x, 30);
     EXPECT_FALSE(completed);
@@ -216,8 +226,7 @@ TEST_F(TweenEngineTest, ADestroyedTargetEndsItsTweensSilently) {
 TEST_F(TweenEngineTest, BezierThroughOneWayPointPassesItHalfway) {
     box->x = 0;
     box->y = 0;
-    tweens.add(box, {}, {.durationMs = 100, .ease = Ease::Linear},
-               curveOf(box, {{50, -100}, {100, 0}}));
+    tweens.add(box, {}, {.durationMs = 100, .ease = Ease::Linear}, curveOf(box, {{50, -100}, {100, 0}}));
     tweens.advance(50);
     EXPECT_NEAR(box->x, 50, 1e-9);
     EXPECT_NEAR(box->y, -100, 1e-9);
