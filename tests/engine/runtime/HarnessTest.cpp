@@ -12,6 +12,7 @@
 
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
+#include "engine/display/TextureLoader.h"
 #include "engine/runtime/Harness.h"
 
 namespace engine {
@@ -162,6 +163,21 @@ TEST_F(HarnessTest, ContextCreatedOnceResizeAndDeviceReset) {
     EXPECT_EQ(h.runtime().fullScreenHeight(), 1920);
     // The same Texture object draws after the reset.
     EXPECT_EQ(h.pixel(5, 5) >> 8, 0x00FF00u);
+}
+
+TEST_F(HarnessTest, UploadCompletionsArriveOnePerStepThroughThePostedTasks) {
+    TextureLoader loader(h.renderer(), h.runtime());
+    std::vector<std::pair<std::int64_t, int>> done;  // (step, texture width)
+    for (int w : {4, 0, 8}) {
+        auto bytes = w > 0 ? solidPng(w, 2, 1, 2, 3) : std::vector<std::uint8_t>{1, 2, 3};
+        loader.loadTextureAsync(std::move(bytes), [&](std::shared_ptr<Texture> t) {
+            done.emplace_back(h.runtime().nextStepIndex() - 1, t->width());
+        });
+    }
+    EXPECT_TRUE(done.empty());
+    h.step(4);
+    // A broken picture completes too, with the 1x1 placeholder.
+    EXPECT_EQ(done, (std::vector<std::pair<std::int64_t, int>>{{0, 4}, {1, 1}, {2, 8}}));
 }
 
 TEST_F(HarnessTest, BackKeyQuitsUnlessPrevented) {
