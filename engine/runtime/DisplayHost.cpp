@@ -3,13 +3,14 @@
 namespace engine {
 
 DisplayHost::DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage)
-    : runtime_(runtime), renderer_(renderer), stage_(stage) {
+    : runtime_(runtime), renderer_(renderer), stage_(stage), touches_(stage) {
     const Size size = renderer_.outputSize();
     runtime_.setFullScreenSize(size.width, size.height);
     runtime_.setRenderer([this] { draw(); });
     runtime_.setDeviceResetHandler([this] { renderer_.restoreTextures(); });
     runtime_.setPointerSink([this](const PointerInput& p) { route(p); });
     runtime_.setTouchCanceller([this] { cancelTouches(); });
+    runtime_.setAnimationClock([this](std::int64_t ms) { clips_.advance(ms * 1000); });
     runtime_.pushInput(LifecycleInput{Lifecycle::ContextCreated});
 }
 
@@ -18,6 +19,7 @@ DisplayHost::~DisplayHost() {
     runtime_.setDeviceResetHandler(nullptr);
     runtime_.setPointerSink(nullptr);
     runtime_.setTouchCanceller(nullptr);
+    runtime_.setAnimationClock(nullptr);
 }
 
 Point DisplayHost::toStage(Point devicePixel) const {
@@ -51,20 +53,23 @@ void DisplayHost::route(const PointerInput& p) {
         if (nativeDeliver_) nativeDeliver_(p);
         return;
     }
-    if (!stageRoute_) return;
-    const TouchPhase phase = p.phase == PointerPhase::Began   ? TouchPhase::Began
-                             : p.phase == PointerPhase::Ended ? TouchPhase::Ended
-                                                              : TouchPhase::Moved;
-    auto routeFn = stageRoute_;
-    routeFn(p.id, phase, toStage(Point{p.x, p.y}));
+    const Point at = toStage(Point{p.x, p.y});
+    switch (p.phase) {
+        case PointerPhase::Began:
+            touches_.began(p.id, at);
+            return;
+        case PointerPhase::Moved:
+            touches_.moved(p.id, at);
+            return;
+        case PointerPhase::Ended:
+            touches_.ended(p.id, at);
+            return;
+    }
 }
 
 void DisplayHost::cancelTouches() {
     touchIsNative_.clear();
-    if (stageCancel_) {
-        auto cancel = stageCancel_;
-        cancel();
-    }
+    touches_.cancelAll();
 }
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 #include <functional>
 #include <map>
 
+#include "engine/display/AnimationClock.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
-#include "engine/display/TouchEvent.h"
+#include "engine/display/TouchRouter.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -14,8 +15,8 @@ class Fonts;
 class Painter;
 
 // Joins the runtime to a renderer and the stage: draws and presents each render, recreates textures
-// after a lost context, and routes pointer phases, the native layer first. Window loop and harness
-// share it, so both take the same path from a device pixel to a touch on the display list.
+// after a lost context, plays the clips, and routes pointer phases, the native layer first. Window loop and
+// harness share it, so both take the same path from a device pixel to a touch on the display list.
 class DisplayHost {
 public:
     // All three must outlive the host.
@@ -38,12 +39,10 @@ public:
         nativeClaims_ = std::move(claims);
         nativeDeliver_ = std::move(deliver);
     }
-    // Every other touch, in stage units.
-    void setStageRouting(std::function<void(TouchId, TouchPhase, Point stagePoint)> route,
-                         std::function<void()> cancelAll) {
-        stageRoute_ = std::move(route);
-        stageCancel_ = std::move(cancelAll);
-    }
+    // Every other touch goes to the stage, in stage units.
+    TouchRouter& touches() { return touches_; }
+    // The clock that plays frame clips; each step gives it the step's span.
+    AnimationClock& animationClock() { return clips_; }
 
     // Stage units to device pixels and back, through the current viewport.
     Point toDevice(Point stagePoint) const;
@@ -63,8 +62,8 @@ private:
     std::function<void(Painter&)> overlay_;
     std::function<bool(Point)> nativeClaims_;
     std::function<void(const PointerInput&)> nativeDeliver_;
-    std::function<void(TouchId, TouchPhase, Point)> stageRoute_;
-    std::function<void()> stageCancel_;
+    TouchRouter touches_;
+    AnimationClock clips_;
     std::map<std::int64_t, bool> touchIsNative_;  // the touches in progress
 };
 

@@ -25,7 +25,7 @@ Harness::Harness(HarnessOptions options)
     : clock_(std::make_shared<ManualClock>()),
       runtime_(std::make_unique<Runtime>(clock_, std::move(options.runtime))),
       renderer_(std::make_unique<SoftwareRenderer>(options.width, options.height)),
-      stage_(std::make_unique<Stage>()),
+      stage_(std::make_shared<Stage>()),
       host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_)) {}
 
 Harness::~Harness() {

@@ -68,7 +68,7 @@ private:
     std::shared_ptr<ManualClock> clock_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<SoftwareRenderer> renderer_;
-    std::unique_ptr<Stage> stage_;
+    std::shared_ptr<Stage> stage_;  // shared: touches hold it like any display object
     std::unique_ptr<DisplayHost> host_;
 };
 

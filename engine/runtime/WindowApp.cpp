@@ -13,7 +13,7 @@ WindowApp::WindowApp(WindowAppOptions options) {
     if (SDL_Init(SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
     runtime_ = std::make_unique<Runtime>(std::make_shared<BootClock>(), std::move(options.runtime));
     renderer_ = std::make_unique<WindowRenderer>(options.window);
-    stage_ = std::make_unique<Stage>();
+    stage_ = std::make_shared<Stage>();
     host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_);
     pump_ = std::make_unique<SdlEventPump>(*runtime_, renderer_->window(), renderer_->sdl());
 }

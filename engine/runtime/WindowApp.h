@@ -37,7 +37,7 @@ public:
 private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<WindowRenderer> renderer_;
-    std::unique_ptr<Stage> stage_;
+    std::shared_ptr<Stage> stage_;  // shared: touches hold it like any display object
     std::unique_ptr<DisplayHost> host_;
     std::unique_ptr<SdlEventPump> pump_;
 };

@@ -46,11 +46,14 @@ struct Routed {
 class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.host().setStageRouting(
-            [this](TouchId id, TouchPhase phase, Point p) {
-                routed.push_back({id, phase, p});
-            },
-            [this] { cancelled++; });
+        // Nothing else on the stage: every stage touch targets the stage itself.
+        h.stage().addTouchListener([this](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Cancelled) {
+                ++cancelled;
+            } else {
+                routed.push_back({e.id, e.phase, e.stagePoint});
+            }
+        });
     }
     Harness h;
     std::vector<Routed> routed;
@@ -98,11 +101,9 @@ TEST_F(HarnessTest, ATweenMovesAnImageThatTheSoftwareRendererDraws) {
 TEST_F(HarnessTest, InjectedTouchesReachTheStageInStageUnitsThroughTheViewport) {
     Harness tablet({.width = 768, .height = 1024});
     std::vector<Routed> got;
-    tablet.host().setStageRouting(
-        [&](TouchId id, TouchPhase ph, Point p) {
-            got.push_back({id, ph, p});
-        },
-        [] {});
+    tablet.stage().addTouchListener([&](const TouchEvent& e) {
+        got.push_back({e.id, e.phase, e.stagePoint});
+    });
     tablet.stage().setViewport(Rect{77, 0, 614, 1024});
     tablet.drag(Point{100, 200}, Point{300, 600}, 2);
     ASSERT_EQ(got.size(), 4u);
