@@ -39,6 +39,12 @@ void DisplayHost::draw() {
     renderer_.present();
 }
 
+void DisplayHost::screenshot(const std::string& path) {
+    renderFrame(renderer_, stage_, fonts_, overlay_);
+    renderer_.saveScreenshotPng(path);
+    renderer_.present();
+}
+
 void DisplayHost::route(const PointerInput& p) {
     auto it = touchIsNative_.find(p.id);
     if (p.phase == PointerPhase::Began) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/display/AnimationClock.h"
 #include "engine/display/Renderer.h"
@@ -48,8 +49,10 @@ public:
     Point toDevice(Point stagePoint) const;
     Point toStage(Point devicePixel) const;
 
-    // Draws one frame now (the runtime calls it while rendering is on).
+    // Draws one frame now and presents it (the runtime calls it while rendering is on).
     void draw();
+    // Draws one frame and saves the whole device picture, native layer included, before presenting.
+    void screenshot(const std::string& path);
 
 private:
     void route(const PointerInput& p);

@@ -139,8 +139,7 @@ std::shared_ptr<DisplayObject> Harness::find(const DisplayObject& root, std::str
 }
 
 void Harness::screenshot(const std::string& path) {
-    host_->draw();
-    renderer_->saveScreenshotPng(path);
+    host_->screenshot(path);
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/display/Container.h"
@@ -17,8 +20,11 @@ TEST(WindowSmoke, TheWindowLoopStepsFramesAndQuitsThroughTheShutdownHooks) {
     std::vector<std::string> log;
     int frames = 0;
     auto created = app.runtime().onContextCreated([&] { log.push_back("created"); });
+    const auto shot = std::filesystem::temp_directory_path() /
+                      ("engine-window-" + std::to_string(std::random_device{}()) + ".png");
     auto f = app.runtime().onFrame([&] {
-        if (++frames == 5) app.runtime().quit(7);
+        if (++frames == 3) app.host().screenshot(shot.string());
+        if (frames == 5) app.runtime().quit(7);
     });
     app.runtime().addShutdownHook([&] { log.push_back("hook"); });
     app.stage().addChild(std::make_shared<Container>());
@@ -26,6 +32,8 @@ TEST(WindowSmoke, TheWindowLoopStepsFramesAndQuitsThroughTheShutdownHooks) {
     EXPECT_EQ(app.run(), 7);
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(log, (std::vector<std::string>{"created", "hook"}));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove(shot);
 }
 
 }  // namespace
