@@ -13,8 +13,20 @@ SdlTextInputControl::SdlTextInputControl() {
 }
 
 void SdlTextInputControl::start(const NativeRect& r) {
-    SDL_Rect rect{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                  static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    // The rectangle is in drawable pixels; SDL wants window coordinates, which differ on HiDPI screens.
+    double scale = 1;
+    if (SDL_Window* window = SDL_GetKeyboardFocus()) {
+        int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        SDL_Renderer* renderer = SDL_GetRenderer(window);
+        if (renderer && SDL_GetRendererOutputSize(renderer, &drawableWidth, &drawableHeight) == 0 &&
+            drawableWidth > 0) {
+            scale = static_cast<double>(windowWidth) / drawableWidth;
+        }
+    }
+    SDL_Rect rect{static_cast<int>(std::lround(r.x * scale)), static_cast<int>(std::lround(r.y * scale)),
+                  static_cast<int>(std::lround(r.width * scale)),
+                  static_cast<int>(std::lround(r.height * scale))};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
 }

@@ -17,7 +17,9 @@ public:
 };
 
 // SDL_StartTextInput, SDL_SetTextInputRect and SDL_StopTextInput; asks SDL for the composition in full
-// (SDL_TEXTEDITING_EXT) so long Korean compositions are not cut.
+// (SDL_TEXTEDITING_EXT) so long Korean compositions are not cut. Make it after SDL's video is up:
+// SDL switches text input on by default when the video starts, and this switches it off until a field
+// has focus.
 class SdlTextInputControl final : public TextInputControl {
 public:
     SdlTextInputControl();

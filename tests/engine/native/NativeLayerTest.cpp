@@ -10,6 +10,7 @@
 #include "engine/native/NativeClipLibrary.h"
 #include "engine/native/NativeLayer.h"
 #include "engine/runtime/Clock.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/display/TestImages.h"
 #include "tests/engine/support/TempFolder.h"
 
@@ -209,6 +210,56 @@ TEST_F(NativeLayerTest, MissingChildrenAndFilesAreLoadErrors) {
     EXPECT_THROW(library.instantiate("../x"), NativeClipError);
     EXPECT_THROW(form->button("idFld"), NativeClipError);
     EXPECT_NO_THROW(form->label("infoText"));
+}
+
+TEST_F(NativeLayerTest, RuntimeDeliversTouchesTextAndKeysThroughTheLayer) {
+    Runtime runtime(clock);
+    auto subscriptions = layer.connect(runtime);
+    std::vector<int> gameKeys;
+    auto keys = runtime.onKeyDown([&](KeyEvent& key) { gameKeys.push_back(key.keyCode()); });
+    runtime.setPointerSink([&](const PointerInput& p) {
+        layer.routePointer(p, [&](const PointerInput& q) { stageLog.push_back(q.phase); });
+    });
+    auto [x, y] = centre("idFld");
+    runtime.pushInput(PointerInput{kMousePointerId, PointerPhase::Began, x, y});
+    runtime.pushInput(PointerInput{kMousePointerId, PointerPhase::Ended, x, y});
+    runtime.pushInput(TextInput{"a\tb"});
+    runtime.pushInput(TextEditing{"ㄱ", 1, 0});
+    runtime.pushInput(TextEditing{"가", 1, 0});
+    runtime.pushInput(TextInput{"가"});
+    runtime.pushInput(KeyInput{SDLK_LEFT, false});
+    runtime.pushInput(KeyInput{SDLK_a, false});
+    runtime.step();
+    EXPECT_TRUE(stageLog.empty());
+    EXPECT_EQ(form->input("idFld").text(), "ab가");
+    EXPECT_EQ(form->input("idFld").field().caret(), 2u);
+    EXPECT_EQ(gameKeys, std::vector<int>{SDLK_a});  // the field used the arrow
+
+    runtime.pushInput(PointerInput{kMousePointerId, PointerPhase::Began, 5, 790});
+    runtime.pushInput(PointerInput{kMousePointerId, PointerPhase::Ended, 5, 790});
+    runtime.step();
+    EXPECT_EQ(stageLog.size(), 2u);
+    EXPECT_EQ(layer.focused(), nullptr);
+}
+
+TEST_F(NativeLayerTest, ALongValueScrollsToKeepTheCaretInView) {
+    auto stage = std::make_shared<Stage>(480, 800);
+    auto frame = [&] { renderFrame(renderer, *stage, nullptr, [&](Painter& p) { layer.draw(p); }); };
+    NativeInputField& code = form->input("codeFld");
+    tapChild("codeFld");
+    layer.handleTextInput({std::string(60, 'W')});
+    frame();
+    EXPECT_GT(code.scroll, 0);
+    NativeRect box = form->deviceRect(code.rect());
+    // The caret, at the end of the text, is drawn inside the field's right part.
+    int caretColumn = -1;
+    for (int x = int(box.x + box.width) - 1; x > int(box.x + box.width / 2) && caretColumn < 0; --x) {
+        if ((renderer.pixel(x, int(box.y + box.height / 2)) >> 24) < 0x80) caretColumn = x;
+    }
+    EXPECT_GT(caretColumn, 0);
+    layer.handleKey(SDLK_HOME);
+    frame();
+    EXPECT_EQ(code.scroll, 0);
 }
 
 // A GPU scene with the form above it, drawn headless: the form covers the stage, typed Korean (a
