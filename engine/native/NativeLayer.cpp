@@ -346,9 +346,9 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     if (!font) return;
     const NativeRect box = clip.deviceRect(input.rect());
     const TextInputField::Display shown = input.field().display();
-    const std::string text = encodeUtf8(shown.text);
+    const std::string text = toUtf8(shown.text);
     const auto widthTo = [&](std::size_t codePoints) {
-        return NativeFonts::measure(font, encodeUtf8(std::u32string_view(shown.text).substr(0, codePoints)));
+        return NativeFonts::measure(font, toUtf8(std::u32string_view(shown.text).substr(0, codePoints)));
     };
     const double textWidth = NativeFonts::measure(font, text);
     const double caretX = widthTo(shown.caret);

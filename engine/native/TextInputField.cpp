@@ -8,7 +8,7 @@ namespace {
 
 std::u32string filtered(std::string_view utf8) {
     std::u32string out;
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : toCodePoints(utf8)) {
         if (TextInputField::allowed(cp)) out.push_back(cp);
     }
     return out;
@@ -93,21 +93,21 @@ void TextInputField::clear() {
 }
 
 std::string TextInputField::text() const {
-    return encodeUtf8(value_);
+    return toUtf8(value_);
 }
 
 std::string TextInputField::textForSubmit() const {
-    return encodeUtf8(insertWithin(value_, caret_, preedit_, maxLength_, nullptr));
+    return toUtf8(insertWithin(value_, caret_, preedit_, maxLength_, nullptr));
 }
 
 void TextInputField::blur() {
     if (!composing()) return;
-    std::string pending = encodeUtf8(preedit_);
+    std::string pending = toUtf8(preedit_);
     feedCommit(pending);
 }
 
 std::string TextInputField::preedit() const {
-    return encodeUtf8(preedit_);
+    return toUtf8(preedit_);
 }
 
 std::size_t TextInputField::lengthUtf16() const {

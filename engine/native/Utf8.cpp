@@ -2,7 +2,7 @@
 
 namespace engine {
 
-std::u32string decodeUtf8(std::string_view utf8) {
+std::u32string toCodePoints(std::string_view utf8) {
     std::u32string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -37,7 +37,7 @@ std::u32string decodeUtf8(std::string_view utf8) {
     return out;
 }
 
-std::string encodeUtf8(std::u32string_view codePoints) {
+std::string toUtf8(std::u32string_view codePoints) {
     std::string out;
     for (char32_t cp : codePoints) {
         if (cp < 0x80) {

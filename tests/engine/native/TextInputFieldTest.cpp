@@ -124,9 +124,9 @@ TEST(TextInputField, EditingKeysMoveAndRemoveOneCodePoint) {
 
 TEST(Utf8, RoundTripAndUtf16Length) {
     std::string text = "aé홍😀";
-    EXPECT_EQ(engine::encodeUtf8(engine::decodeUtf8(text)), text);
-    EXPECT_EQ(engine::utf16Length(engine::decodeUtf8(text)), 5u);
-    EXPECT_EQ(engine::decodeUtf8("\xed\xa0\x80").size(), 0u);  // a surrogate
+    EXPECT_EQ(engine::toUtf8(engine::toCodePoints(text)), text);
+    EXPECT_EQ(engine::utf16Length(engine::toCodePoints(text)), 5u);
+    EXPECT_EQ(engine::toCodePoints("\xed\xa0\x80").size(), 0u);  // a surrogate
 }
 
 }  // namespace
