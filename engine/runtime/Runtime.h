@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/SubscriptionList.h"
 #include "engine/display/TaskPoster.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/KeyEvent.h"
+#include "engine/runtime/SubscriptionList.h"
 #include "engine/runtime/Timer.h"
 #include "engine/tween/TweenEngine.h"
 
