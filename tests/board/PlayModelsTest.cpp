@@ -93,6 +93,18 @@ TEST_F(PlayModelsTest, ExtraTimeAfterTimeOver) {
     EXPECT_FALSE(clock.timeOver());
 }
 
+TEST_F(PlayModelsTest, WaveChangeAfterTimeOverDoesNotRestartTheClock) {
+    GameClock clock(time);
+    clock.startTimer();
+    for (int f = 1; f <= 3600; ++f) runFrame(f);
+    ASSERT_TRUE(clock.timeOver());
+    clock.waitStart();
+    time.advanceTo(frameMs(3640));
+    clock.waitEnd();
+    EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
+    EXPECT_FALSE(clock.running());
+}
+
 TEST_F(PlayModelsTest, FireRunsOutAfter240CountedFrames) {
     FireTimer fire;
     bool gamming = true;

@@ -108,6 +108,9 @@ private:
     std::int64_t lastTapFrame_ = -1000;
     std::int64_t activeFrames_ = 0;  // frames the loop played, the player's clock
     int pauseRequest_ = 0;
+    double pointsSum_ = 0;
+    size_t pointsCounted_ = 0;
     int pausedLeft_ = 0;
     std::vector<GameLoopUnit*> registeredBefore_;
+    std::array<double, 80> moveStartY_{};
 };

@@ -87,6 +87,20 @@ TEST(SimScenarios, PauseKeepsTheRules) {
     EXPECT_EQ(sum.frames, 4430 + 1200);
 }
 
+// The time-over window's one offer: 15 more seconds once, nothing the second time.
+TEST(SimScenarios, ExtensionOnce) {
+    SimGame::Setup s;
+    s.rulesSeed = 1;
+    s.buyExtension = true;
+    SimGame g(s);
+    SimGame::Summary sum = g.run();
+    ASSERT_EQ(g.failure, "");
+    EXPECT_EQ(g.world().timeOvers, 2);
+    EXPECT_EQ(g.world().play().replayCount, 0);
+    EXPECT_GE(sum.frames, 4430 + 900);
+    EXPECT_FALSE(Config::GAMMING);
+}
+
 TEST(SimScenarios, Determinism) {
     SimGame::Setup s;
     s.rulesSeed = 3;

@@ -73,7 +73,7 @@ public:
     const std::vector<std::string>& events() const { return events_; }
     std::uint64_t logHash() const { return logHash_; }
     std::string gridDump() const;
-    std::string code(int x, int y) const { return BoardManager::_ins().boardData->getBlockData(x, y); }
+    const std::string& code(int x, int y) const { return BoardManager::_ins().boardData->getBlockData(x, y); }
 
     BoardData& board() { return *BoardManager::_ins().boardData; }
     BoardView& view() { return *BoardManager::_ins().boardView; }
