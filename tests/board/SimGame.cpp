@@ -105,8 +105,13 @@ void SimGame::step() {
     } else {
         check("frame");
     }
+    // The time-over window stays open for its frames while the loop runs on, then either sells the
+    // extension once or ends the game.
     if (w.timeOvers > timeOversSeen_) {
         timeOversSeen_ = w.timeOvers;
+        windowLeft_ = setup_.timeOverWindowFrames + 1;
+    }
+    if (windowLeft_ > 0 && --windowLeft_ == 0) {
         if (setup_.buyExtension && w.play().replayCount == 1) {
             w.play().replayCount = 0;
             w.clock->addExtraTime(15);

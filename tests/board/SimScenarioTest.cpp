@@ -326,3 +326,55 @@ TEST(SimScenario, StartItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removal that starts two frames before time over resolves in the time-over window; the wave change
+// it brings does not restart the clock; the extension then gives about 15 s once.
+TEST(SimScenario, TimeOverMidRemoval) {
+    SimGame::Setup s;
+    s.rulesSeed = 71;
+    s.bot = Bot::Greedy;
+    s.buyExtension = true;
+    s.timeOverWindowFrames = 120;
+    bool scripted = false, resolvedLate = false, waveLate = false;
+    std::vector<std::string> problems;
+    s.script = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        if (scripted || !Config::GAMMING || Config::WAITING) return false;
+        if (w.clock->loopCalls() % 5 != 3 || w.clock->remainingMs() > 33) return false;
+        auto c = g.greedyChoice(false, false, SimGame::Aim::Size);
+        if (!c) return false;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 3; x < 5; ++x) w.view().getBlock(x, y)->life = -1000;
+        }
+        g.tap(c->first, c->second);
+        scripted = w.view().isRemoving();
+        return true;
+    };
+    s.afterFrame = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        if (!scripted || w.timeOvers != 1) return;
+        const auto& turns = g.turns();
+        if (!resolvedLate && !turns.empty() && turns.back().frame == w.frame()) {
+            resolvedLate = true;
+            if (Config::GAMMING) problems.push_back("the turn came before time over");
+            if (!turns.back().report.bossBeaten) problems.push_back("the boss was not beaten");
+        }
+        if (resolvedLate && !waveLate && !w.wave->running()) {
+            waveLate = true;
+            if (w.clock->running() || Config::GAMMING) problems.push_back("the wave change restarted the clock");
+        }
+    };
+    SimGame g(s);
+    g.run();
+    ASSERT_EQ(g.failure, "");
+    EXPECT_TRUE(scripted);
+    EXPECT_TRUE(resolvedLate);
+    EXPECT_TRUE(waveLate);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(g.world().timeOvers, 2);
+    EXPECT_EQ(g.world().play().replayCount, 0);
+}
+
+}  // namespace
