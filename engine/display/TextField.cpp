@@ -4,6 +4,7 @@
 
 #include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
+#include "engine/display/Renderer.h"
 #include "engine/display/TextRaster.h"
 
 namespace engine {
@@ -96,13 +97,14 @@ void TextField::render(Painter& painter, const Matrix& world, double alpha) {
     Fonts* fonts = painter.fonts();
     if (fonts == nullptr) return;
     updateLayout(*fonts, painter.deviceScale());
-    if (!built_) {
+    if (!built_ || builtGeneration_ != painter.renderer().generation()) {
         if (bitmap_) {
             layoutBitmap(&painter, *fonts, painter.deviceScale());
         } else {
             layoutTtf(&painter, *fonts, painter.deviceScale());
         }
         built_ = true;
+        builtGeneration_ = painter.renderer().generation();
     }
     if (quads_.empty()) return;
     // TTF text carries its colour in its pixels; bitmap glyphs are white and take the tint.
