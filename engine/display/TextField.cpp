@@ -1,7 +1,6 @@
 #include "engine/display/TextField.h"
 
-#include <SDL.h>
-
+#include "engine/DebugLog.h"
 #include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
 #include "engine/display/Renderer.h"
@@ -72,7 +71,7 @@ void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
         quads_.push_back({made.texture,
                           Rect{0, 0, static_cast<double>(made.texture->width()),
                                static_cast<double>(made.texture->height())},
-                          Rect{0, 0, made.texture->width() / scale, made.texture->height() / scale}});
+                          made.placement});
     }
 }
 
@@ -80,8 +79,7 @@ void TextField::layoutBitmap(Painter* painter, Fonts& fonts, double scale) {
     bitmap_ = true;
     if (!filters_.empty() && !warnedFilters_) {
         warnedFilters_ = true;
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "filters on the bitmap-font field \"%s\" are ignored",
-                     text_.c_str());
+        debugLog("filters on the bitmap-font field \"%s\" are ignored", text_.c_str());
     }
     BitmapText made = layoutBitmapText(
         painter != nullptr ? &painter->renderer() : nullptr, fonts, *fonts.bitmapFont(fontName_),
