@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "TestImages.h"
@@ -152,6 +153,7 @@ TEST(DemoScene, RendersHeadlessAndReactsToTouches) {
 }
 
 TEST(WindowRenderer, StartsUnderTheDummyDriverAndDrawsAFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // as CTest sets it, also when run by hand
     WindowRenderer window(WindowOptions{"display test", 480, 800, true});
     ASSERT_NE(window.window(), nullptr);
     Size size = window.outputSize();
