@@ -27,7 +27,7 @@ Harness::Harness(HarnessOptions options)
       runtime_(std::make_unique<Runtime>(clock_, std::move(options.runtime))),
       renderer_(std::make_unique<SoftwareRenderer>(options.width, options.height)),
       stage_(std::make_shared<Stage>()),
-      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_)) {}
+      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts))) {}
 
 Harness::~Harness() {
     host_.reset();

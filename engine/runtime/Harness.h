@@ -22,6 +22,7 @@ struct HarnessOptions {
     int width = 480;  // device pixels of the software surface
     int height = 800;
     RuntimeSettings runtime{};
+    FontTable fonts = FontTable::defaults();
     std::string deviceId = "harness-device";
 };
 

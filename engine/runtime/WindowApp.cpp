@@ -14,7 +14,7 @@ WindowApp::WindowApp(WindowAppOptions options) {
     runtime_ = std::make_unique<Runtime>(std::make_shared<BootClock>(), std::move(options.runtime));
     renderer_ = std::make_unique<WindowRenderer>(options.window);
     stage_ = std::make_shared<Stage>();
-    host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_);
+    host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts));
     pump_ = std::make_unique<SdlEventPump>(*runtime_, renderer_->window(), renderer_->sdl());
 }
 
