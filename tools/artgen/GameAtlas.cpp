@@ -122,7 +122,7 @@ void addFlowers(AtlasBuilder& a) {
             const Rgb petal =
                 mix(hex(0xff8ac0), i < 10 ? hex(0xff5aa0) : hex(0xffc23a), std::min(1.0, t * 1.2));
             const int petals = 5 + i / 5;
-            icon::flower(c.cr, 50, 50, 40 + 40 * t, petal, petals, 0.3 + 0.7 * t);
+            icon::flower(c.cr, 50, 50, 64 + 28 * t, petal, petals, 0.45 + 0.55 * t);
             if (i >= 8) icon::sparkle(c.cr, 80, 22, 14 + t * 10);
         });
     }

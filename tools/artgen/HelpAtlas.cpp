@@ -63,8 +63,8 @@ using Art = void (*)(cairo_t*);
 void art1(cairo_t* cr) {
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, 80 + i * 110, 170);
-        cairo_scale(cr, 0.8, 0.8);
+        cairo_translate(cr, 110 + i * 90, 140);
+        cairo_scale(cr, 0.6, 0.6);
         drawMonsterTile(cr, i, 100, false);
         cairo_restore(cr);
     }

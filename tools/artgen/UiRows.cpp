@@ -64,9 +64,9 @@ void addRows(AtlasBuilder& a) {
         });
     auto sendLife = [](Scheme s) {
         return [=](Canvas& c) {
-            button(
-                c.cr, 0, 0, c.w, c.h, "보내기", s,
-                [](cairo_t* cr, double x, double y, double sz) { icon::sprout(cr, x, y, sz * 0.9); }, 20);
+            button(c.cr, 0, 6, c.w, c.h - 6, "보내기", s, nullptr, 22);
+            icon::sprout(c.cr, 13, 13, 24);
+            icon::arrowUp(c.cr, 84, 11, 18, hex(0xfff27a));
         };
     };
     a.add("main_energyadd1", 96, 66, sendLife(Scheme::Pink));
