@@ -36,11 +36,12 @@ class UserLocalDataManager;
 
 // The one global context: board constants, shared flags and settings, the registry through which
 // screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
-// glue between the play data and the HUD. Registry pointers do not own what they point to and stay null
-// until the piece registers itself; a glue step whose target is not registered is skipped.
+// glue between the play data and the HUD. Config owns rivalData; every other registry pointer is a
+// plain reference to a piece that registers itself and stays null until it does. A glue step whose
+// target is not registered is skipped.
 class Config {
 public:
-    // ---- Constants ----
+    // Constants
     static constexpr int BLOCK_WIDTH_NUM = 8;
     static constexpr int BLOCK_HEIGHT_NUM = 10;
     static constexpr int GAP_X = 59;
@@ -59,7 +60,7 @@ public:
     static constexpr int MAX_MAPLEVEL = 17;
     static constexpr int VERSION = 1646;
 
-    // ---- Flags and settings shared by all, set at run time ----
+    // Flags and settings shared by all, set at run time
     inline static bool GAMMING = false;  // a game's clock runs: the board takes taps
     inline static bool WAITING = false;  // the board is resolving a removal
     inline static double BOARD_START_Y = 250;
@@ -81,7 +82,7 @@ public:
     Config& operator=(const Config&) = delete;
     ~Config();
 
-    // ---- Registry ----
+    // Registry
     Score* scoreRef = nullptr;
     std::unique_ptr<RivalData> rivalData;
     Top100* top100Data = nullptr;
@@ -116,7 +117,7 @@ public:
     // The play data registers as itself and as what the glue drives of it: the same object twice.
     void registerGamePlayData(GamePlayData* data, PlayDataGlue* glue);
 
-    // ---- Per-game state ----
+    // Per-game state
     int monsterIndex = 0;   // the chosen pet, 0 to 6
     int startMapIndex = 0;  // map level of the first wave
     bool bonusGame = false;
@@ -127,7 +128,7 @@ public:
     int shopIndex = 0;      // 0 diamonds, 1 coins, 2 lives
     int dayRelayCount = 0;  // the attendance streak, set by setDayEvent
 
-    // ---- Start-item effects of the next game ----
+    // Start-item effects of the next game
     int defenceNum = 0;
     int defenceBoomNum = 0;
     int defenceType = 0;
@@ -142,13 +143,13 @@ public:
     // Writes every effect from the item screen's toggles.
     void setStartItems(const std::array<bool, START_ITEM_NUM>& toggles);
 
-    // ---- Sound shortcuts ----
+    // Sound shortcuts
     void playSound(const std::string& name);
     void playNextComboSnd();
     void pauseGame();
     void resumeGame();
 
-    // ---- Combo and score glue ----
+    // Combo and score glue
     void updateClearScore(double points);
     double getComboRate() const;
     void addCombo();
@@ -157,9 +158,9 @@ public:
     void startComboMode(int fireLevel);
     void endComboMode();
 
-    // ---- Attendance streak ----
-    // The stored field `day` ("0", or "<day index>:<streak>") and the game clock's day index; filled in
-    // by the player-data cache and the game clock. Unset, the field reads "0" and the day index 0.
+    // Attendance streak. The stored field `day` ("0", or "<day index>:<streak>") and the game clock's day
+    // index; filled in by the player-data cache and the game clock. Unset, the field reads "0" and the day
+    // index 0.
     std::function<std::string()> readDayField;
     std::function<int()> readDayIndex;
     void setDayEvent();

@@ -6,7 +6,7 @@
 // they are built: the game screen, its HUD pieces and the sound manager. Each real piece implements
 // its interface; rule tests put recorders in their place. Grouped by the piece that provides them.
 
-// ---- Game screen (Config::gameTarget) -------------------------------------------------------------
+// Game screen (Config::gameTarget)
 
 // The in-game screen as the board and the glue draw on it.
 class GameScreen {
@@ -18,7 +18,7 @@ public:
     virtual void endFireView() = 0;
 };
 
-// ---- HUD pieces (Config::scoreView, comboView, nowScoreView, clearWin) ----------------------------
+// HUD pieces (Config::scoreView, comboView, nowScoreView, clearWin)
 
 // The score counter (GameScore): rolls the shown score toward the given total.
 class ScoreCounter {
@@ -52,7 +52,7 @@ public:
     virtual void missed() = 0;
 };
 
-// ---- Sound (Config::snd) --------------------------------------------------------------------------
+// Sound (Config::snd)
 
 // The sound manager (SoundManager) as the game calls it.
 class GameSound {
@@ -65,7 +65,7 @@ public:
     virtual void playBg() = 0;
 };
 
-// ---- Play data (Config::gamePlayData) -------------------------------------------------------------
+// Play data (Config::gamePlayData)
 
 // The per-game play data (GamePlayData) as the combo and score glue of Config drives it. Config keeps
 // the class itself only declared, so the glue reaches it through this view of the same object.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "AmfSamples.h"
 #include "AmfTestUtil.h"
 #include "engine/net/Amf.h"
 
@@ -155,43 +156,8 @@ TEST(Amf0, ReferencesUnsupportedAndSwitch) {
     EXPECT_NE(decode(hex("06"), Encoding::Amf0).value, decode(hex("02 00 00"), Encoding::Amf0).value);
 }
 
-namespace {
-
-std::vector<Value> samples() {
-    Value shared = Value::record({{"n", 2.5}, {"t", "텍스트"}});
-    return {
-        Value(),
-        Value::null(),
-        false,
-        true,
-        -3.25,
-        std::numeric_limits<double>::infinity(),
-        "",
-        "한국어 text",
-        std::string(70000, 'y'),
-        Date{1718000000125.0},
-        Xml{"<x a=\"1\"/>", false},
-        Xml{"<y/>", true},
-        ByteArray{std::byte{0}, std::byte{255}},
-        Value::list({}),
-        Value::list({1.0, "a", Value::list({Value::null()})}),
-        Value::record({}),
-        Value::record({{"error_code", "0"}, {"uid", "1001"}, {"nested", Value::record({{"k", Value()}})}}),
-        Record{{{"x", 1.0}, {"y", ""}}, Record::Form::Array},
-        TypedObject{"flex.Msg", {{"a", 1.0}, {"b", "c"}}, 2, false},
-        Value::list({shared, shared, shared}),
-        IntVector{{0, kAmf3IntMax, -1, std::numeric_limits<std::int32_t>::min()}, false},
-        UintVector{{0, 0xFFFFFFFFu}, true},
-        DoubleVector{{-0.5, 1e300}, false},
-        ObjectVector{"", {Value::record({{"z", true}}), Value()}, true},
-        Dictionary{{{Value(1.0), Value("one")}, {shared, Value::list({})}}, false},
-    };
-}
-
-}  // namespace
-
 TEST(AmfCodec, RoundTripsEveryKindInBothEncodings) {
-    auto values = samples();
+    auto values = amftest::samples();
     values.push_back(Value(kAmf3IntMax));
     values.push_back(Value(-7));
     values.push_back(TypedObject{"T", {{"s", 1}, {"d1", 2}, {"d2", Value::list({})}}, 1, true});
@@ -203,7 +169,7 @@ TEST(AmfCodec, RoundTripsEveryKindInBothEncodings) {
         EXPECT_EQ(d3.value, v);
     }
     // AMF0 has numbers only, and dynamic traits go through the switch; the AMF0-only samples suffice.
-    for (const auto& v : samples()) {
+    for (const auto& v : amftest::samples()) {
         SCOPED_TRACE(describe(v).substr(0, 200));
         auto d0 = decode(encode(v, Encoding::Amf0), Encoding::Amf0);
         ASSERT_TRUE(d0.ok()) << d0.error;
@@ -214,7 +180,7 @@ TEST(AmfCodec, RoundTripsEveryKindInBothEncodings) {
 
 TEST(AmfCodec, EveryTruncationFailsCleanlyAndTrailingBytesAreRefused) {
     for (Encoding enc : {Encoding::Amf0, Encoding::Amf3}) {
-        for (const auto& v : samples()) {
+        for (const auto& v : amftest::samples()) {
             auto bytes = encode(v, enc);
             if (bytes.size() > 4096) bytes.resize(4096);  // truncations of the long text are all alike
             for (std::size_t n = 0; n < bytes.size(); ++n) {
