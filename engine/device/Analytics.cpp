@@ -5,6 +5,7 @@
 #include "engine/DebugLog.h"
 #include "engine/device/DeviceId.h"
 #include "engine/device/UrlEncoding.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -134,13 +135,23 @@ void Analytics::poll() {
 void Analytics::drain(int maxMs, const ClockMs& wallClock) {
     if (!isSupported()) return;
     const std::int64_t end = wallClock() + maxMs;
-    for (;;) {
+    // Each wait lasts at most 50 ms, so a clock that does not move cannot hold quitting up for ever.
+    for (int slices = maxMs / 50 + 2; slices > 0; --slices) {
         poll();
         if (!queue_->inFlight && queue_->records.empty()) return;
         std::int64_t left = end - wallClock();
         if (left <= 0) return;
         poster_->waitAndPoll(static_cast<int>(std::min<std::int64_t>(left, 50)));
     }
+}
+
+Subscription Analytics::attach(Runtime& runtime, int drainMs) {
+    std::weak_ptr<Queue> alive = queue_;
+    auto clock = runtime.clock();
+    runtime.addShutdownHook([this, alive, clock, drainMs] {
+        if (alive.lock()) drain(drainMs, [clock] { return clock->nowMs(); });
+    });
+    return runtime.addPoller([this] { poll(); });
 }
 
 std::size_t Analytics::queued() const {

@@ -11,8 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device/HttpPoster.h"
+#include "engine/runtime/SubscriptionList.h"
 
 namespace engine {
+
+class Runtime;
 
 // A tracker for one account. Every call returns at once and reports nothing back.
 class Tracker {
@@ -89,6 +92,9 @@ public:
     void poll();
     // At quit: gives the last posts (the session end) at most `maxMs` to go out.
     void drain(int maxMs, const ClockMs& wallClock);
+    // Polls once per frame step and drains for at most `drainMs` at quit; the analytics object
+    // must outlive the runtime's shutdown, or the returned subscription be dropped first.
+    [[nodiscard]] Subscription attach(Runtime& runtime, int drainMs);
 
     std::size_t queued() const;
     std::size_t dropped() const;

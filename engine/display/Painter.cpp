@@ -5,12 +5,13 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/display/Renderer.h"
 #include "engine/display/Texture.h"
 
 namespace engine {
 
-Painter::Painter(SDL_Renderer* renderer, Fonts* fonts, double deviceScale, SDL_Rect baseClip)
-    : renderer_(renderer), fonts_(fonts), deviceScale_(deviceScale) {
+Painter::Painter(Renderer& renderer, Fonts* fonts, double deviceScale, SDL_Rect baseClip)
+    : owner_(renderer), renderer_(renderer.sdl()), fonts_(fonts), deviceScale_(deviceScale) {
     clips_.push_back(baseClip);
     applyClip();
 }

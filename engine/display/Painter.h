@@ -11,6 +11,7 @@
 namespace engine {
 
 class Fonts;
+class Renderer;
 class Texture;
 
 // Walks a tree in painter's order and turns it into SDL_RenderGeometry calls: two triangles per
@@ -19,7 +20,7 @@ class Texture;
 class Painter {
 public:
     // `deviceScale` is device pixels per logical unit, at which text is rasterised.
-    Painter(SDL_Renderer* renderer, Fonts* fonts, double deviceScale, SDL_Rect baseClip);
+    Painter(Renderer& renderer, Fonts* fonts, double deviceScale, SDL_Rect baseClip);
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
     ~Painter();
@@ -41,11 +42,12 @@ public:
 
     double deviceScale() const { return deviceScale_; }
     Fonts* fonts() const { return fonts_; }
-    SDL_Renderer* renderer() const { return renderer_; }
+    Renderer& renderer() const { return owner_; }
 
 private:
     void applyClip();
 
+    Renderer& owner_;
     SDL_Renderer* renderer_;
     Fonts* fonts_;
     double deviceScale_;

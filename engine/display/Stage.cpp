@@ -47,11 +47,11 @@ void renderFrame(Renderer& renderer, Stage& stage, Fonts* fonts,
     int rr = std::min(device.width, static_cast<int>(std::lround(vp.right())));
     int b = std::min(device.height, static_cast<int>(std::lround(vp.bottom())));
     if (rr > l && b > t) {
-        Painter painter(r, fonts, stage.deviceScale(device), SDL_Rect{l, t, rr - l, b - t});
+        Painter painter(renderer, fonts, stage.deviceScale(device), SDL_Rect{l, t, rr - l, b - t});
         painter.renderChild(stage, stage.stageToDevice(device), 1.0);
     }
     if (overlay) {
-        Painter painter(r, fonts, device.width / 480.0, SDL_Rect{0, 0, device.width, device.height});
+        Painter painter(renderer, fonts, device.width / 480.0, SDL_Rect{0, 0, device.width, device.height});
         overlay(painter);
     }
 }

@@ -9,7 +9,8 @@ namespace engine {
 
 class DisplayObject;
 
-enum class TouchPhase { Began, Moved, Ended };
+// Cancelled ends a touch that will get no ended phase (the app lost focus): nothing may fire on it.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 using TouchId = std::int64_t;
 

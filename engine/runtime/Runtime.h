@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/CallbackList.h"
+#include "engine/display/TaskPoster.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/KeyEvent.h"
+#include "engine/runtime/SubscriptionList.h"
 #include "engine/runtime/Timer.h"
 #include "engine/tween/TweenEngine.h"
 
@@ -22,7 +23,7 @@ struct RuntimeSettings {
 
 // The main loop's state and its one body, step(). Everything the game sees runs on this thread, between
 // frames, in the fixed order of step(). The window loop and the headless harness drive the same object.
-class Runtime {
+class Runtime final : public TaskPoster {
 public:
     explicit Runtime(std::shared_ptr<Clock> clock, RuntimeSettings settings = {});
     Runtime(const Runtime&) = delete;
@@ -39,7 +40,7 @@ public:
     std::int64_t originMs() const { return origin_; }
 
     // Work between frames. A task posted during a step runs in the next one, in post order.
-    void post(std::function<void()> task) { tasks_.push_back(std::move(task)); }
+    void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
     [[nodiscard]] Subscription addPoller(std::function<void()> poll) { return pollers_.add(std::move(poll)); }
     [[nodiscard]] Subscription onFrame(std::function<void()> fn) { return frames_.add(std::move(fn)); }
 
@@ -124,16 +125,16 @@ private:
     TimerSet timers_;
     std::vector<std::function<void()>> tasks_;
     std::vector<InputEvent> input_;
-    CallbackList<> pollers_;
-    CallbackList<> frames_;
-    CallbackList<KeyEvent&> keys_;
-    CallbackList<const TextInput&> textInput_;
-    CallbackList<const TextEditing&> textEditing_;
-    CallbackList<int, int> resize_;
-    CallbackList<> activate_;
-    CallbackList<> deactivate_;
-    CallbackList<> created_;
-    CallbackList<> restored_;
+    SubscriptionList<> pollers_;
+    SubscriptionList<> frames_;
+    SubscriptionList<KeyEvent&> keys_;
+    SubscriptionList<const TextInput&> textInput_;
+    SubscriptionList<const TextEditing&> textEditing_;
+    SubscriptionList<int, int> resize_;
+    SubscriptionList<> activate_;
+    SubscriptionList<> deactivate_;
+    SubscriptionList<> created_;
+    SubscriptionList<> restored_;
 
     std::function<void(const PointerInput&)> pointerSink_;
     std::function<void()> cancelTouches_;

@@ -90,6 +90,12 @@ void SdlEventPump::translate(const SDL_Event& ev) {
         case SDL_TEXTEDITING:
             runtime_.pushInput(TextEditing{ev.edit.text, ev.edit.start, ev.edit.length});
             return;
+        case SDL_TEXTEDITING_EXT:
+            // A composition longer than SDL_TEXTEDITING's 32 bytes, sent with the extended-text hint.
+            runtime_.pushInput(
+                TextEditing{ev.editExt.text ? ev.editExt.text : "", ev.editExt.start, ev.editExt.length});
+            SDL_free(ev.editExt.text);
+            return;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {

@@ -10,6 +10,21 @@
 
 namespace engine {
 
+class DisplayObject;
+
+// Target values on a display object; absent ones are left alone. `scale` sets both axes;
+// `bezierThrough` moves x and y along a curve through the points, ending at the last.
+struct TweenProps {
+    std::optional<double> x{};
+    std::optional<double> y{};
+    std::optional<double> scaleX{};
+    std::optional<double> scaleY{};
+    std::optional<double> scale{};
+    std::optional<double> alpha{};
+    std::optional<double> rotation{};
+    std::vector<TweenPoint> bezierThrough{};
+};
+
 // Every tween and delayed call of the app. Time is whole milliseconds handed in by advance(); progress is
 // derived from it afresh on every update. Within one advance the callbacks run in the order of the moments
 // they fall due (ties in creation order), so the result does not depend on how time is sliced. A tween
@@ -23,6 +38,9 @@ public:
 
     TweenHandle add(const std::weak_ptr<const void>& target, std::vector<TweenProperty> props,
                     TweenOptions opts, std::optional<TweenCurve> curve = std::nullopt);
+
+    // tweens.to(obj, {.y = 224}, {.durationMs = 250, .onComplete = done})
+    TweenHandle to(const std::shared_ptr<DisplayObject>& target, const TweenProps& props, TweenOptions opts);
 
     // A tween without properties; killTweensOf(owner) kills it. Without an owner it always runs.
     TweenHandle delayedCall(std::int64_t delayMs, std::function<void()> fn,

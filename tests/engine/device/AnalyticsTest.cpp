@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/device/Analytics.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -188,6 +189,26 @@ TEST(Analytics, TheQueueIsBoundedAndDropsTheOldest) {
     auto orphan = late->tracker("UA-1");
     late.reset();
     orphan->event("x", "y", "z");
+}
+
+TEST(Analytics, PollsEachStepAndDrainsBoundedAtQuit) {
+    auto poster = std::make_shared<HeldPoster>();
+    auto clock = std::make_shared<engine::ManualClock>();
+    engine::Runtime runtime(clock);
+    Analytics analytics(AnalyticsSettings{.collectorUrl = "http://c/x"}, poster,
+                        [&] { return clock->nowMs(); });
+    auto polling = analytics.attach(runtime, 1000);
+    auto tracker = analytics.tracker("UA-1");
+    tracker->startSession();
+    EXPECT_TRUE(poster->posts.empty());
+    runtime.step();
+    ASSERT_EQ(poster->posts.size(), 1u);
+    tracker->endSession();
+    runtime.quit(0);
+    // The post in flight never answers and the manual clock never moves: quitting still ends.
+    runtime.shutdown();
+    EXPECT_EQ(poster->posts.size(), 1u);
+    EXPECT_EQ(analytics.queued(), 1u);
 }
 
 TEST(Analytics, RecordingTrackerKeepsCallsInOrder) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/Runtime.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/FileKeyValueStore.h"
+#include "engine/store/FlushAtQuit.h"
 #include "tests/engine/support/TempFolder.h"
 
 namespace {
@@ -113,6 +115,26 @@ TEST(DataFolder, FollowsXdgDataHomeElseHome) {
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyValueStore, FlushesOnceMoreAtQuit) {
+    enginetest::TempFolder tmp;
+    engine::Runtime runtime(std::make_shared<engine::ManualClock>());
+    std::shared_ptr<engine::KeyValueStore> store = engine::FileKeyValueStore::open("lmDatas", tmp.path());
+    engine::flushAtQuit(runtime, store);
+    store->set("userPet", 3);
+    runtime.quit(0);
+    EXPECT_EQ(runtime.shutdown(), 0);
+    EXPECT_EQ(engine::FileKeyValueStore::open("lmDatas", tmp.path())->get("userPet"), nlohmann::json(3));
+
+    // A store that is gone by then is left alone.
+    engine::Runtime other(std::make_shared<engine::ManualClock>());
+    engine::flushAtQuit(other, std::weak_ptr<engine::KeyValueStore>());
+    other.shutdown();
 }
 
 }  // namespace

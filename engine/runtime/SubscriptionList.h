@@ -34,11 +34,12 @@ private:
     std::function<void()> cancel_;
 };
 
-// Callbacks in subscription order. A pass walks a snapshot: an entry removed during the pass is not called
-// later in it, an entry added during the pass is first called in the next one. Each callback is copied
+// Callbacks in subscription order, each held by an RAII Subscription (the display layer's CallbackList is
+// the token-based form of the same rule). A pass walks a snapshot: an entry removed during the pass is not
+// called later in it, an entry added during the pass is first called in the next one. Each callback is copied
 // before it runs, so it may drop its own subscription.
 template <class... Args>
-class CallbackList {
+class SubscriptionList {
 public:
     using Fn = std::function<void(Args...)>;
 
