@@ -48,16 +48,17 @@ void DisplayHost::screenshot(const std::string& path) {
 void DisplayHost::route(const PointerInput& p) {
     auto it = touchIsNative_.find(p.id);
     if (p.phase == PointerPhase::Began) {
-        const bool native = nativeClaims_ && nativeClaims_(Point{p.x, p.y});
-        it = touchIsNative_.insert_or_assign(p.id, native).first;
-    } else if (it == touchIsNative_.end()) {
-        return;  // a touch dropped on deactivation, or never begun
-    }
-    const bool native = it->second;
-    if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
-    if (native) {
-        if (nativeDeliver_) nativeDeliver_(p);
-        return;
+        const bool native = nativeTakes_ && callNative(p);
+        touchIsNative_.insert_or_assign(p.id, native);
+        if (native) return;
+    } else {
+        if (it == touchIsNative_.end()) return;  // dropped on deactivation, or never begun
+        const bool native = it->second;
+        if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
+        if (native) {
+            if (nativeTakes_) callNative(p);
+            return;
+        }
     }
     const Point at = toStage(Point{p.x, p.y});
     switch (p.phase) {
@@ -71,6 +72,11 @@ void DisplayHost::route(const PointerInput& p) {
             touches_.ended(p.id, at);
             return;
     }
+}
+
+bool DisplayHost::callNative(const PointerInput& p) {
+    auto takes = nativeTakes_;  // the layer may replace the hook
+    return takes(p);
 }
 
 void DisplayHost::cancelTouches() {

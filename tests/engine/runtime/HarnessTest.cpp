@@ -5,14 +5,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/display/AssetSource.h"
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
 #include "engine/display/TextureLoader.h"
+#include "engine/native/NativeClipLibrary.h"
 #include "engine/runtime/Harness.h"
 
 namespace engine {
@@ -117,8 +121,13 @@ TEST_F(HarnessTest, InjectedTouchesReachTheStageInStageUnitsThroughTheViewport) 
 
 TEST_F(HarnessTest, NativeLayerOwnsTheTouchesThatBeginOnIt) {
     std::vector<PointerPhase> native;
-    h.host().setNativeRouting([](Point p) { return p.y < 100; },
-                              [&](const PointerInput& p) { native.push_back(p.phase); });
+    std::map<std::int64_t, bool> mine;  // what a native layer keeps: the touches that began on it
+    h.host().setNativeLayer([&](const PointerInput& p) {
+        if (p.phase == PointerPhase::Began) mine[p.id] = p.y < 100;
+        if (!mine[p.id]) return false;
+        native.push_back(p.phase);
+        return true;
+    });
     h.touch(1, TouchPhase::Began, Point{50, 50});
     h.touch(2, TouchPhase::Began, Point{50, 500});
     h.touch(1, TouchPhase::Moved, Point{50, 500});  // leaves the native clip: still native
@@ -130,6 +139,33 @@ TEST_F(HarnessTest, NativeLayerOwnsTheTouchesThatBeginOnIt) {
     ASSERT_EQ(routed.size(), 2u);
     EXPECT_EQ(routed[0].id, 2);
     EXPECT_EQ(routed[1].phase, TouchPhase::Ended);
+}
+
+TEST_F(HarnessTest, TheRealNativeLayerTakesTouchesAboveTheStage) {
+    const std::string form = R"({"name": "form", "width": 200, "height": 100, "background": "native/bg.png",
+        "children": [{"name": "bt", "kind": "button", "rect": [0, 0, 200, 100], "picture": "native/bg.png"}]})";
+    MemoryAssetSource assets;
+    assets.put("native/form.json", std::vector<std::uint8_t>(form.begin(), form.end()));
+    assets.put("native/bg.png", solidPng(4, 4, 0, 0, 255));
+    NativeClipLibrary library(assets, h.renderer());
+    auto clip = library.instantiate("form");
+    int nativeClicks = 0;
+    clip->button("bt").setOnClick([&] { ++nativeClicks; });
+    h.nativeLayer().attach(clip);
+
+    auto below = std::make_shared<Button>(
+        SubTexture::whole(h.renderer().createTexture(solidPng(300, 300, 255, 0, 0)), "red"));
+    int stageClicks = 0;
+    below->setOnTriggered([&] { ++stageClicks; });
+    h.stage().addChild(below);
+
+    h.tap(Point{100, 50});   // on the form, above the button
+    h.tap(Point{100, 250});  // below the form
+    EXPECT_EQ(nativeClicks, 1);
+    EXPECT_EQ(stageClicks, 1);
+    EXPECT_EQ(h.pixel(100, 50) >> 8, 0x0000FFu);  // the layer is drawn over the stage
+    EXPECT_EQ(h.pixel(100, 250) >> 8, 0xFF0000u);
+    h.nativeLayer().detach(clip);
 }
 
 TEST_F(HarnessTest, DeactivationDropsTouchesWithoutAnEndedPhase) {
