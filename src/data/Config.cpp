@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "data/Score.h"
+
 namespace {
 
 std::unique_ptr<Config>& instance() {
@@ -56,7 +58,7 @@ void Config::_destroy() {
     boardCheck = nullptr;
 }
 
-Config::Config() : rivalData(std::make_unique<RivalData>()) {}
+Config::Config() : scoreRef(std::make_unique<Score>()), rivalData(std::make_unique<RivalData>()) {}
 
 Config::~Config() = default;
 

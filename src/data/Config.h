@@ -12,24 +12,18 @@
 class AlertBackAct;
 class AlertPop;
 class ColectionView;
-class CoinViews;
 class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameSubUI;
 class GameTimeManger;
-class GameTimer;
-class GameTopUI;
 class HelpWindow;
 class LevelXP;
-class MagicSlot;
 class MainPage;
 class MessageWindow;
-class NowScore;
 class Score;
 class SetupWindow;
-class ShieldItemWin;
 class ShopLM;
 class Top100;
 class UserLocalDataManager;
@@ -83,7 +77,7 @@ public:
     ~Config();
 
     // Registry
-    Score* scoreRef = nullptr;
+    std::unique_ptr<Score> scoreRef;
     std::unique_ptr<RivalData> rivalData;
     Top100* top100Data = nullptr;
     GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
@@ -102,17 +96,17 @@ public:
     CouponWindow* couponWindow = nullptr;
     MainPage* main = nullptr;
     ColectionView* collection = nullptr;
-    GameTopUI* topUI = nullptr;
+    TopBarCoins* topUI = nullptr;
     GameSubUI* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
-    MagicSlot* magicViewRef = nullptr;
-    GameTimer* timeViewRef = nullptr;
+    ItemGauges* magicViewRef = nullptr;
+    TimeView* timeViewRef = nullptr;
     ComboGauge* comboView = nullptr;
-    CoinViews* coinView = nullptr;
+    CoinCounter* coinView = nullptr;
     ComboCountView* nowScoreView = nullptr;
-    NowScore* nowScore = nullptr;
+    FloatingPoints* nowScore = nullptr;
     BossView* clearWin = nullptr;
-    ShieldItemWin* shieldWin = nullptr;
+    ShieldRow* shieldWin = nullptr;
 
     // The play data registers as itself and as what the glue drives of it: the same object twice.
     void registerGamePlayData(GamePlayData* data, PlayDataGlue* glue);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "TestImages.h"
@@ -12,6 +13,7 @@
 #include "engine/display/TextureAtlas.h"
 #include "engine/display/TextureLoader.h"
 #include "engine/display/TouchRouter.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace engine {
 namespace {
@@ -103,6 +105,16 @@ TEST(DemoScene, RendersHeadlessAndReactsToTouches) {
     clock.advance(17'000);
     EXPECT_EQ(clip->textureName(), "mov0002");
 
+    // A tween moves the block and ends on its end value.
+    TweenEngine tweens;
+    bool moved = false;
+    tweens.to(block, {.x = 100, .y = 180}, {.durationMs = 300, .onComplete = [&] { moved = true; }});
+    for (int k = 0; k < 18; ++k)
+        tweens.advance((k + 1) * 1000 / 60 - k * 1000 / 60);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(block->x(), 100);
+    EXPECT_EQ(block->y(), 180);
+
     TouchRouter router(*stage);
     const Size device = renderer.outputSize();
     // The button's centre, given as a device pixel and converted as the event pump does.
@@ -125,7 +137,8 @@ TEST(DemoScene, RendersHeadlessAndReactsToTouches) {
     EXPECT_EQ(blue(renderer.pixel(455, 455)), 0xF0);
 
     // Coarse pixel checks on the rest of the scene.
-    EXPECT_EQ(renderer.pixel(40 * 1.5 + 10, 100 * 1.5 + 10), 0xE04040FFu);   // block1
+    EXPECT_EQ(renderer.pixel(100 * 1.5 + 10, 180 * 1.5 + 10), 0xE04040FFu);  // block1, moved
+    EXPECT_EQ(renderer.pixel(100 * 1.5 - 2, 180 * 1.5 + 10), 0x40C040FFu);
     EXPECT_EQ(renderer.pixel(200 * 1.5 + 10, 100 * 1.5 + 10), 0xFF00FFFFu);  // the clip's frame 2
     int white = 0, shadow = 0;
     for (int y = 750; y < 900; ++y) {
@@ -140,6 +153,7 @@ TEST(DemoScene, RendersHeadlessAndReactsToTouches) {
 }
 
 TEST(WindowRenderer, StartsUnderTheDummyDriverAndDrawsAFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // as CTest sets it, also when run by hand
     WindowRenderer window(WindowOptions{"display test", 480, 800, true});
     ASSERT_NE(window.window(), nullptr);
     Size size = window.outputSize();
