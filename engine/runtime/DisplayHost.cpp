@@ -48,17 +48,17 @@ void DisplayHost::screenshot(const std::string& path) {
 void DisplayHost::route(const PointerInput& p) {
     auto it = touchIsNative_.find(p.id);
     if (p.phase == PointerPhase::Began) {
-        const bool native = nativeTakes_ && callNative(p);
-        touchIsNative_.insert_or_assign(p.id, native);
-        if (native) return;
-    } else {
-        if (it == touchIsNative_.end()) return;  // dropped on deactivation, or never begun
-        const bool native = it->second;
-        if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
-        if (native) {
-            if (nativeTakes_) callNative(p);
-            return;
-        }
+        auto claims = nativeClaims_;  // the layer may replace its hooks
+        const bool native = claims && claims(Point{p.x, p.y});
+        it = touchIsNative_.insert_or_assign(p.id, native).first;
+    } else if (it == touchIsNative_.end()) {
+        return;  // a touch dropped on deactivation, or never begun
+    }
+    const bool native = it->second;
+    if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
+    if (native) {
+        if (auto deliver = nativeDeliver_) deliver(p);
+        return;
     }
     const Point at = toStage(Point{p.x, p.y});
     switch (p.phase) {
@@ -72,11 +72,6 @@ void DisplayHost::route(const PointerInput& p) {
             touches_.ended(p.id, at);
             return;
     }
-}
-
-bool DisplayHost::callNative(const PointerInput& p) {
-    auto takes = nativeTakes_;  // the layer may replace the hook
-    return takes(p);
 }
 
 void DisplayHost::cancelTouches() {

@@ -33,11 +33,14 @@ public:
 
     // The families and registered bitmap fonts that text fields draw with.
     Fonts& fonts() { return fonts_; }
-    // The native layer: drawn over the whole device, and first offered every new touch. `takes` handles a
-    // phase and answers whether the layer took it (NativeLayer::handlePointer); a touch whose began it
-    // takes belongs to it for all its phases, any other touch to the stage.
+    // The native layer: drawn over the whole device, and first asked for every new touch. A touch whose
+    // began point it claims belongs to it for all its phases.
     void setOverlay(std::function<void(Painter&)> draw) { overlay_ = std::move(draw); }
-    void setNativeLayer(std::function<bool(const PointerInput&)> takes) { nativeTakes_ = std::move(takes); }
+    void setNativeRouting(std::function<bool(Point devicePixel)> claims,
+                          std::function<void(const PointerInput&)> deliver) {
+        nativeClaims_ = std::move(claims);
+        nativeDeliver_ = std::move(deliver);
+    }
     // Every other touch goes to the stage, in stage units.
     TouchRouter& touches() { return touches_; }
     // The clock that plays frame clips; each step gives it the step's span.
@@ -54,7 +57,6 @@ public:
 
 private:
     void route(const PointerInput& p);
-    bool callNative(const PointerInput& p);
     void cancelTouches();
 
     Runtime& runtime_;
@@ -62,7 +64,8 @@ private:
     Stage& stage_;
     Fonts fonts_;
     std::function<void(Painter&)> overlay_;
-    std::function<bool(const PointerInput&)> nativeTakes_;
+    std::function<bool(Point)> nativeClaims_;
+    std::function<void(const PointerInput&)> nativeDeliver_;
     TouchRouter touches_;
     AnimationClock clips_;
     std::map<std::int64_t, bool> touchIsNative_;  // the touches in progress

@@ -27,17 +27,10 @@ Harness::Harness(HarnessOptions options)
       runtime_(std::make_unique<Runtime>(clock_, std::move(options.runtime))),
       renderer_(std::make_unique<SoftwareRenderer>(options.width, options.height)),
       stage_(std::make_shared<Stage>()),
-      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts))),
-      native_(std::make_unique<NativeLayer>(*renderer_, clock_, textInput_)),
-      nativeSubscriptions_(native_->connect(*runtime_)) {
-    host_->setNativeLayer([layer = native_.get()](const PointerInput& p) { return layer->handlePointer(p); });
-    host_->setOverlay([layer = native_.get()](Painter& painter) { layer->draw(painter); });
-}
+      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts))) {}
 
 Harness::~Harness() {
-    nativeSubscriptions_.clear();
     host_.reset();
-    native_.reset();
     stage_.reset();
     runtime_.reset();  // tweens and timers may hold textures of the renderer
     renderer_.reset();

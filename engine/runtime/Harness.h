@@ -13,8 +13,6 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
-#include "engine/native/NativeLayer.h"
-#include "engine/native/TextInputControl.h"
 #include "engine/runtime/DisplayHost.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
@@ -54,9 +52,6 @@ public:
     SoftwareRenderer& renderer() { return *renderer_; }
     DisplayHost& host() { return *host_; }
     HarnessFakes& fakes() { return fakes_; }
-    // Drawn above the stage and offered every touch first, as in the window app.
-    NativeLayer& nativeLayer() { return *native_; }
-    RecordingTextInputControl& textInputControl() { return textInput_; }
 
     // Runs n steps, the clock at floor(k * 1000 / 60) ms during step k, then draws once.
     void step(int n = 1);
@@ -94,9 +89,6 @@ private:
     std::unique_ptr<SoftwareRenderer> renderer_;
     std::shared_ptr<Stage> stage_;  // shared: touches hold it like any display object
     std::unique_ptr<DisplayHost> host_;
-    RecordingTextInputControl textInput_;
-    std::unique_ptr<NativeLayer> native_;
-    std::vector<Subscription> nativeSubscriptions_;
 };
 
 }  // namespace engine

@@ -19,19 +19,11 @@ WindowApp::WindowApp(WindowAppOptions options) {
     stage_ = std::make_shared<Stage>();
     host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts));
     pump_ = std::make_unique<SdlEventPump>(*runtime_, renderer_->window(), renderer_->sdl());
-    textInput_ = std::make_unique<SdlTextInputControl>();  // after the video is up
-    native_ = std::make_unique<NativeLayer>(*renderer_, runtime_->clock(), *textInput_);
-    nativeSubscriptions_ = native_->connect(*runtime_);
-    host_->setNativeLayer([layer = native_.get()](const PointerInput& p) { return layer->handlePointer(p); });
-    host_->setOverlay([layer = native_.get()](Painter& painter) { layer->draw(painter); });
 }
 
 WindowApp::~WindowApp() {
-    nativeSubscriptions_.clear();
     pump_.reset();
     host_.reset();
-    native_.reset();
-    textInput_.reset();
     stage_.reset();
     runtime_.reset();
     renderer_.reset();

@@ -5,8 +5,6 @@
 
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
-#include "engine/native/NativeLayer.h"
-#include "engine/native/TextInputControl.h"
 #include "engine/runtime/DisplayHost.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SdlEventPump.h"
@@ -33,8 +31,6 @@ public:
     Stage& stage() { return *stage_; }
     WindowRenderer& renderer() { return *renderer_; }
     DisplayHost& host() { return *host_; }
-    // Drawn above the stage and offered every touch first.
-    NativeLayer& nativeLayer() { return *native_; }
 
     int run();
     // One loop turn: pump SDL's events, run the due steps, draw. Returns the steps run.
@@ -46,9 +42,6 @@ private:
     std::shared_ptr<Stage> stage_;  // shared: touches hold it like any display object
     std::unique_ptr<DisplayHost> host_;
     std::unique_ptr<SdlEventPump> pump_;
-    std::unique_ptr<SdlTextInputControl> textInput_;
-    std::unique_ptr<NativeLayer> native_;
-    std::vector<Subscription> nativeSubscriptions_;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/TextureLoader.h"
 #include "engine/native/NativeClipLibrary.h"
+#include "engine/native/NativeLayer.h"
 #include "engine/runtime/Harness.h"
 
 namespace engine {
@@ -121,13 +122,8 @@ TEST_F(HarnessTest, InjectedTouchesReachTheStageInStageUnitsThroughTheViewport) 
 
 TEST_F(HarnessTest, NativeLayerOwnsTheTouchesThatBeginOnIt) {
     std::vector<PointerPhase> native;
-    std::map<std::int64_t, bool> mine;  // what a native layer keeps: the touches that began on it
-    h.host().setNativeLayer([&](const PointerInput& p) {
-        if (p.phase == PointerPhase::Began) mine[p.id] = p.y < 100;
-        if (!mine[p.id]) return false;
-        native.push_back(p.phase);
-        return true;
-    });
+    h.host().setNativeRouting([](Point p) { return p.y < 100; },
+                              [&](const PointerInput& p) { native.push_back(p.phase); });
     h.touch(1, TouchPhase::Began, Point{50, 50});
     h.touch(2, TouchPhase::Began, Point{50, 500});
     h.touch(1, TouchPhase::Moved, Point{50, 500});  // leaves the native clip: still native
@@ -151,7 +147,11 @@ TEST_F(HarnessTest, TheRealNativeLayerTakesTouchesAboveTheStage) {
     auto clip = library.instantiate("form");
     int nativeClicks = 0;
     clip->button("bt").setOnClick([&] { ++nativeClicks; });
-    h.nativeLayer().attach(clip);
+    RecordingTextInputControl ime;
+    NativeLayer layer(h.renderer(), h.runtime().clock(), ime, &h.host().fonts());
+    layer.install(h.host());
+    auto subscriptions = layer.connect(h.runtime());
+    layer.attach(clip);
 
     auto below = std::make_shared<Button>(
         SubTexture::whole(h.renderer().createTexture(solidPng(300, 300, 255, 0, 0)), "red"));
@@ -165,7 +165,6 @@ TEST_F(HarnessTest, TheRealNativeLayerTakesTouchesAboveTheStage) {
     EXPECT_EQ(stageClicks, 1);
     EXPECT_EQ(h.pixel(100, 50) >> 8, 0x0000FFu);  // the layer is drawn over the stage
     EXPECT_EQ(h.pixel(100, 250) >> 8, 0xFF0000u);
-    h.nativeLayer().detach(clip);
 }
 
 TEST_F(HarnessTest, DeactivationDropsTouchesWithoutAnEndedPhase) {
