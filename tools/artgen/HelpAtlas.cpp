@@ -68,14 +68,14 @@ void art1(cairo_t* cr) {
         drawMonsterTile(cr, i, 100, false);
         cairo_restore(cr);
     }
-    miniBoard(cr, 90, 270, 60,
+    miniBoard(cr, 130, 236, 44,
               "ABCDE"
               "AaDCB"
               "BaaEA",
               5, 3);
-    tapHand(cr, 190, 350);
-    icon::arrowUp(cr, 180, 240, 40, hex(0xfff27a));
-    icon::clock(cr, 400, 190, 50);
+    tapHand(cr, 208, 300);
+    icon::arrowUp(cr, 196, 214, 28, hex(0xfff27a));
+    icon::clock(cr, 410, 170, 50);
 }
 
 void art2(cairo_t* cr) {
@@ -144,7 +144,8 @@ void art6(cairo_t* cr) {
     miniBoard(cr, 60, 170, 56,
               "ABAB"
               "CDCE"
-              "AAAE",
+              "aaaE",
+
               4, 3, true);
     icon::shield(cr, 380, 210, 90, hex(0x7ab8ff));
     icon::cross(cr, 380, 320, 50, hex(0xff4d5a));
