@@ -178,7 +178,9 @@ void addCoinsAndPops(AtlasBuilder& a) {
     }
     auto pop = [](const std::string& word, Rgb colour) {
         return [=](Canvas& c) {
-            icon::bubble(c.cr, c.w / 2.0, c.h / 2.0 - 4, c.w - 10, c.h - 14, colour);
+            // The tail ends under the middle, at the pivot the game scales the bubble around.
+            icon::bubble(c.cr, c.w / 2.0, c.h / 2.0 - 10, c.w - 10, c.h - 18, colour, 0.0);
+
             text(c.cr, word, c.w / 2.0, c.h * 0.4, c.w - 26, c.h * 0.5,
                  {.size = 34, .fill = hex(0xffffff), .outline = hex(kInk), .outlineWidth = 3.5});
         };
