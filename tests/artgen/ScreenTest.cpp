@@ -94,9 +94,12 @@ TEST(Screens, ABoardWithMonstersBlocksAndTheHud) {
     EXPECT_TRUE(st.draw("gameAssets", "monsterbgNightCover", 0, 150));
     EXPECT_TRUE(st.draw("gameAssets", "timeBarOver0000", 10, 163, 0.85, 1));
     const std::string score = "12,450";
-    for (size_t i = 0; i < score.size(); ++i)
-        EXPECT_TRUE(st.draw("gameAssets", score[i] == ',' ? "num0011" : "num000" + std::string(1, score[i]),
-                            20 + i * 26, 20));
+    double pen = 20;  // digits advance 26, the comma 20
+    for (char ch : score) {
+        EXPECT_TRUE(st.draw("gameAssets", ch == ',' ? "num0011" : "num000" + std::string(1, ch), pen, 20));
+        pen += ch == ',' ? 20 : 26;
+    }
+
     EXPECT_TRUE(st.draw("gameAssets", "coinMov0.png", 20, 80));
     EXPECT_TRUE(st.draw("gameAssets", "monsterbgNightUpClose", 410, 14, 2.0 / 3));
     EXPECT_TRUE(st.draw("gameAssets", "comboNumber0008", 300, 70));
