@@ -1,0 +1,44 @@
+#include "engine/device/UrlEncoding.h"
+
+namespace engine {
+
+namespace {
+
+bool unreserved(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool reserved(unsigned char c) {
+    return std::string_view(";,/?:@&=+$#").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+template <typename Keep>
+std::string encode(std::string_view utf8, Keep keep) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size() * 3);
+    for (char ch : utf8) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c != 0 && keep(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kDigits[c >> 4]);
+            out.push_back(kDigits[c & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string encodeURI(std::string_view utf8) {
+    return encode(utf8, [](unsigned char c) { return unreserved(c) || reserved(c); });
+}
+
+std::string encodeURIComponent(std::string_view utf8) {
+    return encode(utf8, unreserved);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/display/TouchRouter.h"
+
+#include <vector>
+
+#include "engine/display/Container.h"
+
+namespace engine {
+
+std::shared_ptr<DisplayObject> hitTest(DisplayObject& root, Point stagePoint) {
+    Point parentPoint = stagePoint;
+    if (root.parent() != nullptr) parentPoint = root.parent()->globalToLocal(stagePoint);
+    DisplayObject* hit = root.hitTest(parentPoint);
+    return hit != nullptr ? hit->shared_from_this() : nullptr;
+}
+
+void bubbleTouch(const std::shared_ptr<DisplayObject>& target, TouchPhase phase, TouchId id,
+                 Point stagePoint) {
+    if (!target) return;
+    // The path is fixed before anyone runs, and each object on it is held for the whole dispatch.
+    std::vector<std::shared_ptr<DisplayObject>> path;
+    for (DisplayObject* o = target.get(); o != nullptr; o = o->parent())
+        path.push_back(o->shared_from_this());
+    TouchEvent e{target, nullptr, phase, id, stagePoint};
+    for (const auto& o : path) {
+        e.currentTarget = o.get();
+        o->dispatchTouch(e);
+    }
+}
+
+std::shared_ptr<DisplayObject> TouchRouter::target(TouchId id) const {
+    auto it = touches_.find(id);
+    return it == touches_.end() ? nullptr : it->second.lock();
+}
+
+void TouchRouter::began(TouchId id, Point stagePoint) {
+    if (auto old = touches_.find(id); old != touches_.end()) {
+        auto stale = old->second.lock();
+        touches_.erase(old);
+        bubbleTouch(stale, TouchPhase::Cancelled, id, stagePoint);
+    }
+    auto target = hitTest(root_, stagePoint);
+    if (!target) {
+        if (!root_.visible()) return;
+        target = root_.shared_from_this();
+    }
+    touches_[id] = target;
+    bubbleTouch(target, TouchPhase::Began, id, stagePoint);
+}
+
+void TouchRouter::moved(TouchId id, Point stagePoint) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    auto target = it->second.lock();
+    if (!target) {
+        touches_.erase(it);
+        return;
+    }
+    bubbleTouch(target, TouchPhase::Moved, id, stagePoint);
+}
+
+void TouchRouter::ended(TouchId id, Point stagePoint) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    auto target = it->second.lock();
+    touches_.erase(it);
+    bubbleTouch(target, TouchPhase::Ended, id, stagePoint);
+}
+
+void TouchRouter::cancelAll() {
+    auto all = std::move(touches_);
+    touches_.clear();
+    for (auto& [id, weak] : all)
+        bubbleTouch(weak.lock(), TouchPhase::Cancelled, id, Point{});
+}
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include <cstdio>
+
+#include "engine/net/AmfCodec.h"
+
+namespace engine::amf::detail {
+
+namespace {
+
+enum Marker : std::uint8_t {
+    kNumber = 0x00,
+    kBoolean = 0x01,
+    kString = 0x02,
+    kObject = 0x03,
+    kMovieClip = 0x04,
+    kNull = 0x05,
+    kUndefined = 0x06,
+    kReference = 0x07,
+    kEcmaArray = 0x08,
+    kObjectEnd = 0x09,
+    kStrictArray = 0x0A,
+    kDate = 0x0B,
+    kLongString = 0x0C,
+    kUnsupported = 0x0D,
+    kRecordSet = 0x0E,
+    kXmlDocument = 0x0F,
+    kTypedObject = 0x10,
+    kAvmPlus = 0x11,
+};
+
+std::string hex(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v);
+    return buf;
+}
+
+}  // namespace
+
+// ---- decoding ----
+
+std::string Amf0Decoder::readShortString() {
+    std::uint16_t length = in_.u16();
+    if (length > limits_.maxStringBytes) {
+        in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit");
+        return {};
+    }
+    budget_.textBytes += length;
+    if (budget_.textBytes > limits_.maxTextBytes) in_.fail("too much text");
+    return std::string(in_.chars(length));
+}
+
+std::string Amf0Decoder::readLongString() {
+    std::uint32_t length = in_.u32();
+    if (length > limits_.maxStringBytes) {
+        in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit of " +
+                 std::to_string(limits_.maxStringBytes));
+        return {};
+    }
+    budget_.textBytes += length;
+    if (budget_.textBytes > limits_.maxTextBytes) in_.fail("too much text");
+    return std::string(in_.chars(length));
+}
+
+bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
+    while (in_.ok()) {
+        std::string key = readShortString();
+        if (!in_.ok()) return false;
+        if (key.empty()) {
+            std::uint8_t end = in_.u8();
+            if (in_.ok() && end != kObjectEnd) in_.fail("object end marker expected, found " + hex(end));
+            return in_.ok();
+        }
+        if (members.size() >= limits_.maxCollection) {
+            in_.fail("object with more than " + std::to_string(limits_.maxCollection) + " members");
+            return false;
+        }
+        Value v = read(depth + 1);
+        members.emplace_back(std::move(key), std::move(v));
+    }
+    return false;
+}
+
+std::size_t Amf0Decoder::reserveObject() {
+    if (objects_.size() >= limits_.maxReferences) {
+        in_.fail("too many objects (limit " + std::to_string(limits_.maxReferences) + ")");
+    }
+    objects_.emplace_back();
+    return objects_.size() - 1;
+}
+
+Value Amf0Decoder::read(int depth) {
+    if (depth > limits_.maxDepth) {
+        in_.fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+        return {};
+    }
+    std::uint8_t marker = in_.u8();
+    if (!in_.ok()) return {};
+    if (++budget_.nodes > limits_.maxNodes) {
+        in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
+        return {};
+    }
+    // Complex values take a reference slot before their members, as the peer numbered them.
+    auto complex = [&](auto&& body) -> Value {
+        Budget before = budget_;
+        std::size_t slot = reserveObject();
+        Value v = body();
+        if (!in_.ok()) return {};
+        objects_[slot] = {v, budget_.since(before), true};
+        return v;
+    };
+    switch (marker) {
+        case kNumber:
+            return in_.f64();
+        case kBoolean:
+            return in_.u8() != 0;
+        case kString:
+            return readShortString();
+        case kLongString:
+            return readLongString();
+        case kNull:
+            return Value::null();
+        case kUndefined:
+        case kUnsupported:
+            return {};
+        case kDate: {
+            double ms = in_.f64();
+            in_.s16();  // time zone, unused by every writer
+            return Date{ms};
+        }
+        case kXmlDocument:
+            return Xml{readLongString(), false};
+        case kObject:
+            return complex([&]() -> Value {
+                Record r;
+                readMembers(r.entries, depth);
+                return r;
+            });
+        case kEcmaArray:
+            return complex([&]() -> Value {
+                in_.u32();  // a count hint; the end marker is what ends it
+                Record r;
+                r.form = Record::Form::Array;
+                readMembers(r.entries, depth);
+                return r;
+            });
+        case kTypedObject:
+            return complex([&]() -> Value {
+                TypedObject o;
+                o.className = readShortString();
+                readMembers(o.members, depth);
+                o.sealedCount = o.members.size();
+                return o;
+            });
+        case kStrictArray:
+            return complex([&]() -> Value {
+                std::uint32_t count = in_.u32();
+                if (count > limits_.maxCollection) {
+                    in_.fail("array of " + std::to_string(count) + " items exceeds the limit of " +
+                             std::to_string(limits_.maxCollection));
+                    return {};
+                }
+                if (count > in_.remaining()) {
+                    in_.fail("array of " + std::to_string(count) + " items is longer than the input");
+                    return {};
+                }
+                List l;
+                l.items.reserve(count);
+                for (std::uint32_t i = 0; i < count && in_.ok(); ++i)
+                    l.items.push_back(read(depth + 1));
+                return l;
+            });
+        case kReference: {
+            std::uint16_t index = in_.u16();
+            if (!in_.ok()) return {};
+            if (index >= objects_.size()) {
+                in_.fail("object reference " + std::to_string(index) + " ahead of its object (table holds " +
+                         std::to_string(objects_.size()) + ")");
+                return {};
+            }
+            if (!objects_[index].complete) {
+                in_.fail("object reference " + std::to_string(index) +
+                         " to an object still being decoded (a cycle)");
+                return {};
+            }
+            budget_.nodes += objects_[index].cost.nodes;
+            budget_.textBytes += objects_[index].cost.textBytes;
+            if (budget_.nodes > limits_.maxNodes) {
+                in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
+                return {};
+            }
+            if (budget_.textBytes > limits_.maxTextBytes) {
+                in_.fail("too much text (limit " + std::to_string(limits_.maxTextBytes) + " bytes)");
+                return {};
+            }
+            return objects_[index].value;
+        }
+        case kAvmPlus:
+            sawAmf3_ = true;
+            --budget_.nodes;  // the AMF3 value counts itself
+            return amf3_.read(depth);
+        case kObjectEnd:
+            in_.fail("object end marker outside an object");
+            return {};
+        case kMovieClip:
+        case kRecordSet:
+            in_.fail("reserved AMF0 marker " + hex(marker));
+            return {};
+        default:
+            in_.fail("unknown AMF0 marker " + hex(marker));
+            return {};
+    }
+}
+
+// ---- encoding ----
+
+void Amf0Encoder::writeKey(const std::string& key) {
+    out_.u16(static_cast<std::uint16_t>(key.size()));
+    out_.chars(key);
+}
+
+// Empty names end a member list on the wire; names longer than 65535 bytes have no AMF0 form.
+void Amf0Encoder::writeMembers(const std::vector<Member>& members) {
+    for (const auto& [key, value] : members) {
+        if (key.empty() || key.size() > 0xFFFF) continue;
+        writeKey(key);
+        write(value);
+    }
+    out_.u16(0);
+    out_.u8(kObjectEnd);
+}
+
+void Amf0Encoder::writeAmf3(const Value& value) {
+    out_.u8(kAvmPlus);
+    amf3_.write(value);
+}
+
+void Amf0Encoder::write(const Value& value) {
+    switch (value.kind()) {
+        case Kind::Undefined:
+            out_.u8(kUndefined);
+            return;
+        case Kind::Null:
+            out_.u8(kNull);
+            return;
+        case Kind::Boolean:
+            out_.u8(kBoolean);
+            out_.u8(*value.boolean() ? 1 : 0);
+            return;
+        case Kind::Integer:
+        case Kind::Number:
+            out_.u8(kNumber);
+            out_.f64(*value.number());
+            return;
+        case Kind::Text: {
+            const std::string& s = *value.text();
+            if (s.size() <= 0xFFFF) {
+                out_.u8(kString);
+                out_.u16(static_cast<std::uint16_t>(s.size()));
+            } else {
+                out_.u8(kLongString);
+                out_.u32(static_cast<std::uint32_t>(s.size()));
+            }
+            out_.chars(s);
+            return;
+        }
+        case Kind::Date:
+            out_.u8(kDate);
+            out_.f64(value.date()->ms);
+            out_.u16(0);
+            return;
+        case Kind::Xml:
+            if (value.xml()->e4x) break;
+            out_.u8(kXmlDocument);
+            out_.u32(static_cast<std::uint32_t>(value.xml()->text.size()));
+            out_.chars(value.xml()->text);
+            return;
+        case Kind::List: {
+            const List& l = *value.list();
+            out_.u8(kStrictArray);
+            out_.u32(static_cast<std::uint32_t>(l.items.size()));
+            for (const auto& item : l.items)
+                write(item);
+            return;
+        }
+        case Kind::Record: {
+            const Record& r = *value.record();
+            if (r.form == Record::Form::Array) {
+                out_.u8(kEcmaArray);
+                out_.u32(static_cast<std::uint32_t>(r.entries.size()));
+            } else {
+                out_.u8(kObject);
+            }
+            writeMembers(r.entries);
+            return;
+        }
+        case Kind::Object: {
+            const TypedObject& o = *value.object();
+            if (o.className.empty() || o.className.size() > 0xFFFF) break;
+            out_.u8(kTypedObject);
+            writeKey(o.className);
+            writeMembers(o.members);
+            return;
+        }
+        default:
+            break;
+    }
+    // No AMF0 form: byte arrays, vectors, dictionaries, E4X XML, objects without a class name.
+    writeAmf3(value);
+}
+
+}  // namespace engine::amf::detail

@@ -1,0 +1,134 @@
+#pragma once
+
+// The decoders and encoders behind Amf.h and Remoting.h. One AMF0 decoder (with the AMF3 decoder it
+// switches to) serves one packet body, so the reference tables live exactly as long as that body.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/Amf.h"
+#include "engine/net/AmfReader.h"
+#include "engine/net/AmfValue.h"
+
+namespace engine::amf::detail {
+
+// What the decoded tree has cost so far, shared by every body of one packet.
+struct Budget {
+    std::size_t nodes = 0;
+    std::size_t textBytes = 0;
+    // What was spent since an earlier reading of the budget.
+    Budget since(const Budget& before) const { return {nodes - before.nodes, textBytes - before.textBytes}; }
+};
+
+class Amf3Decoder {
+public:
+    Amf3Decoder(Reader& in, const Limits& limits, Budget& budget)
+        : in_(in), limits_(limits), budget_(budget) {}
+    Value read(int depth);
+
+private:
+    // A decoded object and what it cost, charged again at each reference to it.
+    struct ObjectEntry {
+        Value value;
+        Budget cost;
+        bool complete = false;
+    };
+    struct Traits {
+        std::string className;
+        std::vector<std::string> sealed;
+        bool dynamic = false;
+    };
+
+    std::uint32_t u29();
+    std::string readString();
+    bool charge(std::size_t nodes, std::size_t textBytes);
+    bool checkCount(std::uint32_t count, std::size_t itemBytes, const char* what);
+    // Resolves an object reference; false when the header was not a reference.
+    bool reference(std::uint32_t header, Value& out);
+    std::size_t reserveObject();
+    void completeObject(std::size_t slot, const Budget& before, const Value& value);
+    Value readArray(int depth);
+    Value readObject(int depth);
+    Value readXml(bool e4x);
+    Value readDate();
+    Value readByteArray();
+    template <class T>
+    Value readNumberVector();
+    Value readObjectVector(int depth);
+    Value readDictionary(int depth);
+
+    Reader& in_;
+    const Limits& limits_;
+    Budget& budget_;
+    std::vector<std::string> strings_;
+    std::vector<ObjectEntry> objects_;
+    std::vector<Traits> traits_;
+};
+
+class Amf0Decoder {
+public:
+    Amf0Decoder(Reader& in, const Limits& limits, Budget& budget)
+        : in_(in), limits_(limits), budget_(budget), amf3_(in, limits, budget) {}
+    Value read(int depth = 0);
+    // Whether a value switched to AMF3 (the peer speaks AMF3).
+    bool sawAmf3() const { return sawAmf3_; }
+
+private:
+    // A decoded object and what it cost, charged again at each reference to it.
+    struct ObjectEntry {
+        Value value;
+        Budget cost;
+        bool complete = false;
+    };
+    std::string readShortString();
+    std::string readLongString();
+    bool readMembers(std::vector<Member>& members, int depth);
+    std::size_t reserveObject();
+
+    Reader& in_;
+    const Limits& limits_;
+    Budget& budget_;
+    Amf3Decoder amf3_;
+    std::vector<ObjectEntry> objects_;
+    bool sawAmf3_ = false;
+};
+
+class Amf3Encoder {
+public:
+    explicit Amf3Encoder(Writer& out) : out_(out) {}
+    void write(const Value& value);
+
+private:
+    void u29(std::uint32_t v);
+    void writeString(const std::string& s);
+    // Writes a reference when the payload went out before; otherwise claims the next table slot.
+    bool reference(const Value& value);
+    void writeMembers(const std::vector<Member>& members, std::size_t from);
+
+    Writer& out_;
+    std::map<std::string, std::uint32_t> strings_;
+    std::map<const void*, std::uint32_t> objects_;
+    std::map<std::string, std::uint32_t> traits_;
+    std::uint32_t objectCount_ = 0;
+};
+
+class Amf0Encoder {
+public:
+    explicit Amf0Encoder(Writer& out) : out_(out), amf3_(out) {}
+    void write(const Value& value);
+    // The switch to AMF3 followed by the value.
+    void writeAmf3(const Value& value);
+
+private:
+    void writeKey(const std::string& key);
+    void writeMembers(const std::vector<Member>& members);
+
+    Writer& out_;
+    Amf3Encoder amf3_;
+};
+
+}  // namespace engine::amf::detail

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+class Runtime;
+
+// One more flush when the app quits, after the last handler has run: whatever a handler changed
+// without flushing still reaches the device.
+void flushAtQuit(Runtime& runtime, std::weak_ptr<KeyValueStore> store);
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DataDB/amf/AmfGateway.h"
+#include "engine/net/NetConnection.h"
+
+// The real gateway: AMF remoting over HTTP(S) to the address.
+class HttpGateway : public AmfGateway {
+public:
+    HttpGateway(const std::string& url, engine::NetSettings settings);
+    void setHandlers(Handlers handlers) override;
+    std::uint64_t call(const std::string& method, std::vector<engine::amf::Value> arguments) override;
+    void poll() override { connection_.poll(); }
+
+private:
+    engine::NetConnection connection_;
+    Handlers handlers_;
+};

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "data/GameServices.h"
+#include "data/rival/RivalData.h"
+
+class AlertBackAct;
+class AlertPop;
+class ColectionView;
+class CouponWindow;
+class FriendAddWindow;
+class Game;
+class GamePlayData;
+class GameSubUI;
+class GameTimeManger;
+class HelpWindow;
+class LevelXP;
+class MainPage;
+class MessageWindow;
+class Score;
+class SetupWindow;
+class ShopLM;
+class Top100;
+class UserLocalDataManager;
+
+// The one global context: board constants, shared flags and settings, the registry through which
+// screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
+// glue between the play data and the HUD. Config owns rivalData; every other registry pointer is a
+// plain reference to a piece that registers itself and stays null until it does. A glue step whose
+// target is not registered is skipped.
+class Config {
+public:
+    // Constants
+    static constexpr int BLOCK_WIDTH_NUM = 8;
+    static constexpr int BLOCK_HEIGHT_NUM = 10;
+    static constexpr int GAP_X = 59;
+    static constexpr int GAP_Y = 59;
+    static constexpr int BOARD_START_X = (480 - BLOCK_WIDTH_NUM * GAP_X) / 2;
+    inline static const std::string TYPE_UNENABLE = "Z";
+    inline static const std::array<std::string, 6> BLOCK_TYPE = {"A", "B", "C", "D", "E", "F"};
+    static constexpr int BLOCK_TYPE_NUM = 5;  // the fill draws only A to E; "F" serves only in "itemF"
+    inline static const std::map<std::string, int> BLOCK_FRAME = {{"A", 1}, {"B", 2}, {"C", 3},
+                                                                  {"D", 4}, {"E", 5}, {"F", 6}};
+    inline static const std::map<std::string, int> BLOCK_ITEMFRAME = {
+        {"itemA", 6}, {"itemB", 7}, {"itemC", 8}, {"itemD", 9}, {"itemE", 10}, {"itemF", 11}};
+    static constexpr int EBLOCK_NUM = 18;
+    static const std::array<std::string, EBLOCK_NUM> EBLOCK_TYPE;  // "em_1_1" .. "em_18_1", by kind
+    static const std::map<std::string, int> EBLOCK_FRAME;          // "em_<k>_1" -> k
+    static constexpr int MAX_MAPLEVEL = 17;
+    static constexpr int VERSION = 1646;
+
+    // Flags and settings shared by all, set at run time
+    inline static bool GAMMING = false;  // a game's clock runs: the board takes taps
+    inline static bool WAITING = false;  // the board is resolving a removal
+    inline static double BOARD_START_Y = 250;
+    inline static double mStageHeight = 0;     // set from the screen at start-up
+    inline static double GAME_START_TIME = 0;  // server time in ms at program start
+    inline static std::string deviceId;
+    inline static double SERVER_VERSION = 0;  // sent by the server at login
+    inline static bool UPDATE = false;        // VERSION is below SERVER_VERSION
+    inline static std::string YOUTUBE;
+    inline static GameScreen* gameTarget = nullptr;
+    inline static std::function<void(int column, int row)> boardCheck;  // the board's tap handler
+
+    static Config& _ins();
+    // Drops the instance and puts every static flag and setting back to its initial value, so that a
+    // test starts from a fresh context; the next _ins() builds a new one.
+    static void _destroy();
+
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+    ~Config();
+
+    // Registry
+    std::unique_ptr<Score> scoreRef;
+    std::unique_ptr<RivalData> rivalData;
+    Top100* top100Data = nullptr;
+    GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
+    LevelXP* levelRef = nullptr;
+    GameSound* snd = nullptr;
+    UserLocalDataManager* localDB = nullptr;
+    Game* game = nullptr;
+    GameTimeManger* gameTimeManger = nullptr;
+    AlertPop* alert = nullptr;
+    AlertBackAct* popBack = nullptr;
+    ShopLM* shopWindow = nullptr;
+    HelpWindow* helpWindow = nullptr;
+    SetupWindow* setupWindow = nullptr;
+    MessageWindow* messageWindow = nullptr;
+    FriendAddWindow* friendAddWindow = nullptr;
+    CouponWindow* couponWindow = nullptr;
+    MainPage* main = nullptr;
+    ColectionView* collection = nullptr;
+    TopBarCoins* topUI = nullptr;
+    GameSubUI* subUI = nullptr;
+    ScoreCounter* scoreView = nullptr;
+    ItemGauges* magicViewRef = nullptr;
+    TimeView* timeViewRef = nullptr;
+    ComboGauge* comboView = nullptr;
+    CoinCounter* coinView = nullptr;
+    ComboCountView* nowScoreView = nullptr;
+    FloatingPoints* nowScore = nullptr;
+    BossView* clearWin = nullptr;
+    ShieldRow* shieldWin = nullptr;
+
+    // The play data registers as itself and as what the glue drives of it: the same object twice.
+    void registerGamePlayData(GamePlayData* data, PlayDataGlue* glue);
+
+    // Per-game state
+    int monsterIndex = 0;   // the chosen pet, 0 to 6
+    int startMapIndex = 0;  // map level of the first wave
+    bool bonusGame = false;
+    bool isComboMode = true;  // fire mode
+    bool easeViewMode = false;
+    double userPointX = 0;
+    double userPointY = 0;
+    int shopIndex = 0;      // 0 diamonds, 1 coins, 2 lives
+    int dayRelayCount = 0;  // the attendance streak, set by setDayEvent
+
+    // Start-item effects of the next game
+    int defenceNum = 0;
+    int defenceBoomNum = 0;
+    int defenceType = 0;
+    int startFireNum = 0;
+    double powerRate = 0;
+    double startAddTime = 0;
+    double xpRate = 0;
+    int fireLightItem = 0;
+    std::string useItemData;
+
+    static constexpr int START_ITEM_NUM = 7;  // the seventh is the pack of all effects
+    // Writes every effect from the item screen's toggles.
+    void setStartItems(const std::array<bool, START_ITEM_NUM>& toggles);
+
+    // Sound shortcuts
+    void playSound(const std::string& name);
+    void playNextComboSnd();
+    void pauseGame();
+    void resumeGame();
+
+    // Combo and score glue
+    void updateClearScore(double points);
+    double getComboRate() const;
+    void addCombo();
+    void clearCombo();
+    void updateNowGameCombo();
+    void startComboMode(int fireLevel);
+    void endComboMode();
+
+    // Attendance streak. The stored field `day` ("0", or "<day index>:<streak>") and the game clock's day
+    // index; filled in by the player-data cache and the game clock. Unset, the field reads "0" and the day
+    // index 0.
+    std::function<std::string()> readDayField;
+    std::function<int()> readDayIndex;
+    void setDayEvent();
+    std::string getDayEventString() const;
+
+private:
+    Config();
+
+    int dayIndex() const;
+
+    PlayDataGlue* playGlue_ = nullptr;
+};
