@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "data/Top100.h"
+
 namespace {
 
 std::unique_ptr<Config>& instance() {
@@ -56,7 +58,7 @@ void Config::_destroy() {
     boardCheck = nullptr;
 }
 
-Config::Config() : rivalData(std::make_unique<RivalData>()) {}
+Config::Config() : rivalData(std::make_unique<RivalData>()), top100Data(std::make_unique<Top100>()) {}
 
 Config::~Config() = default;
 

@@ -17,7 +17,6 @@ class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
-class GameSubUI;
 class GameTimeManger;
 class GameTimer;
 class GameTopUI;
@@ -36,9 +35,9 @@ class UserLocalDataManager;
 
 // The one global context: board constants, shared flags and settings, the registry through which
 // screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
-// glue between the play data and the HUD. Config owns rivalData; every other registry pointer is a
-// plain reference to a piece that registers itself and stays null until it does. A glue step whose
-// target is not registered is skipped.
+// glue between the play data and the HUD. Config owns rivalData and top100Data; every other registry
+// pointer is a plain reference to a piece that registers itself and stays null until it does. A glue
+// step whose target is not registered is skipped.
 class Config {
 public:
     // Constants
@@ -85,7 +84,7 @@ public:
     // Registry
     Score* scoreRef = nullptr;
     std::unique_ptr<RivalData> rivalData;
-    Top100* top100Data = nullptr;
+    std::unique_ptr<Top100> top100Data;
     GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
     LevelXP* levelRef = nullptr;
     GameSound* snd = nullptr;
@@ -103,7 +102,7 @@ public:
     MainPage* main = nullptr;
     ColectionView* collection = nullptr;
     GameTopUI* topUI = nullptr;
-    GameSubUI* subUI = nullptr;
+    BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     MagicSlot* magicViewRef = nullptr;
     GameTimer* timeViewRef = nullptr;
