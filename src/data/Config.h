@@ -12,23 +12,17 @@
 class AlertBackAct;
 class AlertPop;
 class ColectionView;
-class CoinViews;
 class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameTimeManger;
-class GameTimer;
-class GameTopUI;
 class HelpWindow;
 class LevelXP;
-class MagicSlot;
 class MainPage;
 class MessageWindow;
-class NowScore;
 class Score;
 class SetupWindow;
-class ShieldItemWin;
 class ShopLM;
 class Top100;
 class UserLocalDataManager;
@@ -82,7 +76,7 @@ public:
     ~Config();
 
     // Registry
-    Score* scoreRef = nullptr;
+    std::unique_ptr<Score> scoreRef;
     std::unique_ptr<RivalData> rivalData;
     std::unique_ptr<Top100> top100Data;
     GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
@@ -101,17 +95,17 @@ public:
     CouponWindow* couponWindow = nullptr;
     MainPage* main = nullptr;
     ColectionView* collection = nullptr;
-    GameTopUI* topUI = nullptr;
+    TopBarCoins* topUI = nullptr;
     BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
-    MagicSlot* magicViewRef = nullptr;
-    GameTimer* timeViewRef = nullptr;
+    ItemGauges* magicViewRef = nullptr;
+    TimeView* timeViewRef = nullptr;
     ComboGauge* comboView = nullptr;
-    CoinViews* coinView = nullptr;
+    CoinCounter* coinView = nullptr;
     ComboCountView* nowScoreView = nullptr;
-    NowScore* nowScore = nullptr;
+    FloatingPoints* nowScore = nullptr;
     BossView* clearWin = nullptr;
-    ShieldItemWin* shieldWin = nullptr;
+    ShieldRow* shieldWin = nullptr;
 
     // The play data registers as itself and as what the glue drives of it: the same object twice.
     void registerGamePlayData(GamePlayData* data, PlayDataGlue* glue);

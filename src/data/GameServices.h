@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the rules and the global context call on the pieces that register themselves with Config once
 // they are built: the game screen, its HUD pieces and the sound manager. Each real piece implements
@@ -8,7 +11,33 @@
 
 // Game screen (Config::gameTarget)
 
-// The in-game screen as the board and the glue draw on it.
+// A slot's holder sprite as the board moves it, in board pixels (59 per cell).
+class SlotHolder {
+public:
+    virtual ~SlotHolder() = default;
+    virtual double x() const = 0;
+    virtual double y() const = 0;
+    virtual void setPosition(double x, double y) = 0;
+};
+
+// A slot's block image as the removal animation sizes it (60 by 60 at rest).
+class SlotBlockImage {
+public:
+    virtual ~SlotBlockImage() = default;
+    virtual void setSize(double width, double height) = 0;
+};
+
+// The ten flowers of the board layer (BloomEffect).
+class BloomView {
+public:
+    virtual ~BloomView() = default;
+    // The flowers converge from a circle of radius 350 on (tx, ty), board pixels.
+    virtual void startView(double tx, double ty) = 0;
+    // min(n, 10) flowers fly from the last touch point to the boss; nothing when hits is empty.
+    virtual void attackTarget(const std::vector<std::pair<int, int>>& hits, int n) = 0;
+};
+
+// The in-game screen as the board and the glue draw on it. Slots are numbered 0 to 79.
 class GameScreen {
 public:
     virtual ~GameScreen() = default;
@@ -16,6 +45,23 @@ public:
     // Switch the two backgrounds and the clock's view to their fire-mode pictures and back.
     virtual void startFireView() = 0;
     virtual void endFireView() = 0;
+
+    virtual SlotHolder& getImage(int slot) = 0;
+    virtual SlotBlockImage& getBlock(int slot) = 0;
+    // kind "block" (frames 1 to 11), "em" (monster frames 1 to 18) or "emX" (hurt picture).
+    virtual void changeImage(int slot, int frame, const std::string& kind, bool visible) = 0;
+    // 0 or -1 hides the slot's life gauge.
+    virtual void setGuges(int slot, double ratio) = 0;
+    virtual void changeConnectedView(int slot, int frame, const std::string& code) = 0;
+    virtual void changeUnConnectedView(int slot, int frame, const std::string& code) = 0;
+    virtual void changeLightBlock(int slot, int frame) = 0;
+    virtual void changDarkBlock(int slot, int frame) = 0;
+    virtual void changThunderBlock(int slot, int frame) = 0;
+    // The slot's pop clip at board point (x, y).
+    virtual void viewEffect(int slot, double x, double y) = 0;
+    // Item clip kinds 0 to 4 (items A to E), 5 (the fireball: x 0, y the monster row), 6 and 7 (shields).
+    virtual void viewItemEffect(int kind, double x, double y) = 0;
+    virtual BloomView& bloomManager() = 0;
 };
 
 // HUD pieces (Config::scoreView, comboView, nowScoreView, clearWin)
@@ -43,6 +89,8 @@ public:
     virtual ~ComboCountView() = default;
     virtual void startFireView() = 0;
     virtual void endFireView() = 0;
+    // Shows the count, hidden at 0 and in fire mode.
+    virtual void viewNowScore(double count) = 0;
 };
 
 // The boss view (ClearView).
@@ -50,6 +98,60 @@ class BossView {
 public:
     virtual ~BossView() = default;
     virtual void missed() = 0;
+    virtual void attacked() = 0;
+    // 0 or -1 hides the boss life gauge.
+    virtual void setGuges(double ratio) = 0;
+    // The wave change: the clock waits, the board shifts (BoardView::moveDownBlocks) and the board opens.
+    virtual void showIn() = 0;
+};
+
+// The game clock (GameTimer).
+class TimeView {
+public:
+    virtual ~TimeView() = default;
+    // The bonus seconds of a combo threshold, by the stored "lvtime".
+    virtual void addClearBossTime() = 0;
+};
+
+// The item gauges (MagicSlot).
+class ItemGauges {
+public:
+    virtual ~ItemGauges() = default;
+    // Fill 0 to 1 by letter "A" to "E"; -1: the letter has no gauge.
+    virtual void updateView(const std::map<std::string, double>& fill) = 0;
+    virtual void updateOnView(const std::string& letter) = 0;
+};
+
+// The in-game coin counter and its flying coins (CoinViews).
+class CoinCounter {
+public:
+    virtual ~CoinCounter() = default;
+    virtual void updateCoin(double coins) = 0;
+    // A coin of the value flies from stage point (x, y) after the delay; credited when it lands.
+    virtual void viewCoin(double x, double y, double value, double delaySeconds) = 0;
+    // The coins of a beaten boss, by the wave counters as they stand.
+    virtual void viewBossCoin(double x, double y) = 0;
+};
+
+// The points of a turn floating at the touch point (NowScore).
+class FloatingPoints {
+public:
+    virtual ~FloatingPoints() = default;
+    virtual void viewNowScore(double points) = 0;
+};
+
+// The row of shield icons (ShieldItemWin).
+class ShieldRow {
+public:
+    virtual ~ShieldRow() = default;
+    virtual void updateItem() = 0;
+};
+
+// The lobby's top bar as the start-item prices update it (GameTopUI).
+class TopBarCoins {
+public:
+    virtual ~TopBarCoins() = default;
+    virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
 // Bottom menu (Config::subUI)

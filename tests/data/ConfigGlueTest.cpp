@@ -26,6 +26,28 @@ struct FakeScreen : GameScreen {
     explicit FakeScreen(Log& l) : log(l) {}
     void startFireView() override { log.add("screen.startFireView"); }
     void endFireView() override { log.add("screen.endFireView"); }
+
+    // The cell operations of the board are not part of the glue.
+    struct Still : SlotHolder, SlotBlockImage, BloomView {
+        double x() const override { return 0; }
+        double y() const override { return 0; }
+        void setPosition(double, double) override {}
+        void setSize(double, double) override {}
+        void startView(double, double) override {}
+        void attackTarget(const std::vector<std::pair<int, int>>&, int) override {}
+    } still;
+    SlotHolder& getImage(int) override { return still; }
+    SlotBlockImage& getBlock(int) override { return still; }
+    void changeImage(int, int, const std::string&, bool) override {}
+    void setGuges(int, double) override {}
+    void changeConnectedView(int, int, const std::string&) override {}
+    void changeUnConnectedView(int, int, const std::string&) override {}
+    void changeLightBlock(int, int) override {}
+    void changDarkBlock(int, int) override {}
+    void changThunderBlock(int, int) override {}
+    void viewEffect(int, double, double) override {}
+    void viewItemEffect(int, double, double) override {}
+    BloomView& bloomManager() override { return still; }
 };
 
 struct FakeScore : ScoreCounter {
@@ -49,12 +71,16 @@ struct FakeCount : ComboCountView {
     explicit FakeCount(Log& l) : log(l) {}
     void startFireView() override { log.add("nowScoreView.startFireView"); }
     void endFireView() override { log.add("nowScoreView.endFireView"); }
+    void viewNowScore(double count) override { log.add("nowScoreView.viewNowScore " + num(count)); }
 };
 
 struct FakeBoss : BossView {
     Log& log;
     explicit FakeBoss(Log& l) : log(l) {}
     void missed() override { log.add("clearWin.missed"); }
+    void attacked() override { log.add("clearWin.attacked"); }
+    void setGuges(double ratio) override { log.add("clearWin.setGuges " + num(ratio)); }
+    void showIn() override { log.add("clearWin.showIn"); }
 };
 
 struct FakeSound : GameSound {

@@ -36,7 +36,9 @@ BoardData::BoardData()
           {0, 0, 0.7, 0.9, 1},
           {0.7, 0, 0, 0.9, 1},
           {0.7, 0.9, 0, 0, 1},
-      }} {}
+      }} {
+    makeBoomTable();
+}
 
 void BoardData::createRandomBlockDataIndex() {
     if (sameRowNum > SHORTEST_BATCH) sameRowNum -= 5;

@@ -6,6 +6,7 @@
 
 #include "board/data/BlockPos.h"
 #include "board/data/BoardCellView.h"
+#include "board/data/SearchResult.h"
 #include "data/Config.h"
 
 // The board model: 8 columns of 10 cell codes, the colours of new blocks, the scan for cells that
@@ -48,7 +49,31 @@ public:
     // The controller that redraws a cell when an item is placed; null until the board view exists.
     BoardCellView* boardView = nullptr;
 
+    // What a tap, an item or a shield clears (BoardDataSearch.cpp).
+    SearchResult checkSame(int x, int y);
+    SearchResult checkBoom(int x, int y);
+    SearchResult checkCross(int x, int y);
+    SearchResult checkSameColor(int x, int y);
+    SearchResult checkSortItem(int x, int y);
+    SearchResult useClearItem(int x, int y);
+    SearchResult clearBoss(int x, int y);
+
+    std::vector<BlockPos> sameTypeBlocks;            // the tap group found so far
+    std::vector<int> checkedBlocks;                  // cells visited by the tap search or the growth
+    std::array<std::vector<BlockPos>, 4> checkBoomData;  // boom offsets by weapon level 0 to 3
+
 private:
+    bool isChecked(int x, int y);
+    void startCheck(int x, int y);
+    void checkBlocks(int x, int y, const std::string& code);
+    void addComboBlock(SearchResult& result, int x, int y);
+    bool checkClearable(int x, int y) const;
+    struct RowTargets {
+        std::vector<BlockImage*> blockTargets;
+        double remainLife = 0;
+    };
+    RowTargets checkRivalExist(int row) const;
+    void makeBoomTable();
     void createRandomBlockDataIndex();
     void checkAllBlocks(int x, int y, const std::string& code);
     bool isAllChecked(int index);

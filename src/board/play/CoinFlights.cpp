@@ -1,0 +1,60 @@
+#include "board/play/CoinFlights.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "utils/Random.h"
+
+CoinFlights::CoinFlights(PlayTime& time, std::function<void(double)> credit)
+    : time_(time), credit_(std::move(credit)) {}
+
+std::pair<int, int> CoinFlights::bossCoins(int clearCount, int clearLineNum) {
+    if (clearCount == 18) return {2, 10};
+    if (clearCount == 36) return {2, 20};
+    if (clearCount == 54 || clearCount == 72 || clearCount == 90) return {3, 30};
+    static const int k[18] = {2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5};
+    return {k[std::clamp(clearLineNum, 0, 17)], 5};
+}
+
+void CoinFlights::viewCoin(double value, double delaySeconds) {
+    launched_ += value;
+    auto it = std::find(value_.begin(), value_.end(), 0.0);
+    if (it == value_.end()) {
+        credited_ += value;
+        if (credit_) credit_(value);
+        return;
+    }
+    int sprite = static_cast<int>(it - value_.begin());
+    *it = value;
+    int ticket = ++nextTicket_;
+    ticket_[static_cast<size_t>(sprite)] = ticket;
+    double flight = (value > 1 ? 0.3 : 0.2) + Random::cosmetic().next() * 0.4;
+    auto ms = static_cast<std::int64_t>(std::llround((std::max(0.0, delaySeconds) + flight) * 1000));
+    std::weak_ptr<bool> alive = alive_;
+    time_.after(ms, [this, alive, sprite, ticket] {
+        if (alive.expired() || ticket_[static_cast<size_t>(sprite)] != ticket) return;
+        land(sprite);
+    });
+}
+
+void CoinFlights::viewBossCoin(int clearCount, int clearLineNum) {
+    auto [k, value] = bossCoins(clearCount, clearLineNum);
+    for (int j = 0; j < k; ++j) viewCoin(value, 0.25 + 0.3 * j / k);
+}
+
+void CoinFlights::land(int sprite) {
+    double v = value_[static_cast<size_t>(sprite)];
+    value_[static_cast<size_t>(sprite)] = 0;
+    ticket_[static_cast<size_t>(sprite)] = 0;
+    if (v == 0) return;
+    credited_ += v;
+    if (credit_) credit_(v);
+}
+
+void CoinFlights::flush() {
+    for (int s = 0; s < SPRITES; ++s) land(s);
+}
+
+int CoinFlights::inFlight() const {
+    return static_cast<int>(std::count_if(value_.begin(), value_.end(), [](double v) { return v != 0; }));
+}
