@@ -15,8 +15,9 @@ GameTimeManger::~GameTimeManger() {
     if (timeCheck) timeCheck->stop();
     if (energyTimeCheck) energyTimeCheck->stop();
     Config& config = Config::_ins();
+    if (config.gameTimeManger != this && config.gameTimeManger != nullptr) return;  // a newer clock took over
     config.readDayIndex = nullptr;
-    if (config.gameTimeManger == this) config.gameTimeManger = nullptr;
+    config.gameTimeManger = nullptr;
 }
 
 double GameTimeManger::epochMs() {

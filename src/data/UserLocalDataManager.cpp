@@ -127,7 +127,10 @@ std::string signature(const GiftData& gift) {
 
 }  // namespace
 
-UserLocalDataManager::UserLocalDataManager() : UserLocalDataManager(openFileStore(setAside_)) {}
+UserLocalDataManager::UserLocalDataManager() {
+    store_ = openFileStore(setAside_);
+    Config::_ins().localDB = this;
+}
 
 UserLocalDataManager::UserLocalDataManager(std::shared_ptr<engine::KeyValueStore> store)
     : store_(std::move(store)) {
