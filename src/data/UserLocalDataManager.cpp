@@ -35,11 +35,11 @@ std::shared_ptr<engine::KeyValueStore> openFileStore(std::vector<std::string>& s
     }
     std::shared_ptr<engine::FileKeyValueStore> store =
         engine::FileKeyValueStore::open(UserLocalDataManager::STORE_NAME, folder);
+    const bool fresh = store->openReport().source == engine::StoreSource::Empty;
     for (const auto& file : store->openReport().setAside) {
         setAside.push_back(file.string());
-        std::fprintf(stderr,
-                     "The local data file could not be read; it was kept as %s and a new one begun.\n",
-                     file.string().c_str());
+        std::fprintf(stderr, "The local data file could not be read; it was kept as %s and %s.\n",
+                     file.string().c_str(), fresh ? "a new one begun" : "its last good copy is used");
     }
     return store;
 }
