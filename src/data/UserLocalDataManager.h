@@ -66,7 +66,8 @@ public:
 
     // What opening the file found; empty for a store given by the caller.
     const std::vector<std::string>& setAsideFiles() const { return setAside_; }
-    engine::KeyValueStore& store() { return *store_; }
+    // For the flush at quit.
+    const std::shared_ptr<engine::KeyValueStore>& store() const { return store_; }
 
     static bool validUserID(const std::string& id);
 

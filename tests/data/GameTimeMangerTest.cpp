@@ -59,7 +59,8 @@ struct Clock : ::testing::Test {
     GameTimeManger& start(double now) {
         Config::GAME_START_TIME = now - static_cast<double>(ms->nowMs());
         clock.reset();
-        clock = std::make_unique<GameTimeManger>(ms, [this](std::int64_t period) { return timers.make(period); });
+        clock =
+            std::make_unique<GameTimeManger>(ms, [this](std::int64_t period) { return timers.make(period); });
         Config::_ins().gameTimeManger = clock.get();
         clock->inits();
         return *clock;
@@ -200,7 +201,8 @@ TEST_F(Clock, LifeCountdownFollowsTheLifeField) {
 
     // A life spent: the countdown follows without registering again.
     LM_UserDB::getInstance().usePlayLife({});
-    EXPECT_EQ(UserDB::getInstance().getDataByField("life").asText(), "4:0:" + ServerValue(now + 1000).asText());
+    EXPECT_EQ(UserDB::getInstance().getDataByField("life").asText(),
+              "4:0:" + ServerValue(now + 1000).asText());
     run(500);
     EXPECT_EQ(seen.back(), parts(0, 0, 0, 14, 59, 899.5));
     run(500);

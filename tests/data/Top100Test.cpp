@@ -42,11 +42,8 @@ TEST_F(Ranking, ThePlayersPlaceInTheTop100) {
         ServerValue cached;
         int place;
     } cases[] = {
-        {list({"kim", "lee"}), 1},
-        {list({"lee", "park", "kim"}), 3},
-        {list({"lee", "park"}), 101},
-        {list({}), 101},
-        {ServerValue("kim"), 101},  // not a list
+        {list({"kim", "lee"}), 1}, {list({"lee", "park", "kim"}), 3}, {list({"lee", "park"}), 101},
+        {list({}), 101},           {ServerValue("kim"), 101},  // not a list
     };
     for (const auto& c : cases) {
         UserDB::getInstance().setData("top100", "top100", c.cached);

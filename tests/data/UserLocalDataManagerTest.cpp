@@ -58,7 +58,8 @@ struct Box : ::testing::Test {
         auto box = store->get("giftData");
         if (!box) return {"<absent>"};
         for (const auto& r : *box)
-            out.push_back(r.value("type", "?") + ":" + r.value("sender", "-") + ":" + r.value("senderUID", "?"));
+            out.push_back(r.value("type", "?") + ":" + r.value("sender", "-") + ":" +
+                          r.value("senderUID", "?"));
         return out;
     }
     using V = std::vector<std::string>;
@@ -116,10 +117,18 @@ TEST_F(Box, StoredValuesOutOfRangeReadAsAbsent) {
         const char* key;
         json value;
     } cases[] = {
-        {"userPet", 7},   {"userPet", -2},  {"userPet", "3"}, {"userPet", 2.5},
-        {"userItem", json::array({0, 1, 0})}, {"userItem", json::array({0, 1, 0, 0, 0, 0, 2})},
-        {"userItem", json::array({0, 1, 0, 0, 0, 0, "1"})}, {"userItem", "0,1"},
-        {"playBG", 0},    {"playBG", "off"}, {"story", "yes"}, {"isFirst", 0},
+        {"userPet", 7},
+        {"userPet", -2},
+        {"userPet", "3"},
+        {"userPet", 2.5},
+        {"userItem", json::array({0, 1, 0})},
+        {"userItem", json::array({0, 1, 0, 0, 0, 0, 2})},
+        {"userItem", json::array({0, 1, 0, 0, 0, 0, "1"})},
+        {"userItem", "0,1"},
+        {"playBG", 0},
+        {"playBG", "off"},
+        {"story", "yes"},
+        {"isFirst", 0},
     };
     for (const auto& c : cases) {
         store->set(c.key, c.value);
@@ -138,8 +147,9 @@ TEST_F(Box, StoredValuesOutOfRangeReadAsAbsent) {
     }
     store->set("id", "김철수");
     EXPECT_FALSE(local->init());
-    store->set("giftData", json::array({1, json::object({{"type", 5}}), json::object({{"type", "LF"}, {"sender", 3}}),
-                                        json::object({{"type", "FR"}, {"sender", "lee"}, {"senderUID", "9"}})}));
+    store->set("giftData",
+               json::array({1, json::object({{"type", 5}}), json::object({{"type", "LF"}, {"sender", 3}}),
+                            json::object({{"type", "FR"}, {"sender", "lee"}, {"senderUID", "9"}})}));
     EXPECT_EQ(shown(local->getGiftData()), (V{"LF:-:", "FR:lee:9"}));
     store->set("giftData", "LF:lee");
     EXPECT_TRUE(local->getGiftData().empty());
@@ -159,11 +169,13 @@ TEST_F(Box, MergeIntoAnEmptyBoxKeepsTheListThenTheCleaningReadDropsPlaceholders)
 
 TEST_F(Box, MergeIntoABoxDropsKnownRequestsAndExpandsRecommendations) {
     friends({"me", "D"});
-    store->set("giftData", json::array({{{"type", "RF"}, {"sender", "B"}, {"recieved", false}, {"senderUID", "X"}}}));
+    store->set("giftData",
+               json::array({{{"type", "RF"}, {"sender", "B"}, {"recieved", false}, {"senderUID", "X"}}}));
     local->setGiftData(parsed("0-FR:B:12-0-LF:A:C,D"));
     EXPECT_EQ(stored(), (V{"RF:B:X", "LF:A:", "RF:C:A"}));
     // A placeholder in the middle goes, and the records before it are still compared.
-    local->setGiftData({{0, "FR", "B", false, "12"}, {1, "0", std::nullopt, false, ""}, {2, "NF", "E", false, "5"}});
+    local->setGiftData(
+        {{0, "FR", "B", false, "12"}, {1, "0", std::nullopt, false, ""}, {2, "NF", "E", false, "5"}});
     EXPECT_EQ(stored(), (V{"RF:B:X", "LF:A:", "RF:C:A", "NF:E:5"}));
 }
 
@@ -220,7 +232,7 @@ TEST_F(Box, AddRequestFriendSkipsFriendsAndRequestersThenRefreshesTheMenu) {
     EXPECT_EQ(stored(), (V{"FR:B:4", "RF:C:A"}));
     EXPECT_EQ(badge, 2u);
     EXPECT_EQ(store->flushCount(), flushes + 1);  // the menu's cleaning read flushed
-    local->addRequestFriend("E", {"C"});  // an RF already there gets a second one
+    local->addRequestFriend("E", {"C"});          // an RF already there gets a second one
     EXPECT_EQ(stored(), (V{"FR:B:4", "RF:C:A", "RF:C:E"}));
 }
 
