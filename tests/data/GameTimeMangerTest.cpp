@@ -160,6 +160,21 @@ TEST_F(Clock, TheDayIndexStaysAcrossNoonWhileTheAppRuns) {
     EXPECT_EQ(Config::_ins().readDayIndex(), 10);  // the attendance streak reads the clock
 }
 
+TEST_F(Clock, TheAttendanceStreakReadsTheStoredDayAndTheClock) {
+    const double epoch = GameTimeManger::epochMs();
+    struct Case {
+        const char* day;
+        int streak;
+    } cases[] = {{"0", 1}, {"270:4", 5}, {"271:4", 1}, {"265:4", 1}, {"270:x", 1}};
+    for (const auto& c : cases) {
+        UserDB::getInstance().setData("item", "day", c.day);
+        start(epoch + 270 * DAY + HOUR);
+        Config::_ins().setDayEvent();
+        EXPECT_EQ(Config::_ins().dayRelayCount, c.streak) << c.day;
+        EXPECT_EQ(Config::_ins().getDayEventString(), "271:" + std::to_string(c.streak));
+    }
+}
+
 TEST_F(Clock, RankingCountdownTicksEverySecondAndRollsTheWeekOver) {
     const double epoch = GameTimeManger::epochMs();
     start(epoch + WEEK - 2.5 * SEC);
