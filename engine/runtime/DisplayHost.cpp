@@ -2,8 +2,8 @@
 
 namespace engine {
 
-DisplayHost::DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage)
-    : runtime_(runtime), renderer_(renderer), stage_(stage), touches_(stage) {
+DisplayHost::DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage, FontTable fonts)
+    : runtime_(runtime), renderer_(renderer), stage_(stage), fonts_(std::move(fonts)), touches_(stage) {
     const Size size = renderer_.outputSize();
     runtime_.setFullScreenSize(size.width, size.height);
     runtime_.setRenderer([this] { draw(); });
@@ -35,12 +35,12 @@ Point DisplayHost::toDevice(Point stagePoint) const {
 }
 
 void DisplayHost::draw() {
-    renderFrame(renderer_, stage_, fonts_, overlay_);
+    renderFrame(renderer_, stage_, &fonts_, overlay_);
     renderer_.present();
 }
 
 void DisplayHost::screenshot(const std::string& path) {
-    renderFrame(renderer_, stage_, fonts_, overlay_);
+    renderFrame(renderer_, stage_, &fonts_, overlay_);
     renderer_.saveScreenshotPng(path);
     renderer_.present();
 }

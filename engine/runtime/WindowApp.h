@@ -13,6 +13,7 @@ namespace engine {
 struct WindowAppOptions {
     WindowOptions window{};
     RuntimeSettings runtime{};
+    FontTable fonts = FontTable::defaults();
 };
 
 // The desktop program: SDL, a window renderer with vsync, the boot-time clock and the event pump around

@@ -89,6 +89,13 @@ TEST(KeyValueStore, RefusesNamesOutsideTheAlphabet) {
     EXPECT_NO_THROW(FileKeyValueStore::open("Ab_09", tmp.path()));
 }
 
+TEST(KeyValueStore, WithoutADataFolderValuesLiveInMemoryOnly) {
+    auto store = FileKeyValueStore::open("lmDatas", std::filesystem::path());
+    store->set("id", "x");
+    EXPECT_EQ(store->flush(), FlushResult::Failed);
+    EXPECT_EQ(store->get("id"), json("x"));
+}
+
 TEST(KeyValueStore, MemoryStoreCountsAndFailsFlushes) {
     engine::MemoryKeyValueStore store;
     store.set("id", "a");
