@@ -100,11 +100,11 @@ Value Amf0Decoder::read(int depth) {
     }
     // Complex values take a reference slot before their members, as the peer numbered them.
     auto complex = [&](auto&& body) -> Value {
-        std::size_t before = budget_.nodes;
+        Budget before = budget_;
         std::size_t slot = reserveObject();
         Value v = body();
         if (!in_.ok()) return {};
-        objects_[slot] = {v, budget_.nodes - before, true};
+        objects_[slot] = {v, budget_.since(before), true};
         return v;
     };
     switch (marker) {
@@ -181,9 +181,14 @@ Value Amf0Decoder::read(int depth) {
                          " to an object still being decoded (a cycle)");
                 return {};
             }
-            budget_.nodes += objects_[index].nodes;
+            budget_.nodes += objects_[index].cost.nodes;
+            budget_.textBytes += objects_[index].cost.textBytes;
             if (budget_.nodes > limits_.maxNodes) {
                 in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
+                return {};
+            }
+            if (budget_.textBytes > limits_.maxTextBytes) {
+                in_.fail("too much text (limit " + std::to_string(limits_.maxTextBytes) + " bytes)");
                 return {};
             }
             return objects_[index].value;

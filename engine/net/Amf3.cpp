@@ -113,7 +113,7 @@ bool Amf3Decoder::reference(std::uint32_t header, Value& out) {
                  std::to_string(objects_.size()) + ")");
     } else if (!objects_[index].complete) {
         in_.fail("object reference " + std::to_string(index) + " to an object still being decoded (a cycle)");
-    } else if (charge(objects_[index].nodes, 0)) {
+    } else if (charge(objects_[index].cost.nodes, objects_[index].cost.textBytes)) {
         out = objects_[index].value;
     }
     return true;
@@ -127,10 +127,10 @@ std::size_t Amf3Decoder::reserveObject() {
     return objects_.size() - 1;
 }
 
-void Amf3Decoder::completeObject(std::size_t slot, std::size_t nodesBefore, const Value& value) {
+void Amf3Decoder::completeObject(std::size_t slot, const Budget& before, const Value& value) {
     if (!in_.ok()) return;
     objects_[slot].value = value;
-    objects_[slot].nodes = budget_.nodes - nodesBefore;
+    objects_[slot].cost = budget_.since(before);
     objects_[slot].complete = true;
 }
 
@@ -196,7 +196,7 @@ Value Amf3Decoder::readXml(bool e4x) {
         in_.fail("XML of " + std::to_string(length) + " bytes exceeds the limit");
         return {};
     }
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     std::string text(in_.chars(length));
     if (!charge(0, text.size())) return {};
@@ -209,7 +209,7 @@ Value Amf3Decoder::readDate() {
     std::uint32_t header = u29();
     Value out;
     if (!in_.ok() || reference(header, out)) return out;
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     out = Date{in_.f64()};
     completeObject(slot, before, out);
@@ -225,7 +225,7 @@ Value Amf3Decoder::readByteArray() {
         in_.fail("byte array of " + std::to_string(length) + " bytes exceeds the limit");
         return {};
     }
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     auto bytes = in_.bytes(length);
     if (!charge(0, bytes.size())) return {};
@@ -239,7 +239,7 @@ Value Amf3Decoder::readArray(int depth) {
     Value out;
     if (!in_.ok() || reference(header, out)) return out;
     std::uint32_t dense = header >> 1;
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     std::vector<Member> named;
     while (in_.ok()) {
@@ -301,7 +301,7 @@ Value Amf3Decoder::readObject(int depth) {
         }
         traits_.push_back(traits);
     }
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     std::vector<Member> members;
     members.reserve(traits.sealed.size());
@@ -337,7 +337,7 @@ Value Amf3Decoder::readNumberVector() {
     Value out;
     if (!in_.ok() || reference(header, out)) return out;
     std::uint32_t count = header >> 1;
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     Vector<T> v;
     v.fixed = in_.u8() != 0;
@@ -360,7 +360,7 @@ Value Amf3Decoder::readObjectVector(int depth) {
     Value out;
     if (!in_.ok() || reference(header, out)) return out;
     std::uint32_t count = header >> 1;
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     ObjectVector v;
     v.fixed = in_.u8() != 0;
@@ -380,7 +380,7 @@ Value Amf3Decoder::readDictionary(int depth) {
     Value out;
     if (!in_.ok() || reference(header, out)) return out;
     std::uint32_t count = header >> 1;
-    std::size_t before = budget_.nodes;
+    Budget before = budget_;
     std::size_t slot = reserveObject();
     Dictionary d;
     d.weakKeys = in_.u8() != 0;

@@ -20,6 +20,8 @@ namespace engine::amf::detail {
 struct Budget {
     std::size_t nodes = 0;
     std::size_t textBytes = 0;
+    // What was spent since an earlier reading of the budget.
+    Budget since(const Budget& before) const { return {nodes - before.nodes, textBytes - before.textBytes}; }
 };
 
 class Amf3Decoder {
@@ -29,9 +31,10 @@ public:
     Value read(int depth);
 
 private:
+    // A decoded object and what it cost, charged again at each reference to it.
     struct ObjectEntry {
         Value value;
-        std::size_t nodes = 0;
+        Budget cost;
         bool complete = false;
     };
     struct Traits {
@@ -47,7 +50,7 @@ private:
     // Resolves an object reference; false when the header was not a reference.
     bool reference(std::uint32_t header, Value& out);
     std::size_t reserveObject();
-    void completeObject(std::size_t slot, std::size_t nodesBefore, const Value& value);
+    void completeObject(std::size_t slot, const Budget& before, const Value& value);
     Value readArray(int depth);
     Value readObject(int depth);
     Value readXml(bool e4x);
@@ -75,9 +78,10 @@ public:
     bool sawAmf3() const { return sawAmf3_; }
 
 private:
+    // A decoded object and what it cost, charged again at each reference to it.
     struct ObjectEntry {
         Value value;
-        std::size_t nodes = 0;
+        Budget cost;
         bool complete = false;
     };
     std::string readShortString();

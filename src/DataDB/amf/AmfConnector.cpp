@@ -113,7 +113,10 @@ void AmfConnector::onFault(const engine::amf::Value& fault) {
 // Every connection event ends the call it belongs to as a failure; one for a call no longer in flight
 // has nobody to go to and is dropped.
 void AmfConnector::onEvent(const engine::NetEvent& event) {
-    if (!inFlight_ || *inFlight_ != event.callId) return;
+    if (!inFlight_ || *inFlight_ != event.callId) {
+        engine::debugLog("connection event %s for no call in flight, dropped", engine::netEventName(event.kind));
+        return;
+    }
     inFlight_.reset();
     engine::debugLog("server call failed: %s %s", engine::netEventName(event.kind),
                      event.description.c_str());

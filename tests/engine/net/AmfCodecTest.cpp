@@ -226,6 +226,22 @@ TEST(AmfCodec, MalformedInputsGiveClearErrors) {
         laughs.push_back(std::byte{0x09});
         laughs.push_back(static_cast<std::byte>(i << 1));
     }
+    // One object with a long text, then many references to it: little input, a lot of text.
+    std::vector<std::byte> textBomb0 = hex("0A 00 00 04 B1 03 00 01 61 02 EA 60");
+    textBomb0.resize(textBomb0.size() + 60000, std::byte{'x'});
+    for (auto b : hex("00 00 09"))
+        textBomb0.push_back(b);
+    for (int i = 0; i < 1200; ++i) {
+        for (auto b : hex("07 00 01"))
+            textBomb0.push_back(b);
+    }
+    std::vector<std::byte> textBomb3 = hex("09 92 63 01 0A 0B 01 03 61 06 87 A9 41");
+    textBomb3.resize(textBomb3.size() + 60000, std::byte{'x'});
+    textBomb3.push_back(std::byte{0x01});
+    for (int i = 0; i < 1200; ++i) {
+        for (auto b : hex("0A 02"))
+            textBomb3.push_back(b);
+    }
     std::vector<Case> cases = {
         {"empty input", Encoding::Amf3, {}, "truncated"},
         {"truncated marker operand", Encoding::Amf3, hex("04 81"), "truncated"},
@@ -243,6 +259,8 @@ TEST(AmfCodec, MalformedInputsGiveClearErrors) {
         {"huge byte array", Encoding::Amf3, hex("0C FF FF FF FF"), "exceeds the limit"},
         {"depth bomb", Encoding::Amf3, deep, "nesting deeper than 64"},
         {"reference bomb", Encoding::Amf3, laughs, "too many values"},
+        {"text reached by reference", Encoding::Amf3, textBomb3, "too much text"},
+        {"AMF0 text reached by reference", Encoding::Amf0, textBomb0, "too much text"},
         {"AMF0 truncated object", Encoding::Amf0, hex("03 00 01 61"), "truncated"},
         {"AMF0 missing end marker", Encoding::Amf0, hex("03 00 00 05"), "object end marker expected"},
         {"AMF0 end marker outside", Encoding::Amf0, hex("09"), "outside an object"},

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,37 +20,35 @@ namespace amftest {
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-        while (!http_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LoopbackServer() : http_(std::make_unique<httplib::Server>()) { start(); }
+    // Serves HTTPS with the certificate and key in these PEM files.
+    LoopbackServer(const std::string& certFile, const std::string& keyFile)
+        : http_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), https_(true) {
+        start();
     }
     ~LoopbackServer() {
         stopping_ = true;
-        http_.stop();
+        http_->stop();
         thread_.join();
     }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    httplib::Server& http() { return http_; }
+    httplib::Server& http() { return *http_; }
     int port() const { return port_; }
     std::string url(const std::string& path = "/php/service.php") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return (https_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
     }
-    // True once the destructor runs; slow handlers watch it so that shutdown is quick.
-    bool stopping() const { return stopping_; }
+    // Slow handlers wait in small steps and give up once the server shuts down, so shutdown is quick.
     void sleepUnlessStopping(int ms) const {
-        for (int i = 0; i < ms / 5 && !stopping_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < ms / 5 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     // Serves AMF at the path: the handler gets the decoded request and returns the reply packet,
     // answered in the encoding of the request.
-    using AmfHandler =
-        std::function<engine::amf::Packet(const engine::amf::Packet&, const httplib::Request&)>;
+    using AmfHandler = std::function<engine::amf::Packet(const engine::amf::Packet&, const httplib::Request&)>;
     void serveAmf(const std::string& path, AmfHandler handler) {
-        http_.Post(path, [handler](const httplib::Request& req, httplib::Response& res) {
+        http_->Post(path, [handler](const httplib::Request& req, httplib::Response& res) {
             auto bytes = std::as_bytes(std::span(req.body.data(), req.body.size()));
             auto request = engine::amf::decodePacket(bytes);
             if (!request.ok() || req.get_header_value("Content-Type") != "application/x-amf") {
@@ -58,13 +58,21 @@ public:
             engine::amf::Packet reply = handler(request.value, req);
             reply.encoding = request.value.encoding;
             auto out = engine::amf::encodePacket(reply);
-            res.set_content(std::string(reinterpret_cast<const char*>(out.data()), out.size()),
-                            "application/x-amf");
+            res.set_content(std::string(reinterpret_cast<const char*>(out.data()), out.size()), "application/x-amf");
         });
     }
 
 private:
-    httplib::Server http_;
+    void start() {
+        if (!http_->is_valid()) throw std::runtime_error("cannot set up the loopback server");
+        port_ = http_->bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
+        thread_ = std::thread([this] { http_->listen_after_bind(); });
+        while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::unique_ptr<httplib::Server> http_;
+    bool https_ = false;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread thread_;

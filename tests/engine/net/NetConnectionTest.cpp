@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "LoopbackServer.h"
+#include "TestCertificate.h"
 #include "engine/net/NetConnection.h"
 
 using engine::NetConnection;
@@ -246,4 +247,31 @@ TEST(NetConnection, TransportFailuresBecomeEventsOfTheCall) {
         EXPECT_EQ(c.callsInFlight(), 0u);
     }
     close(unlistened);
+}
+
+TEST(NetConnection, HttpsWhenTheAddressSaysHttps) {
+    amftest::TestCertificate cert;
+    amftest::LoopbackServer server(cert.certFile(), cert.keyFile());
+    server.serveAmf("/php/service.php", echo);
+    ASSERT_EQ(server.url().rfind("https://", 0), 0u);
+
+    NetSettings trusting;
+    trusting.caFile = cert.certFile();
+    NetConnection c(trusting);
+    c.connect(server.url());
+    Outcome out;
+    callInto(c, out, {"over tls"});
+    ASSERT_TRUE(pump(c, [&] { return out.done(); }));
+    ASSERT_TRUE(out.result) << (out.event ? out.event->description : "fault");
+    EXPECT_EQ(*out.result->get("args"), Value::list({"over tls"}));
+
+    // The same server is not trusted without its certificate.
+    NetConnection untrusting;
+    untrusting.connect(server.url());
+    Outcome refused;
+    untrusting.addEventListener([&](const NetEvent& e) { refused.event = e; });
+    callInto(untrusting, refused);
+    ASSERT_TRUE(pump(untrusting, [&] { return refused.done(); }));
+    ASSERT_TRUE(refused.event);
+    EXPECT_EQ(refused.event->kind, NetEventKind::SecurityError) << refused.event->description;
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "server/Gateway.h"
+#include "server/Store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace gameserver {
+
+struct ServerOptions {
+    std::string dbPath;
+    std::string bindAddress = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    // The control endpoints under /test/ for tests; answered only to loopback peers.
+    bool testInterface = false;
+    LogSink log;
+};
+
+// The game server: the gateway at /php/service.php over HTTP, on its own thread pool.
+class GameServer {
+public:
+    static constexpr const char* kGatewayPath = "/php/service.php";
+
+    explicit GameServer(ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds and starts serving; throws std::runtime_error when the address cannot be bound.
+    void start();
+    void stop();
+    int port() const { return port_; }
+    std::string gatewayUrl() const;
+
+    // The test interface, also reachable in process.
+    void reset();
+    void setClockOffsetMs(std::int64_t ms) { clock_.setOffsetMs(ms); }
+    std::int64_t nowMs() const { return clock_.nowMs(); }
+    // Writes a stored field or a setting without the checks of the gateway; false for an unknown player or
+    // key.
+    bool setField(const std::string& name, const std::string& key, const std::string& value);
+    void setSetting(const std::string& key, const std::string& value);
+    void addCoupon(const std::string& code, bool failsToRecord = false);
+    void injectFailure(const std::string& method, Failure failure, int count = 1);
+    std::optional<PlayerRow> player(const std::string& name);
+
+private:
+    void routes();
+    void addTestRoutes();
+
+    ServerOptions options_;
+    ServerClock clock_;
+    Store store_;
+    Gateway gateway_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace gameserver

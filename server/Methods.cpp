@@ -1,0 +1,126 @@
+#include "server/Methods.h"
+
+#include <cmath>
+
+namespace gameserver {
+
+namespace amf = engine::amf;
+
+namespace {
+
+constexpr std::size_t kUidListBytes = 200 * 19;  // at most 200 uids per look-up
+constexpr std::size_t kMessageBytes = 1024;
+constexpr std::size_t kValueBytes = 64 * 1024;
+
+const std::vector<Method>& table() {
+    static const std::vector<Method> kMethods{
+        {"getUserAllData2",
+         {{"login name", ArgKind::Text, 128}, {"device id", ArgKind::Text, 256}},
+         false,
+         getUserAllData2},
+        {"createUserID3",
+         {{"login name", ArgKind::Text, 128},
+          {"device id", ArgKind::Text, 256},
+          {"code", ArgKind::Text, 64, true}},
+         false,
+         createUserID3},
+        {"selectQuery", {{"read command", ArgKind::Text}, {"uid", ArgKind::Text, 20}}, true, selectQuery},
+        {"updateQuery",
+         {{"write command", ArgKind::Text},
+          {"uid", ArgKind::Text, 20},
+          {"values", ArgKind::TextList, kValueBytes, true, 2}},
+         true,
+         updateQuery},
+        {"searchFriendDataList", {{"uids", ArgKind::Text, kUidListBytes, true}}, true, searchFriendDataList},
+        {"searchFriendNameList", {{"uids", ArgKind::Text, kUidListBytes, true}}, true, searchFriendNameList},
+        {"sendGift",
+         {{"receiver uid", ArgKind::Text, 20}, {"message", ArgKind::Text, kMessageBytes}},
+         true,
+         sendGift},
+        {"sendGiftFriend",
+         {{"receiver name", ArgKind::Text, 128}, {"message", ArgKind::Text, kMessageBytes}},
+         true,
+         sendGiftFriend},
+        {"getCouponData",
+         {{"login name", ArgKind::Text, 128, true}, {"coupon code", ArgKind::Text, 64}},
+         true,
+         getCouponData},
+        {"getTop100", {{"login name", ArgKind::Text, 128, true}}, true, getTop100},
+    };
+    return kMethods;
+}
+
+// Text, or a whole number sent as a number (decimal text then).
+std::optional<std::string> asText(const amf::Value& v) {
+    if (const std::string* s = v.text()) return *s;
+    if (auto n = v.number(); n && std::isfinite(*n) && *n >= 0 && *n < 1e15 && std::floor(*n) == *n)
+        return std::to_string(static_cast<long long>(*n));
+    return std::nullopt;
+}
+
+std::string describeArg(const Method& m, std::size_t i) {
+    return "argument " + std::to_string(i + 1) + " (" + std::string(m.args[i].name) + ") of " +
+           std::string(m.name);
+}
+
+std::optional<Fault> checkText(const std::string& text, const ArgSpec& spec, const std::string& what) {
+    if (text.size() > spec.maxBytes)
+        return Fault{"ARGS", what + " is longer than " + std::to_string(spec.maxBytes) + " bytes"};
+    if (text.empty() && !spec.allowEmpty) return Fault{"ARGS", what + " is empty"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+Reply fault(std::string code, std::string description) {
+    return Reply{amf::Value(), Fault{std::move(code), std::move(description)}};
+}
+
+std::span<const Method> methods() {
+    return table();
+}
+
+const Method* findMethod(std::string_view name) {
+    for (const auto& m : table()) {
+        if (m.name == name) return &m;
+    }
+    return nullptr;
+}
+
+std::optional<Fault> checkArguments(const Method& m, const amf::Value& body, Call& call) {
+    const amf::List* list = body.list();
+    if (!list) return Fault{"ARGS", "the arguments of " + std::string(m.name) + " are not a list"};
+    if (list->items.size() != m.args.size()) {
+        return Fault{"ARGS", std::string(m.name) + " takes " + std::to_string(m.args.size()) +
+                                 " arguments, not " + std::to_string(list->items.size())};
+    }
+    for (std::size_t i = 0; i < m.args.size(); ++i) {
+        const ArgSpec& spec = m.args[i];
+        const amf::Value& v = list->items[i];
+        if (spec.kind == ArgKind::Text) {
+            auto text = asText(v);
+            if (!text)
+                return Fault{"ARGS", describeArg(m, i) + " must be text, not " + amf::kindName(v.kind())};
+            if (auto f = checkText(*text, spec, describeArg(m, i))) return f;
+            call.args.push_back(std::move(*text));
+            continue;
+        }
+        const amf::List* items = v.list();
+        if (!items)
+            return Fault{"ARGS", describeArg(m, i) + " must be a list, not " + amf::kindName(v.kind())};
+        if (items->items.empty() || items->items.size() > spec.maxItems) {
+            return Fault{"ARGS",
+                         describeArg(m, i) + " must hold 1 to " + std::to_string(spec.maxItems) + " values"};
+        }
+        for (std::size_t k = 0; k < items->items.size(); ++k) {
+            std::string what = describeArg(m, i) + " item " + std::to_string(k + 1);
+            auto text = asText(items->items[k]);
+            if (!text) return Fault{"ARGS", what + " must be text"};
+            if (auto f = checkText(*text, spec, what)) return f;
+            call.values.push_back(std::move(*text));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace gameserver

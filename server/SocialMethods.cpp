@@ -1,0 +1,164 @@
+// The methods between players: friends' data, gifts, coupons and the top 100.
+#include <algorithm>
+
+#include "server/Methods.h"
+
+namespace gameserver {
+
+namespace amf = engine::amf;
+
+namespace {
+
+constexpr std::int64_t kLifeCooldownMs = 60LL * 60 * 1000;
+constexpr std::size_t kMaxUidsPerCall = 200;
+constexpr std::size_t kMaxRecommendations = 64;
+
+amf::Value serverTime(const Call& call) {
+    return amf::Value(static_cast<double>(call.nowMs / 1000));
+}
+
+std::optional<std::int64_t> parseUid(std::string_view text) {
+    if (checkFormat(Format::Uid, text)) return std::nullopt;
+    return toNumber(text);
+}
+
+// The uids of a comma-joined list, each once; empty and "0" items are skipped.
+std::optional<std::vector<std::int64_t>> parseUidList(const std::string& text, std::optional<Fault>& error,
+                                                      std::string_view method) {
+    std::vector<std::int64_t> uids;
+    if (text.empty()) return uids;
+    auto items = split(text, ',');
+    if (items.size() > kMaxUidsPerCall) {
+        error = Fault{"ARGS", "argument 1 (uids) of " + std::string(method) + " holds more than " +
+                                  std::to_string(kMaxUidsPerCall) + " uids"};
+        return std::nullopt;
+    }
+    for (auto item : items) {
+        if (item.empty() || item == "0") continue;
+        auto uid = parseUid(item);
+        if (!uid) {
+            error = Fault{"ARGS", "argument 1 (uids) of " + std::string(method) + ": \"" + std::string(item) +
+                                      "\" is not a uid"};
+            return std::nullopt;
+        }
+        if (std::find(uids.begin(), uids.end(), *uid) == uids.end()) uids.push_back(*uid);
+    }
+    return uids;
+}
+
+std::string ownName(Call& call) {
+    auto row = call.store.player(call.session->uid);
+    return row ? row->at("uuid") : std::string();
+}
+
+}  // namespace
+
+Reply searchFriendDataList(Call& call) {
+    std::optional<Fault> error;
+    auto uids = parseUidList(call.args[0], error, "searchFriendDataList");
+    if (!uids) return Reply{{}, error};
+    amf::Record r;
+    r.set("error_code", "0");
+    r.set("time", serverTime(call));
+    int rows = 0;
+    for (std::int64_t uid : *uids) {
+        auto row = call.store.player(uid);
+        if (!row) continue;
+        r.set(std::to_string(rows++), amf::Value::list({std::to_string(uid), row->at("uuid"),
+                                                        row->at("highscore"), row->at("petType")}));
+    }
+    r.set("total1", amf::Value(static_cast<double>(rows)));
+    return Reply{amf::Value(std::move(r)), std::nullopt};
+}
+
+Reply searchFriendNameList(Call& call) {
+    std::optional<Fault> error;
+    auto uids = parseUidList(call.args[0], error, "searchFriendNameList");
+    if (!uids) return Reply{{}, error};
+    amf::Record r;
+    r.set("time", serverTime(call));
+    int n = 0;
+    for (std::int64_t uid : *uids) {
+        if (auto row = call.store.player(uid)) r.set(std::to_string(n++), row->at("uuid"));
+    }
+    return Reply{amf::Value(std::move(r)), std::nullopt};
+}
+
+Reply sendGift(Call& call) {
+    auto receiver = parseUid(call.args[0]);
+    if (!receiver) return fault("ARGS", "argument 1 (receiver uid) of sendGift is not a uid");
+    auto parts = split(call.args[1], ':');
+    if (parts[0] != "LF" || parts.size() > 3) return fault("VALUE", "sendGift carries life gifts (LF) only");
+    // The recommended names: empty items stand for lower-ranked players.
+    std::string names = parts.size() == 3 ? std::string(parts[2]) : std::string();
+    auto items = split(names, ',');
+    if (items.size() > kMaxRecommendations) return fault("VALUE", "too many recommended names");
+    for (auto item : items) {
+        if (!item.empty() && !isValidName(item))
+            return fault("VALUE", "a recommended name is not a login name");
+    }
+    std::int64_t sender = call.session->uid;
+    if (*receiver == sender) return fault("VALUE", "a life cannot be sent to oneself");
+    if (!call.store.exists(*receiver)) return fault("NOT_FOUND", "no player with uid " + call.args[0]);
+    if (auto last = call.store.lastLifeGift(sender, *receiver); last && call.nowMs - *last < kLifeCooldownMs)
+        return fault("COOLDOWN", "a life went to uid " + call.args[0] + " less than an hour ago");
+    // The sender is the session's player, whatever the message said.
+    if (!call.store.appendGift(*receiver, "LF:" + ownName(call) + ":" + names))
+        return fault("FULL", "the receiver's inbox is full");
+    call.store.recordLifeGift(sender, *receiver, call.nowMs);
+    return Reply{amf::Value::record({{"error_code", "0"}}), std::nullopt};
+}
+
+Reply sendGiftFriend(Call& call) {
+    auto type = split(call.args[1], ':')[0];
+    if (type != "FR" && type != "NF")
+        return fault("VALUE", "sendGiftFriend carries friend requests (FR, NF) only");
+    std::int64_t sender = call.session->uid;
+    auto self = call.store.player(sender);
+    if (!self) return fault("AUTH", "the account of this session is gone");
+    if (type == "NF" && self->at("rq_name") != "0")
+        return fault("VALUE", "a first recommender was named already");
+    auto receiver = call.store.uidByName(call.args[0]);
+    if (!receiver || *receiver == sender)
+        return Reply{amf::Value::record({{"error_code", "1"}}), std::nullopt};
+    // Name and uid of the sender come from the session.
+    std::string message = std::string(type) + ":" + self->at("uuid") + ":" + std::to_string(sender);
+    if (!call.store.appendGift(*receiver, message)) return fault("FULL", "the receiver's inbox is full");
+    auto row = call.store.player(*receiver);
+    return Reply{amf::Value::record({{"error_code", "0"},
+                                     {"uid", std::to_string(*receiver)},
+                                     {"request_friendlist", row ? row->at("friendlist") : std::string("0")}}),
+                 std::nullopt};
+}
+
+Reply getCouponData(Call& call) {
+    const std::string& code = call.args[1];
+    auto answer = [](const char* code) {
+        return Reply{amf::Value::record({{"error_code", code}}), std::nullopt};
+    };
+    switch (call.store.coupon(code)) {
+        case CouponState::Unknown:
+            return answer("1");
+        case CouponState::Used:
+            return answer("2");
+        case CouponState::FailsToRecord:
+            return answer("3");
+        case CouponState::Free:
+            break;
+    }
+    try {
+        call.store.useCoupon(code, call.session->uid, call.nowMs);
+    } catch (const DatabaseError&) {
+        return answer("3");
+    }
+    return answer("0");
+}
+
+Reply getTop100(Call& call) {
+    std::vector<amf::Value> pairs;
+    for (auto& [name, score] : call.store.top100())
+        pairs.push_back(amf::Value::list({name, score}));
+    return Reply{amf::Value::record({{"top100", amf::Value(std::move(pairs))}}), std::nullopt};
+}
+
+}  // namespace gameserver

@@ -1,0 +1,246 @@
+// Malformed bodies, injected failures, the test interface, the admin commands and the program itself.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ServerTestSupport.h"
+#include "engine/net/AmfReader.h"
+#include "server/Admin.h"
+
+extern char** environ;
+
+namespace gameserver::test {
+namespace {
+
+std::string bytesOf(const amf::Packet& p) {
+    auto b = amf::encodePacket(p);
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+std::string raw(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes)
+        out += static_cast<char>(b);
+    return out;
+}
+
+amf::Packet request(std::vector<amf::Value> args, std::string method = "ServiceManager.getTop100") {
+    amf::Packet p;
+    p.messages.push_back(amf::makeRequest(std::move(method), 1, std::move(args)));
+    return p;
+}
+
+TEST_F(ServerTest, MalformedBodiesGetAnHttpErrorOrAFaultAndNeverStopTheServer) {
+    TestClient kim = player("kim");
+    std::string good = bytesOf(request({"kim"}));
+    amf::Packet two = request({"kim"});
+    two.messages.push_back(two.messages[0]);
+    amf::Packet none = request({});
+    none.messages.clear();
+    amf::Packet badUri = request({"kim"});
+    badUri.messages[0].responseUri = "abc";
+    amf::Value deep("x");
+    for (int i = 0; i < 100; ++i)
+        deep = amf::Value::list({deep});
+    std::string forwardRef = good.substr(0, good.size() - 7);  // cut inside the argument list
+    const std::pair<const char*, std::string> httpErrors[] = {
+        {"empty", ""},
+        {"two bytes", std::string("\x00\x03", 2)},
+        {"text", "hello world, this is not AMF"},
+        {"truncated by one", good.substr(0, good.size() - 1)},
+        {"cut inside the body", forwardRef},
+        {"trailing byte", good + "x"},
+        {"two messages", bytesOf(two)},
+        {"no message", bytesOf(none)},
+        {"bad response uri", bytesOf(badUri)},
+        {"too deep", bytesOf(request({deep}))},
+        {"reference ahead of its object",
+         raw({0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 'x',  0x00, 0x02, '/', '1',
+              0x00, 0x00, 0x00, 0x08, 0x0a, 0x00, 0x00, 0x00, 0x01, 0x11, 0x0a, 0x02})},
+    };
+    for (const auto& [what, body] : httpErrors) {
+        Answer a = kim.post(body);
+        EXPECT_EQ(a.status, 400) << what;
+        EXPECT_FALSE(a.text.empty()) << what;
+    }
+    Answer huge = kim.post(bytesOf(request({std::string(Gateway::kMaxBodyBytes, 'x')})));
+    EXPECT_EQ(huge.status, 413);
+
+    amf::Packet notAList = request({});
+    notAList.messages[0].body = amf::Value::record({{"a", "b"}});
+    const std::pair<const char*, std::string> faults[] = {
+        {"ARGS", bytesOf(notAList)},
+        {"UNKNOWN_METHOD", bytesOf(request({"kim"}, "Other.getTop100"))},
+        {"UNKNOWN_METHOD", bytesOf(request({"kim"}, "ServiceManager.dropTables"))},
+    };
+    for (const auto& [code, body] : faults) {
+        Answer a = kim.post(body);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_TRUE(a.fault) << code;
+        EXPECT_EQ(a.faultCode(), code);
+    }
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault) << "the server still answers";
+}
+
+TEST_F(ServerTest, InjectedFailuresHitTheNextCallsOfTheirMethod) {
+    TestClient kim = player("kim");
+    server_->injectFailure("getTop100", {FailureKind::Fault}, 2);
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).faultCode(), "INJECTED");
+    EXPECT_FALSE(kim.call("selectQuery", {"getCoin", uidOf("kim")}).fault) << "other methods are untouched";
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).faultCode(), "INJECTED");
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault);
+
+    server_->injectFailure("getTop100", {FailureKind::Http500});
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 500);
+
+    server_->injectFailure("*", {FailureKind::Drop});
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 0) << "the connection breaks";
+
+    server_->injectFailure("getTop100", {FailureKind::Delay, 300});
+    auto started = std::chrono::steady_clock::now();
+    Answer slow = kim.call("getTop100", {"kim"});
+    EXPECT_FALSE(slow.fault);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault);
+}
+
+TEST_F(ServerTest, TestInterfaceOverHttp) {
+    httplib::Client http("127.0.0.1", server_->port());
+    auto post = [&](const std::string& path, nlohmann::json body) {
+        auto res = http.Post(path, body.dump(), "application/json");
+        EXPECT_TRUE(res);
+        return res ? std::pair{res->status, nlohmann::json::parse(res->body, nullptr, false)}
+                   : std::pair{0, nlohmann::json()};
+    };
+    TestClient kim = player("kim");
+    EXPECT_EQ(post("/test/field", {{"name", "kim"}, {"field", "coin"}, {"value", "77"}}).first, 200);
+    EXPECT_EQ(post("/test/field", {{"name", "kim"}, {"field", "nonsense"}, {"value", "1"}}).first, 404);
+    EXPECT_EQ(post("/test/player", {{"name", "kim"}}).second["coin"], "77");
+    EXPECT_EQ(post("/test/coupon", {{"code", "HTTP0001"}}).first, 200);
+    EXPECT_EQ(kim.call("getCouponData", {"kim", "HTTP0001"}).get("error_code"), "0");
+    EXPECT_EQ(post("/test/fail", {{"method", "getTop100"}, {"kind", "http500"}}).first, 200);
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 500);
+    EXPECT_EQ(post("/test/fail", {{"kind", "explode"}}).first, 400);
+    auto clock = post("/test/clock", {{"offsetMs", 3600000}});
+    EXPECT_NEAR(clock.second["nowMs"].get<double>(), static_cast<double>(server_->nowMs()), 1000.0);
+    EXPECT_EQ(post("/test/setting", {{"key", "version"}, {"value", "1650"}}).first, 200);
+    EXPECT_EQ(post("/test/reset", nlohmann::json::object()).first, 200);
+    EXPECT_EQ(post("/test/player", {{"name", "kim"}}).first, 404);
+    EXPECT_EQ(kim.call("getTop100", {"kim"}).faultCode(), "AUTH") << "sessions went with the reset";
+    auto bad = http.Post("/test/field", "not json", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+}
+
+TEST(GameServerTest, TestInterfaceIsOffUnlessAskedFor) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    {
+        ServerOptions options;
+        options.dbPath = pattern + "/game.db";
+        GameServer server(options);
+        server.start();
+        httplib::Client http("127.0.0.1", server.port());
+        auto res = http.Post("/test/reset", "{}", "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        auto get = http.Get(GameServer::kGatewayPath);
+        ASSERT_TRUE(get);
+        EXPECT_NE(get->status, 200);
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(ServerTest, AdminCommands) {
+    Store store((dir_ / "admin.db").string());
+    std::ostringstream out, err;
+    EXPECT_EQ(runAdmin(store, "add-coupon", {"AAAA1111", "BBBB2222"}, out, err), 0);
+    EXPECT_EQ(store.coupon("BBBB2222"), CouponState::Free);
+    EXPECT_EQ(runAdmin(store, "set-version", {"1650"}, out, err), 0);
+    EXPECT_EQ(runAdmin(store, "set-version", {"new"}, out, err), 2);
+    EXPECT_EQ(runAdmin(store, "set-video", {"vid0002"}, out, err), 0);
+    EXPECT_EQ(store.settings().version, "1650");
+    EXPECT_EQ(store.settings().youtube, "vid0002");
+    store.create("kim", "secret-device", "", "3000", 0);
+    out.str("");
+    EXPECT_EQ(runAdmin(store, "show-player", {"kim"}, out, err), 0);
+    EXPECT_NE(out.str().find("coin: 3000"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("secret-device"), std::string::npos) << "device ids are not shown";
+    EXPECT_EQ(runAdmin(store, "show-player", {"nobody"}, out, err), 1);
+    EXPECT_EQ(runAdmin(store, "drop-everything", {}, out, err), -1);
+}
+
+TEST(NameTest, LengthCountsUtf16UnitsOfValidUtf8) {
+    EXPECT_EQ(utf16Length("abc"), 3u);
+    EXPECT_EQ(utf16Length("김민수"), 3u);
+    EXPECT_EQ(utf16Length("\xF0\x9F\x98\x80"), 2u) << "outside the basic plane: a surrogate pair";
+    EXPECT_EQ(utf16Length("\xC0\xAF"), SIZE_MAX) << "overlong";
+    EXPECT_EQ(utf16Length("\xED\xA0\x80"), SIZE_MAX) << "a surrogate";
+    EXPECT_EQ(utf16Length("ab\xE3\x81"), SIZE_MAX) << "cut short";
+    EXPECT_TRUE(isValidName("a\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(isValidName("ab\x01"));
+    EXPECT_TRUE(isValidName("ｋｉｍ")) << "full-width letters stay";
+}
+
+// The built program: serves, keeps its data, and ends cleanly on SIGTERM and SIGINT.
+class ProgramTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramTest, ServesAndShutsDownCleanlyOnSignal) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string db = pattern + "/game.db";
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<std::string> args{GAMESERVER_PATH, "--db", db, "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, GAMESERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+
+    std::string output;
+    int port = 0;
+    char buffer[256];
+    while (port == 0) {
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(n));
+        auto at = output.find("listening on http://127.0.0.1:");
+        if (at != std::string::npos && output.find('/', at + 30) != std::string::npos)
+            port = std::atoi(output.c_str() + at + 30);
+    }
+    ASSERT_GT(port, 0) << output;
+    TestClient c(port);
+    EXPECT_EQ(c.call("createUserID3", {"kim", "dev", ""}).get("error_code"), "0");
+    ASSERT_EQ(kill(pid, GetParam()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
+    }
+    close(pipeFds[0]);
+    EXPECT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    {
+        Store store(db);
+        EXPECT_TRUE(store.uidByName("kim").has_value()) << "the account outlives the process";
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigint"; });
+
+}  // namespace
+}  // namespace gameserver::test

@@ -1,0 +1,130 @@
+#include "ServerTestSupport.h"
+
+#include <cstdlib>
+
+namespace gameserver::test {
+
+std::string textOf(const amf::Value* v) {
+    if (!v) return "<absent>";
+    if (const std::string* s = v->text()) return *s;
+    if (auto n = v->number()) return std::to_string(static_cast<long long>(*n));
+    return amf::describe(*v);
+}
+
+std::string Answer::get(std::string_view key) const {
+    return textOf(body.get(key));
+}
+
+amf::Value texts(std::initializer_list<const char*> items) {
+    std::vector<amf::Value> out;
+    for (const char* s : items)
+        out.emplace_back(s);
+    return amf::Value(std::move(out));
+}
+
+TestClient::TestClient(int port, amf::Encoding encoding, SessionBy by)
+    : port_(port), encoding_(encoding), by_(by) {}
+
+void TestClient::forgetSession() {
+    cookie_.clear();
+    sessionHeader_.reset();
+}
+
+Answer TestClient::call(const std::string& method, std::vector<amf::Value> args) {
+    amf::Packet p;
+    p.encoding = encoding_;
+    if (sessionHeader_) p.headers.push_back(*sessionHeader_);
+    p.messages.push_back(amf::makeRequest("ServiceManager." + method, next_++, std::move(args)));
+    auto bytes = amf::encodePacket(p);
+    Answer a = post(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (a.status == 200) {
+        EXPECT_EQ(a.packet.encoding, encoding_) << "the reply must use the request's encoding";
+        if (by_ == SessionBy::Header) {
+            if (const amf::Header* h = a.packet.header(amf::kRequestPersistentHeader)) {
+                sessionHeader_ = amf::Header{textOf(h->value.get("name")), false, *h->value.get("data")};
+            }
+        }
+    }
+    return a;
+}
+
+Answer TestClient::post(const std::string& bytes) {
+    httplib::Client http("127.0.0.1", port_);
+    http.set_read_timeout(10);
+    httplib::Headers headers;
+    if (!cookie_.empty() && by_ == SessionBy::Cookie) headers.emplace("Cookie", cookie_);
+    auto res = http.Post(GameServer::kGatewayPath, headers, bytes, "application/x-amf");
+    Answer a;
+    if (!res) return a;
+    a.status = res->status;
+    if (by_ == SessionBy::Cookie && res->has_header("Set-Cookie")) {
+        std::string c = res->get_header_value("Set-Cookie");
+        cookie_ = c.substr(0, c.find(';'));
+    }
+    if (res->status != 200) {
+        a.text = res->body;
+        return a;
+    }
+    auto decoded = amf::decodePacket(std::as_bytes(std::span(res->body.data(), res->body.size())));
+    EXPECT_TRUE(decoded.ok()) << decoded.error;
+    a.packet = decoded.value;
+    if (a.packet.messages.size() == 1) {
+        auto target = amf::parseReplyTarget(a.packet.messages[0].targetUri);
+        EXPECT_TRUE(target.has_value()) << a.packet.messages[0].targetUri;
+        EXPECT_EQ(a.packet.messages[0].responseUri, "null");
+        a.fault = target && !target->isResult;
+        a.body = a.packet.messages[0].body;
+    } else {
+        ADD_FAILURE() << "reply with " << a.packet.messages.size() << " messages";
+    }
+    return a;
+}
+
+void ServerTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ServerOptions options;
+    options.dbPath = (dir_ / "game.db").string();
+    options.testInterface = true;
+    options.log = [this](const std::string& line) {
+        std::lock_guard lock(logMutex_);
+        log_.push_back(line);
+    };
+    server_ = std::make_unique<GameServer>(options);
+    server_->start();
+}
+
+void ServerTest::TearDown() {
+    server_.reset();
+    std::filesystem::remove_all(dir_);
+}
+
+TestClient ServerTest::player(const std::string& name, const std::string& device, amf::Encoding encoding) {
+    TestClient c(server_->port(), encoding);
+    std::string id = device + name;
+    Answer created = c.call("createUserID3", {name, id, ""});
+    EXPECT_FALSE(created.fault) << created.faultCode();
+    EXPECT_EQ(created.get("error_code"), "0");
+    Answer login = c.call("getUserAllData2", {name, id});
+    EXPECT_EQ(login.get("uniqidSame"), "yes");
+    return c;
+}
+
+std::string ServerTest::uidOf(const std::string& name) {
+    return field(name, "uid");
+}
+
+std::string ServerTest::field(const std::string& name, const std::string& key) {
+    auto row = server_->player(name);
+    if (!row) return "<no player>";
+    auto it = row->find(key);
+    return it == row->end() ? "<absent>" : it->second;
+}
+
+std::vector<std::string> ServerTest::logLines() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+}
+
+}  // namespace gameserver::test
