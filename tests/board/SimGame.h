@@ -31,10 +31,10 @@ public:
         Bot bot = Bot::Greedy;
         int tapEvery = 6;
         bool buyExtension = false;
-        int timeOverWindowFrames = 0;  // the loop runs on this long after time over
-        std::function<void(SimGame&)> onStart;         // after the new board, before the clock
-        std::function<bool(SimGame&)> script;          // in each gap; true: it tapped (the bot waits)
-        std::function<void(SimGame&)> afterFrame;      // after each frame's checks
+        int timeOverWindowFrames = 0;              // the loop runs on this long after time over
+        std::function<void(SimGame&)> onStart;     // after the new board, before the clock
+        std::function<bool(SimGame&)> script;      // in each gap; true: it tapped (the bot waits)
+        std::function<void(SimGame&)> afterFrame;  // after each frame's checks
     };
 
     // One resolved removal.

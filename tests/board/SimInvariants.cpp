@@ -11,10 +11,13 @@
 namespace {
 constexpr int W = 8;
 constexpr int H = 10;
-bool isMonster(const std::string& c) { return c.find("em_") != std::string::npos; }
+bool isMonster(const std::string& c) {
+    return c.find("em_") != std::string::npos;
+}
 int comboLevelOf(double count) {
     int level = 0;
-    for (int i = 0; i < GamePlayData::COMBO_LEVELS && count >= GamePlayData::comboThreshold(i); ++i) level = i;
+    for (int i = 0; i < GamePlayData::COMBO_LEVELS && count >= GamePlayData::comboThreshold(i); ++i)
+        level = i;
     return level;
 }
 }  // namespace
@@ -31,7 +34,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
     // 1. The slots agree with the model (after each refill; nothing else changes the cells).
     if (afterTurn || checkAll) {
         int free = 0;
-        for (int i = 0; i < 80; ++i) free += d.getBlock(i).type == "Z";
+        for (int i = 0; i < 80; ++i)
+            free += d.getBlock(i).type == "Z";
         for (int y = 0; y < H; ++y) {
             for (int x = 0; x < W; ++x) {
                 std::string c = w.code(x, y);
@@ -44,7 +48,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
                         if (s.type != c) return "slot code " + s.type + " on cell " + c;
                     }
                 }
-                if (n != 1) return std::to_string(n) + " slots on " + std::to_string(x) + "," + std::to_string(y);
+                if (n != 1)
+                    return std::to_string(n) + " slots on " + std::to_string(x) + "," + std::to_string(y);
             }
         }
         if (free != 0) return std::to_string(free) + " free slots after refill";
@@ -58,7 +63,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
             bool below = false;
             for (int y = 0; y < H; ++y) {
                 bool m = isMonster(w.code(x, y));
-                if (m && (below || y > 2)) return "monster below a non-monster in column " + std::to_string(x);
+                if (m && (below || y > 2))
+                    return "monster below a non-monster in column " + std::to_string(x);
                 if (!m) below = true;
             }
         }
@@ -111,7 +117,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
         double rows = std::abs(s->position.y - moveStartY_[static_cast<size_t>(s->index())]) / 59.0;
         bool whole = std::abs(rows - std::round(rows)) < 1e-6;
         if (whole ? s->moveFrames() != 10 : std::abs(s->moveFrames() - 10) > 1) {
-            return "a move of " + std::to_string(rows) + " rows ended on call " + std::to_string(s->moveFrames());
+            return "a move of " + std::to_string(rows) + " rows ended on call " +
+                   std::to_string(s->moveFrames());
         }
         auto [px, py] = s->getPosition();
         if (px != s->position.x || py != s->position.y) return "a move ended off its target";
@@ -123,8 +130,10 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
         double y = s->getPosition().second;
         const double k = 0.25 * 0.25 * 0.25 * 0.25;
         if (s->moveFrames() == 0) moveStartY_[static_cast<size_t>(s->index())] = y;
-        if (s->moveFrames() == 1) moveStartY_[static_cast<size_t>(s->index())] = (y - k * s->position.y) / (1 - k);
-        if (s->moveFrames() >= 11) return "slot " + std::to_string(s->index()) + " still moving after 11 calls";
+        if (s->moveFrames() == 1)
+            moveStartY_[static_cast<size_t>(s->index())] = (y - k * s->position.y) / (1 - k);
+        if (s->moveFrames() >= 11)
+            return "slot " + std::to_string(s->index()) + " still moving after 11 calls";
     }
     registeredBefore_ = units;
     if ((afterTurn || checkAll) && !removing) {
@@ -132,7 +141,8 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
             const BlockImage& s = d.getBlock(i);
             if (s.type == "Z" || std::binary_search(units.begin(), units.end(), &s)) continue;
             auto [px, py] = s.getPosition();
-            if (px != 59.0 * s.PX || py != 59.0 * s.PY) return "slot " + std::to_string(i) + " at rest off its cell";
+            if (px != 59.0 * s.PX || py != 59.0 * s.PY)
+                return "slot " + std::to_string(i) + " at rest off its cell";
         }
     }
 
@@ -146,13 +156,15 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
                 double bonus = s->originLife - base;
                 double maxBonus = p.clearBoss ? 100 * std::floor(p.clearCount / 19) : 0;
                 if (!(s->life > 0 && s->life <= s->originLife)) return "monster life out of bounds";
-                if (bonus < 0 || bonus > maxBonus || std::fmod(bonus, 100) != 0) return "monster start life wrong";
+                if (bonus < 0 || bonus > maxBonus || std::fmod(bonus, 100) != 0)
+                    return "monster start life wrong";
             }
         }
     }
 
     // 6. Score, combo level and fire mode.
-    for (; pointsCounted_ < w.pointsShown.size(); ++pointsCounted_) pointsSum_ += w.pointsShown[pointsCounted_];
+    for (; pointsCounted_ < w.pointsShown.size(); ++pointsCounted_)
+        pointsSum_ += w.pointsShown[pointsCounted_];
     const double sum = pointsSum_;
     if (p.score != sum || p.score != std::floor(p.score)) return "score differs from the turns' points";
     if (p.comboScore != comboLevelOf(p.comboCount)) return "combo level differs from the count";
@@ -201,20 +213,24 @@ std::string SimGame::colourDraws() {
     }
     std::int64_t inBatch = batch == 1 ? left : left - 1;  // getCount counts from 0 at a boundary draw
     if (b.sameRowNum != rowNum || b.getCount != inBatch) {
-        return "colour batch: draws " + std::to_string(colourDraws_) + " expect " + std::to_string(rowNum) + "/" +
-               std::to_string(inBatch) + " have " + std::to_string(b.sameRowNum) + "/" + std::to_string(b.getCount);
+        return "colour batch: draws " + std::to_string(colourDraws_) + " expect " + std::to_string(rowNum) +
+               "/" + std::to_string(inBatch) + " have " + std::to_string(b.sameRowNum) + "/" +
+               std::to_string(b.getCount);
     }
     bool opening = rowNum > 105;
     const auto& table = opening ? b.newBlockRates2 : b.newBlockRates;
-    if (std::find(table.begin(), table.end(), b.targetRateData) == table.end()) return "colour row of the wrong table";
+    if (std::find(table.begin(), table.end(), b.targetRateData) == table.end())
+        return "colour row of the wrong table";
     if (!turns_.empty() && turns_.back().frame == world_->frame()) {
         const auto& codes = turns_.back().report.newCodes;
         std::int64_t ofBatch = std::min<std::int64_t>(left, static_cast<std::int64_t>(codes.size()));
-        for (std::int64_t i = static_cast<std::int64_t>(codes.size()) - ofBatch; i < static_cast<std::int64_t>(codes.size()); ++i) {
+        for (std::int64_t i = static_cast<std::int64_t>(codes.size()) - ofBatch;
+             i < static_cast<std::int64_t>(codes.size()); ++i) {
             int letter = codes[static_cast<size_t>(i)][0] - 'A';
             double lo = letter == 0 ? 0 : b.targetRateData[static_cast<size_t>(letter - 1)];
             double hi = b.targetRateData[static_cast<size_t>(letter)];
-            if (hi == 0 || hi <= lo) return "colour " + codes[static_cast<size_t>(i)] + " outside the batch's set";
+            if (hi == 0 || hi <= lo)
+                return "colour " + codes[static_cast<size_t>(i)] + " outside the batch's set";
         }
     }
     return {};

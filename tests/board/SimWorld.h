@@ -49,8 +49,8 @@ public:
     };
 
     // The fields the rules read from the player data.
-    std::map<std::string, std::string> fields{{"pet", "1111111"}, {"coin", "0"}, {"lvtime", "0"},
-                                              {"lvflower", "0"}, {"xp", "0"}};
+    std::map<std::string, std::string> fields{
+        {"pet", "1111111"}, {"coin", "0"}, {"lvtime", "0"}, {"lvflower", "0"}, {"xp", "0"}};
 
     SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed = 1);
     ~SimWorld();
