@@ -111,6 +111,11 @@ void SimGame::step() {
             rec += c;
         mix(ruleHash_, rec);
         turns_.push_back(t);
+        // The combo moves only by turns whose runs reach a monster (fire mode may start at a threshold).
+        bool run =
+            std::any_of(t.report.hits.begin(), t.report.hits.end(), [](const auto& h) { return h.n > 0; });
+        if (t.comboAfter != t.comboBefore + (run ? 1 : 0))
+            fail("the combo moved without a run, or not with one", "turn");
         check("turn");
     } else {
         check("frame");
@@ -188,6 +193,8 @@ void SimGame::tap(int x, int y) {
     w.tap(x, y);
 
     bool removing = w.view().isRemoving();
+    if (open && code == "itemD" && !removing && w.code(x, y) != "itemD")
+        fail("a sort item that did nothing went away", "tap");
     bool noOp = !open || !onBoard || isMonster(code) || code == "Z" || (gem >= 0 && !ready);
     if (noOp) {
         if (removing != wasRemoving || w.config().defenceNum != shieldsBefore ||

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "SimGame.h"
 #include "board/controller/GameLoopManager.h"
@@ -392,6 +393,29 @@ TEST(SimScenario, TimeOverMidRemoval) {
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(g.world().timeOvers, 2);
     EXPECT_EQ(g.world().play().replayCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Items first with every weapon at level 3: the generic checks of each tap and turn over many items.
+TEST(SimScenario, ItemSweep) {
+    for (std::uint64_t seed : {41, 42, 43}) {
+        SimGame::Setup s;
+        s.rulesSeed = seed;
+        s.pet = 4;
+        s.petLevel = 5;
+        s.bot = Bot::ItemFirst;
+        SimGame g(s);
+        g.run();
+        ASSERT_EQ(g.failure, "") << seed;
+        std::map<std::string, int> kinds;
+        for (const auto& t : g.turns())
+            ++kinds[t.removeType];
+        for (const char* k : {"boom", "cross", "color", "sort", "clear"})
+            EXPECT_GT(kinds[k], 0) << seed << " " << k;
+    }
 }
 
 }  // namespace
