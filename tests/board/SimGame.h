@@ -110,6 +110,7 @@ private:
     std::int64_t activeFrames_ = 0;  // frames the loop played, the player's clock
     int pauseRequest_ = 0;
     int windowLeft_ = 0;
+    std::int64_t clockCallsSeen_ = 0;
     double pointsSum_ = 0;
     size_t pointsCounted_ = 0;
     int pausedLeft_ = 0;

@@ -190,11 +190,12 @@ std::string SimGame::invariants(bool afterTurn, bool checkAll) {
     }
 
     // 9. The clock looks every fifth call and runs out at the first look with nothing left.
-    if (w.clock->running()) {
-        if (w.clock->loopCalls() % 5 == 0 && w.clock->loopCalls() > 0 && w.clock->remainingMs() <= 0) {
-            return "clock still running with nothing left";
-        }
+    // (A frame in which a wave change took the clock out of the loop before its call is no look.)
+    const std::int64_t calls = w.clock->loopCalls();
+    if (w.clock->running() && calls != clockCallsSeen_ && calls % 5 == 0 && w.clock->remainingMs() <= 0) {
+        return "clock still running after a look with nothing left";
     }
+    clockCallsSeen_ = calls;
     return {};
 }
 
