@@ -3,6 +3,7 @@
 #include "engine/DebugLog.h"
 #include "tools/artgen/AssetManifest.h"
 
+// The ambient playback mode is the audio's own: openAudio asks for it when it opens the device.
 SoundManager::SoundManager(engine::Audio& audio, int storedBg, int storedEffect) : audio_(audio) {
     for (const auto& sound : artgen::manifest::kSounds) {
         const auto kind = sound.music ? engine::SoundKind::Music : engine::SoundKind::Effect;
@@ -10,8 +11,6 @@ SoundManager::SoundManager(engine::Audio& audio, int storedBg, int storedEffect)
     }
     setBg(storedBg);
     setEffect(storedEffect);
-    // The ambient playback mode of a phone (mixing with other apps' audio) has no counterpart here:
-    // the desktop's sound server already mixes every program.
 }
 
 void SoundManager::playBg() {
