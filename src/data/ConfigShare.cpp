@@ -17,10 +17,10 @@ const std::string APP_NAME = "쿠밍타일몹";
 
 // The LINE invitation after the user id: the alert text "lineMessage" with the two store addresses.
 std::string lineMessage(const ShareSettings& share) {
-    return "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n신개념 액션 퍼즐 쿠밍 "
-           "타일몹~!! "
-           "(스타터코드로 " +
-           STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> " + share.webStoreUrl +
+    const std::string head =
+        "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n"
+        "신개념 액션 퍼즐 쿠밍 타일몹~!! (스타터코드로 ";
+    return head + STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> " + share.webStoreUrl +
            "\n게임정보\n> " + share.gameInfoUrl;
 }
 
