@@ -96,10 +96,16 @@ TEST_F(ServerTest, InjectedFailuresHitTheNextCallsOfTheirMethod) {
     EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault);
 
     server_->injectFailure("getTop100", {FailureKind::Http500});
-    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 500);
+    Answer failed = kim.call("getTop100", {"kim"});
+    EXPECT_EQ(failed.status, 500);
+    ASSERT_TRUE(failed.event);
+    EXPECT_EQ(failed.event->kind, engine::NetEventKind::NetStatus);
 
     server_->injectFailure("*", {FailureKind::Drop});
-    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 0) << "the connection breaks";
+    Answer dropped = kim.call("getTop100", {"kim"});
+    EXPECT_EQ(dropped.status, 0) << "the connection breaks";
+    ASSERT_TRUE(dropped.event);
+    EXPECT_EQ(dropped.event->kind, engine::NetEventKind::IOError) << dropped.event->description;
 
     server_->injectFailure("getTop100", {FailureKind::Delay, 300});
     auto started = std::chrono::steady_clock::now();

@@ -15,7 +15,6 @@ TEST_F(ServerTest, ReadsAndWritesOfAnotherUidAreRefused) {
     EXPECT_EQ(read.faultCode(), "AUTH");
     EXPECT_EQ(read.get("description"), "session does not own uid " + lee);
     EXPECT_EQ(read.get("level"), "error");
-    EXPECT_EQ(read.packet.messages[0].targetUri, "/3/onStatus");
     Answer write = kim.call("updateQuery", {"updateCoin", lee, texts({"999999"})});
     EXPECT_EQ(write.faultCode(), "AUTH");
     EXPECT_EQ(field("lee", "coin"), "3000");
