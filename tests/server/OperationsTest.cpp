@@ -250,3 +250,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGINT
 
 }  // namespace
 }  // namespace gameserver::test
+
+namespace gameserver::test {
+namespace {
+
+TEST_F(ServerTest, AStorageFailureIsAServerFaultAndRollsTheCallBack) {
+    TestClient kim = player("kim");
+    player("lee");
+    {
+        // Another connection breaks a table behind the server's back.
+        Database other((dir_ / "game.db").string());
+        other.exec("DROP TABLE life_gifts");
+    }
+    Answer a = kim.call("sendGift", {uidOf("lee"), "LF:kim:"});
+    EXPECT_EQ(a.faultCode(), "SERVER");
+    EXPECT_EQ(field("lee", "gift"), "0") << "the append went with the rollback";
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault) << "the server goes on";
+}
+
+}  // namespace
+}  // namespace gameserver::test
