@@ -14,10 +14,6 @@ Container::~Container() {
 
 void Container::addChild(std::shared_ptr<DisplayObject> child) {
     if (!child) throw std::invalid_argument("addChild: null child");
-    if (child->parent_ == this) {
-        setChildIndex(child.get(), numChildren() - 1);
-        return;
-    }
     addChildAt(std::move(child), numChildren());
 }
 
@@ -27,8 +23,13 @@ void Container::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     if (child.get() == this || (asContainer != nullptr && asContainer->contains(this))) {
         throw std::invalid_argument("addChild: an object cannot be added to itself or its descendant");
     }
-    if (child->parent_ != nullptr) child->parent_->removeChild(child.get());
+    // Checked before anything moves, so a refused call leaves the child where it was.
     if (index < 0 || index > numChildren()) throw std::out_of_range("addChildAt: index out of range");
+    if (child->parent_ == this) {
+        setChildIndex(child.get(), std::min(index, numChildren() - 1));
+        return;
+    }
+    if (child->parent_ != nullptr) child->parent_->removeChild(child.get());
     child->parent_ = this;
     children_.insert(children_.begin() + index, std::move(child));
 }

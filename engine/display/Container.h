@@ -22,7 +22,8 @@ public:
     // Puts the child on top; a child already in a container (this one or another) is removed there
     // first. Adding an object to itself or to one of its descendants throws std::invalid_argument.
     void addChild(std::shared_ptr<DisplayObject> child);
-    // 0 <= index <= numChildren (after the child left a previous place here), else std::out_of_range.
+    // 0 <= index <= numChildren, else std::out_of_range (and nothing changes). A child already here
+    // moves to that index (the last one at most).
     void addChildAt(std::shared_ptr<DisplayObject> child, int index);
     // Returns the child removed, or null when it was not a child of this container.
     std::shared_ptr<DisplayObject> removeChild(const DisplayObject* child);

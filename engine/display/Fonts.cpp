@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "engine/DebugLog.h"
+
 namespace engine {
 
 FontTable FontTable::defaults() {
@@ -70,8 +72,8 @@ TTF_Font* Fonts::ttf(std::string_view family, int pixelSize) {
     std::string name(family);
     if (table_.patterns.find(name) == table_.patterns.end()) {
         if (warned_.insert(name).second) {
-            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "font family \"%s\" is unknown; using \"%s\"",
-                         name.c_str(), table_.defaultFamily.c_str());
+            debugLog("font family \"%s\" is unknown; using \"%s\"", name.c_str(),
+                     table_.defaultFamily.c_str());
         }
         name = table_.defaultFamily;
     }

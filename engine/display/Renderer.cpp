@@ -14,12 +14,16 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Renderer::~Renderer() {
-    // Textures may outlive the renderer in callers' hands; SDL frees their handles with it.
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    releaseRenderer();
 }
 
 void Renderer::releaseRenderer() {
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (renderer_ == nullptr) return;
+    // Textures may outlive the renderer in callers' hands: their handles go first, never dangling.
+    for (const auto& w : textures_) {
+        if (auto t = w.lock()) t->releaseHandle();
+    }
+    SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
 

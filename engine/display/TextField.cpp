@@ -1,9 +1,9 @@
 #include "engine/display/TextField.h"
 
-#include <SDL.h>
-
+#include "engine/DebugLog.h"
 #include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
+#include "engine/display/Renderer.h"
 #include "engine/display/TextRaster.h"
 
 namespace engine {
@@ -71,7 +71,7 @@ void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
         quads_.push_back({made.texture,
                           Rect{0, 0, static_cast<double>(made.texture->width()),
                                static_cast<double>(made.texture->height())},
-                          Rect{0, 0, made.texture->width() / scale, made.texture->height() / scale}});
+                          made.placement});
     }
 }
 
@@ -79,8 +79,7 @@ void TextField::layoutBitmap(Painter* painter, Fonts& fonts, double scale) {
     bitmap_ = true;
     if (!filters_.empty() && !warnedFilters_) {
         warnedFilters_ = true;
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "filters on the bitmap-font field \"%s\" are ignored",
-                     text_.c_str());
+        debugLog("filters on the bitmap-font field \"%s\" are ignored", text_.c_str());
     }
     BitmapText made = layoutBitmapText(
         painter != nullptr ? &painter->renderer() : nullptr, fonts, *fonts.bitmapFont(fontName_),
@@ -96,13 +95,14 @@ void TextField::render(Painter& painter, const Matrix& world, double alpha) {
     Fonts* fonts = painter.fonts();
     if (fonts == nullptr) return;
     updateLayout(*fonts, painter.deviceScale());
-    if (!built_) {
+    if (!built_ || builtGeneration_ != painter.renderer().generation()) {
         if (bitmap_) {
             layoutBitmap(&painter, *fonts, painter.deviceScale());
         } else {
             layoutTtf(&painter, *fonts, painter.deviceScale());
         }
         built_ = true;
+        builtGeneration_ = painter.renderer().generation();
     }
     if (quads_.empty()) return;
     // TTF text carries its colour in its pixels; bitmap glyphs are white and take the tint.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,7 +82,8 @@ private:
     bool dirty_ = true;
     double laidOutScale_ = 0;
     const Fonts* laidOutFonts_ = nullptr;
-    bool built_ = false;  // quads made (needs a renderer), not only the layout
+    std::uint64_t builtGeneration_ = 0;  // of the renderer, which moves on after a lost context
+    bool built_ = false;                 // quads made (needs a renderer), not only the layout
     bool bitmap_ = false;
     bool warnedFilters_ = false;
     int numLines_ = 0;

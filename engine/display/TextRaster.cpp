@@ -153,8 +153,24 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
     }
     out.textBounds = bounds.value_or(Rect{});
     if (renderer == nullptr || pxW <= 0 || pxH <= 0) return out;
+    bool anything = false;
+    for (const auto& l : lines)
+        anything = anything || !l.segments.empty();
+    if (!anything) return out;
 
-    PixelLayer layer(pxW, pxH);
+    // Only the lines and what their shadows can reach are rasterised, cut to the box.
+    double reach = 2 + pixelSize / 4.0;
+    for (const DropShadow& f : rq.filters)
+        reach += (std::abs(f.distance) + std::max(f.blurX, f.blurY)) * scale;
+    const Rect used{out.textBounds.x * scale - reach, out.textBounds.y * scale - reach,
+                    out.textBounds.width * scale + 2 * reach, out.textBounds.height * scale + 2 * reach};
+    const int ax = std::max(0, static_cast<int>(std::floor(used.x)));
+    const int ay = std::max(0, static_cast<int>(std::floor(used.y)));
+    const int aw = std::min(pxW, static_cast<int>(std::ceil(used.right()))) - ax;
+    const int ah = std::min(pxH, static_cast<int>(std::ceil(used.bottom()))) - ay;
+    if (aw <= 0 || ah <= 0) return out;
+
+    PixelLayer layer(aw, ah);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double x0 = alignOffset(pxW - lines[i].width, hIndex(rq.hAlign));
         const int lineTop = static_cast<int>(std::lround(top)) + static_cast<int>(i) * lineSkip;
@@ -165,7 +181,7 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
                 SurfacePtr s(TTF_RenderUTF8_Blended(run.font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
                 if (s) {
                     int y = lineTop + ascent - TTF_FontAscent(run.font);
-                    blitRun(layer, s.get(), static_cast<int>(std::lround(x)), y, rq.color);
+                    blitRun(layer, s.get(), static_cast<int>(std::lround(x)) - ax, y - ay, rq.color);
                 }
                 x += runWidth(run);
             }
@@ -173,6 +189,7 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
     }
     applyShadows(layer, rq.filters, scale);
     out.texture = toTexture(*renderer, layer);
+    out.placement = Rect{ax / scale, ay / scale, aw / scale, ah / scale};
     return out;
 }
 

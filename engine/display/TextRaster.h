@@ -31,13 +31,16 @@ struct TtfRequest {
 };
 
 struct TtfText {
-    std::shared_ptr<Texture> texture;  // the whole box in device pixels; null without a renderer
+    // The part of the box that holds glyphs and shadows, in device pixels; null without a renderer
+    // or when nothing shows.
+    std::shared_ptr<Texture> texture;
+    Rect placement;  // where the texture lies in the box, in logical units
     int numLines = 0;
     Rect textBounds;
 };
 
 // Lays the text out in the family's TTF (glyphs it lacks from the fallback family) and, given a
-// renderer, rasterises it with its filters into one texture of the box.
+// renderer, rasterises it with its filters into one texture, cut to the box.
 TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& request);
 
 struct BitmapText {

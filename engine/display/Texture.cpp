@@ -38,6 +38,11 @@ Texture::~Texture() {
     if (handle_ != nullptr) SDL_DestroyTexture(handle_);
 }
 
+void Texture::releaseHandle() {
+    if (handle_ != nullptr) SDL_DestroyTexture(handle_);
+    handle_ = nullptr;
+}
+
 void Texture::recreate(SDL_Renderer* renderer) {
     if (!png_.empty()) {
         SurfacePtr s = decodePng(png_);

@@ -17,7 +17,8 @@ public:
 };
 
 // A GPU texture at scale 1: one texel is one logical unit. Keeps the PNG bytes it was made from, so
-// a lost device context can rebuild the GPU handle inside this same object.
+// a lost device context can rebuild the GPU handle inside this same object. Make textures through
+// Renderer::createTexture, which tracks them for that.
 class Texture {
 public:
     // Decodes PNG bytes; throws TextureError when they do not decode or exceed the renderer's size.
@@ -34,6 +35,8 @@ public:
 
     // Builds the GPU handle again on `renderer` from the kept bytes.
     void recreate(SDL_Renderer* renderer);
+    // Drops the GPU handle before its renderer goes; the texture then draws nothing.
+    void releaseHandle();
 
 private:
     void upload(SDL_Renderer* renderer, SDL_Surface* surface);

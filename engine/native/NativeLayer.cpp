@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
 #include "engine/display/Renderer.h"
+#include "engine/display/TextRaster.h"
 #include "engine/display/Texture.h"
 #include "engine/native/Utf8.h"
 #include "engine/runtime/Clock.h"
+#include "engine/runtime/DisplayHost.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -32,27 +35,22 @@ Rect toRect(const NativeRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line.push_back(c);
-        }
-    }
-    lines.push_back(line);
-    return lines;
+int measure(TTF_Font* font, const std::string& utf8) {
+    int w = 0;
+    int h = 0;
+    if (font && !utf8.empty()) TTF_SizeUTF8(font, utf8.c_str(), &w, &h);
+    return w;
 }
 
 }  // namespace
 
-NativeLayer::NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextInputControl& textInput)
-    : renderer_(renderer), clock_(std::move(clock)), textInput_(textInput) {
+NativeLayer::NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextInputControl& textInput,
+                         Fonts* fonts)
+    : renderer_(renderer),
+      clock_(std::move(clock)),
+      textInput_(textInput),
+      ownFonts_(fonts ? nullptr : std::make_unique<Fonts>()),
+      fonts_(fonts ? *fonts : *ownFonts_) {
     SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(pixel, nullptr, SDL_MapRGBA(pixel->format, 255, 255, 255, 255));
     white_ = renderer_.createTexture(pixel);
@@ -60,7 +58,18 @@ NativeLayer::NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextI
 }
 
 NativeLayer::~NativeLayer() {
+    if (host_) {
+        host_->setOverlay({});
+        host_->setNativeRouting({}, {});
+    }
     blur();
+}
+
+void NativeLayer::install(DisplayHost& host) {
+    host_ = &host;
+    host.setOverlay([this](Painter& painter) { draw(painter); });
+    host.setNativeRouting([this](Point p) { return claimTouch(p.x, p.y); },
+                          [this](const PointerInput& p) { deliver(p); });
 }
 
 void NativeLayer::attach(const std::shared_ptr<NativeClip>& clip) {
@@ -104,32 +113,44 @@ std::shared_ptr<NativeChild> NativeLayer::childAt(const NativeClip& clip, double
     return nullptr;
 }
 
-bool NativeLayer::handlePointer(const PointerInput& pointer) {
+bool NativeLayer::claimTouch(double x, double y) {
+    auto clip = clipAt(x, y);
+    std::shared_ptr<NativeChild> child = clip ? childAt(*clip, x, y) : nullptr;
+    if (auto current = focusedChild_.lock(); current && current != child) blur();
+    return clip != nullptr;
+}
+
+void NativeLayer::deliver(const PointerInput& pointer) {
     if (pointer.phase == PointerPhase::Began) {
-        touches_.erase(pointer.id);
         auto clip = clipAt(pointer.x, pointer.y);
         std::shared_ptr<NativeChild> child = clip ? childAt(*clip, pointer.x, pointer.y) : nullptr;
-        // A touch anywhere but on the focused field ends its editing.
-        if (auto current = focusedChild_.lock(); current && current != child) blur();
-        if (!clip) return false;
         touches_[pointer.id] = Touch{clip, child};
-        return true;
+        return;
     }
     auto it = touches_.find(pointer.id);
-    if (it == touches_.end()) return false;
-    if (pointer.phase == PointerPhase::Moved) return true;
+    if (it == touches_.end() || pointer.phase == PointerPhase::Moved) return;
 
     Touch touch = it->second;
     touches_.erase(it);
     auto clip = touch.clip.lock();
     auto child = touch.child.lock();
-    if (!clip || !child || !contains(clip) || !clip->visible || !child->visible()) return true;
-    if (childAt(*clip, pointer.x, pointer.y) != child) return true;
+    if (!clip || !child || !contains(clip) || !clip->visible || !child->visible()) return;
+    if (childAt(*clip, pointer.x, pointer.y) != child) return;
     if (child->kind() == NativeChildKind::Button) {
         static_cast<NativeButton&>(*child).click();
     } else if (child->kind() == NativeChildKind::Input) {
         focus(static_cast<NativeInputField&>(*child), *clip);
     }
+}
+
+bool NativeLayer::handlePointer(const PointerInput& pointer) {
+    if (pointer.phase == PointerPhase::Began) {
+        touches_.erase(pointer.id);
+        if (!claimTouch(pointer.x, pointer.y)) return false;
+    } else if (!touches_.contains(pointer.id)) {
+        return false;
+    }
+    deliver(pointer);
     return true;
 }
 
@@ -164,6 +185,9 @@ void NativeLayer::blur() {
     if (!child) return;
     auto& field = static_cast<NativeInputField&>(*child);
     field.focused_ = false;
+    // Some input methods commit the composition themselves when input stops, a moment later; that
+    // copy must not land in the next focused field as well.
+    lateCommit_ = field.field().composing() ? field.field().preedit() : std::string();
     field.field().blur();
     textInput_.stop();
 }
@@ -188,6 +212,11 @@ NativeRect NativeLayer::focusedDeviceRect() const {
 
 void NativeLayer::handleTextInput(const TextInput& input) {
     dropFocusIfGone();
+    if (!lateCommit_.empty()) {
+        bool repeat = input.text == lateCommit_;
+        lateCommit_.clear();
+        if (repeat) return;
+    }
     if (NativeInputField* field = focused()) {
         field->field().feedCommit(input.text);
         field->caretSinceMs = clock_->nowMs();
@@ -196,6 +225,7 @@ void NativeLayer::handleTextInput(const TextInput& input) {
 
 void NativeLayer::handleTextEditing(const TextEditing& editing) {
     dropFocusIfGone();
+    if (!editing.text.empty()) lateCommit_.clear();
     if (NativeInputField* field = focused()) {
         field->field().feedEditing(editing.text, editing.start);
         field->caretSinceMs = clock_->nowMs();
@@ -250,21 +280,13 @@ void NativeLayer::fillRect(Painter& painter, const NativeRect& device, std::uint
                      alpha * alphaOf(rgba), BlendMode::Normal);
 }
 
-std::shared_ptr<Texture> NativeLayer::textTexture(const NativeChild* child, int line, TTF_Font* font,
-                                                  const std::string& text, const std::string& family,
-                                                  int pixelSize) {
-    TextCache& cache = textCache_[{child, line}];
+std::shared_ptr<Texture> NativeLayer::cachedText(const NativeChild* child, const std::string& key,
+                                                 const std::function<std::shared_ptr<Texture>()>& make) {
+    TextCache& cache = textCache_[child];
     cache.used = true;
-    if (cache.texture && cache.text == text && cache.font == family && cache.pixelSize == pixelSize) {
-        return cache.texture;
-    }
-    cache.text = text;
-    cache.font = family;
-    cache.pixelSize = pixelSize;
-    cache.texture.reset();
-    if (SDL_Surface* surface = fonts_.render(font, text)) {
-        cache.texture = renderer_.createTexture(surface);
-        SDL_FreeSurface(surface);
+    if (cache.key != key || !cache.texture) {
+        cache.key = key;
+        cache.texture = make();
     }
     return cache.texture;
 }
@@ -317,40 +339,40 @@ void NativeLayer::drawClip(Painter& painter, NativeClip& clip) {
 
 void NativeLayer::drawLabel(Painter& painter, NativeClip& clip, NativeLabel& label, double alpha) {
     const NativeTextStyle& style = label.style();
-    const int pixelSize = static_cast<int>(std::lround(style.size * clip.scale));
-    TTF_Font* font = fonts_.font(style.font, pixelSize);
-    if (!font || label.text().empty()) return;
+    if (label.text().empty()) return;
     const NativeRect box = clip.deviceRect(label.rect());
-    const auto lines = splitLines(label.text());
-    const int lineHeight = TTF_FontLineSkip(font);
-    double y = box.y + (box.height - lineHeight * static_cast<double>(lines.size())) / 2;
-    if (!painter.pushClip(Matrix{}, toRect(box))) return;
-    for (std::size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
-        auto texture = textTexture(&label, static_cast<int>(i), font, lines[i], style.font, pixelSize);
-        if (!texture) continue;
-        double w = texture->width();
-        double x = style.align == NativeAlign::Left     ? box.x
-                   : style.align == NativeAlign::Center ? box.x + (box.width - w) / 2
-                                                        : box.x + box.width - w;
-        painter.drawQuad(*texture, Rect{0, 0, w, double(texture->height())},
-                         Rect{std::round(x), std::round(y), w, double(texture->height())}, Matrix{},
-                         colorOf(style.color), alpha * alphaOf(style.color), BlendMode::Normal);
-    }
-    painter.popClip();
+    const HAlign align = style.align == NativeAlign::Left     ? HAlign::Left
+                         : style.align == NativeAlign::Center ? HAlign::Center
+                                                              : HAlign::Right;
+    // Laid out in device pixels (scale 1), so the text is as sharp as the screen.
+    const std::string key = label.text() + '\0' + style.font + '\0' +
+                            std::to_string(style.size * clip.scale) + '\0' + std::to_string(box.width) + 'x' +
+                            std::to_string(box.height) + '\0' + std::to_string(static_cast<int>(align));
+    auto texture = cachedText(&label, key, [&] {
+        TtfRequest request{
+            label.text(), style.font, style.size * clip.scale, Color{}, align, VAlign::Center, {}, box.width,
+            box.height,   1.0};
+        return rasteriseTtf(&renderer_, fonts_, request).texture;
+    });
+    if (!texture) return;
+    painter.drawQuad(
+        *texture, Rect{0, 0, double(texture->width()), double(texture->height())},
+        Rect{std::round(box.x), std::round(box.y), double(texture->width()), double(texture->height())},
+        Matrix{}, colorOf(style.color), alpha * alphaOf(style.color), BlendMode::Normal);
 }
 
 void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField& input, double alpha) {
     const NativeTextStyle& style = input.style();
     const int pixelSize = static_cast<int>(std::lround(style.size * clip.scale));
-    TTF_Font* font = fonts_.font(style.font, pixelSize);
+    TTF_Font* font = fonts_.ttf(style.font, pixelSize);
     if (!font) return;
     const NativeRect box = clip.deviceRect(input.rect());
     const TextInputField::Display shown = input.field().display();
     const std::string text = toUtf8(shown.text);
     const auto widthTo = [&](std::size_t codePoints) {
-        return NativeFonts::measure(font, toUtf8(std::u32string_view(shown.text).substr(0, codePoints)));
+        return measure(font, toUtf8(std::u32string_view(shown.text).substr(0, codePoints)));
     };
-    const double textWidth = NativeFonts::measure(font, text);
+    const double textWidth = measure(font, text);
     const double caretX = widthTo(shown.caret);
     const double pad = std::max(1.0, std::round(2 * clip.scale));
     const double inner = std::max(1.0, box.width - 2 * pad);
@@ -373,7 +395,17 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     if (!painter.pushClip(Matrix{}, toRect(box))) return;
     const Color colour = colorOf(style.color);
     const double a = alpha * alphaOf(style.color);
-    if (auto texture = textTexture(&input, 0, font, text, style.font, pixelSize)) {
+    auto texture = cachedText(&input, text + '\0' + style.font + '\0' + std::to_string(pixelSize), [&] {
+        std::shared_ptr<Texture> made;
+        if (SDL_Surface* surface =
+                text.empty() ? nullptr
+                             : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            made = renderer_.createTexture(surface);
+            SDL_FreeSurface(surface);
+        }
+        return made;
+    });
+    if (texture) {
         painter.drawQuad(*texture, Rect{0, 0, double(texture->width()), double(texture->height())},
                          Rect{std::round(left), top, double(texture->width()), double(texture->height())},
                          Matrix{}, colour, a, BlendMode::Normal);

@@ -9,7 +9,6 @@
 
 #include "engine/native/FormPlacement.h"
 #include "engine/native/NativeClip.h"
-#include "engine/native/NativeFonts.h"
 #include "engine/native/TextInputControl.h"
 #include "engine/runtime/InputEvent.h"
 #include "engine/runtime/SubscriptionList.h"
@@ -17,6 +16,8 @@
 namespace engine {
 
 class Clock;
+class DisplayHost;
+class Fonts;
 class Painter;
 class Renderer;
 class Runtime;
@@ -28,7 +29,9 @@ class Texture;
 // field focused, feeding it the platform's text input.
 class NativeLayer {
 public:
-    NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextInputControl& textInput);
+    // `fonts` may be null: the layer then keeps fonts of its own with the default font table.
+    NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextInputControl& textInput,
+                Fonts* fonts = nullptr);
     ~NativeLayer();
     NativeLayer(const NativeLayer&) = delete;
     NativeLayer& operator=(const NativeLayer&) = delete;
@@ -46,8 +49,15 @@ public:
         return viewportChanged_.add(std::move(fn));
     }
 
-    // True when the layer takes the phase: every phase of a touch that began inside a visible
-    // attached clip. Any other touch belongs to the GPU stage.
+    // Draws over the stage and takes its touches first on `host`, until this layer is destroyed.
+    void install(DisplayHost& host);
+
+    // Asked at every began: true when the point lies inside a visible attached clip, so the touch
+    // belongs to the layer for all its phases. A began anywhere but on the focused field ends its editing.
+    bool claimTouch(double x, double y);
+    // A phase of a touch the layer claimed.
+    void deliver(const PointerInput& pointer);
+    // claimTouch and deliver in one: true when the layer takes the phase.
     bool handlePointer(const PointerInput& pointer);
     // Sends the phase to `stage` when the layer does not take it.
     void routePointer(const PointerInput& pointer, const std::function<void(const PointerInput&)>& stage);
@@ -55,8 +65,8 @@ public:
     void handleTextEditing(const TextEditing& editing);
     // Backspace, Delete, the arrows, Home and End while a field has focus; true when used.
     bool handleKey(int keyCode);
-    // Subscribes the text and key handlers on the runtime (the pointer sink is composed by the caller
-    // through routePointer, since the stage's dispatch sits behind it).
+    // Subscribes the text and key handlers on the runtime. Connect before the game's key listeners:
+    // editing keys a focused field uses stop there.
     std::vector<Subscription> connect(Runtime& runtime);
 
     void focus(NativeInputField& field, const NativeClip& clip);
@@ -75,9 +85,7 @@ private:
         std::weak_ptr<NativeChild> child;
     };
     struct TextCache {
-        std::string text;
-        std::string font;
-        int pixelSize = 0;
+        std::string key;
         std::shared_ptr<Texture> texture;
         bool used = false;
     };
@@ -88,23 +96,27 @@ private:
     void drawClip(Painter& painter, NativeClip& clip);
     void drawLabel(Painter& painter, NativeClip& clip, NativeLabel& label, double alpha);
     void drawInput(Painter& painter, NativeClip& clip, NativeInputField& input, double alpha);
-    std::shared_ptr<Texture> textTexture(const NativeChild* child, int line, TTF_Font* font,
-                                         const std::string& text, const std::string& family, int pixelSize);
+    // Kept per child until what it shows (`key`) changes.
+    std::shared_ptr<Texture> cachedText(const NativeChild* child, const std::string& key,
+                                        const std::function<std::shared_ptr<Texture>()>& make);
     void fillRect(Painter& painter, const NativeRect& device, std::uint32_t rgba, double alpha);
     NativeRect focusedDeviceRect() const;
 
     Renderer& renderer_;
     std::shared_ptr<Clock> clock_;
     TextInputControl& textInput_;
-    NativeFonts fonts_;
+    std::unique_ptr<Fonts> ownFonts_;
+    Fonts& fonts_;
+    DisplayHost* host_ = nullptr;
     std::shared_ptr<Texture> white_;
     std::vector<std::shared_ptr<NativeClip>> clips_;
     std::map<std::int64_t, Touch> touches_;
     std::weak_ptr<NativeChild> focusedChild_;
     std::weak_ptr<NativeClip> focusedClip_;
+    std::string lateCommit_;
     DeviceRect viewport_{0, 0, 480, 800};
     SubscriptionList<const DeviceRect&> viewportChanged_;
-    std::map<std::pair<const NativeChild*, int>, TextCache> textCache_;
+    std::map<const NativeChild*, TextCache> textCache_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/display/AnimationClock.h"
+#include "engine/display/Fonts.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
 #include "engine/display/TouchRouter.h"
@@ -12,7 +13,6 @@
 
 namespace engine {
 
-class Fonts;
 class Painter;
 
 // Joins the runtime to a renderer and the stage: draws and presents each render, recreates textures
@@ -21,7 +21,7 @@ class Painter;
 class DisplayHost {
 public:
     // All three must outlive the host.
-    DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage);
+    DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage, FontTable fonts = FontTable::defaults());
     DisplayHost(const DisplayHost&) = delete;
     DisplayHost& operator=(const DisplayHost&) = delete;
     ~DisplayHost();
@@ -31,7 +31,8 @@ public:
     Stage& stage() { return stage_; }
     Size deviceSize() const { return renderer_.outputSize(); }
 
-    void setFonts(Fonts* fonts) { fonts_ = fonts; }
+    // The families and registered bitmap fonts that text fields draw with.
+    Fonts& fonts() { return fonts_; }
     // The native layer: drawn over the whole device, and first asked for every new touch. A touch whose
     // began point it claims belongs to it for all its phases.
     void setOverlay(std::function<void(Painter&)> draw) { overlay_ = std::move(draw); }
@@ -61,7 +62,7 @@ private:
     Runtime& runtime_;
     Renderer& renderer_;
     Stage& stage_;
-    Fonts* fonts_ = nullptr;
+    Fonts fonts_;
     std::function<void(Painter&)> overlay_;
     std::function<bool(Point)> nativeClaims_;
     std::function<void(const PointerInput&)> nativeDeliver_;

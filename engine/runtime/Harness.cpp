@@ -22,11 +22,12 @@ std::shared_ptr<DisplayObject> findByName(const DisplayObject& root, std::string
 }  // namespace
 
 Harness::Harness(HarnessOptions options)
-    : clock_(std::make_shared<ManualClock>()),
+    : fakes_{.deviceId = std::make_shared<FakeDeviceId>(options.deviceId)},
+      clock_(std::make_shared<ManualClock>()),
       runtime_(std::make_unique<Runtime>(clock_, std::move(options.runtime))),
       renderer_(std::make_unique<SoftwareRenderer>(options.width, options.height)),
       stage_(std::make_shared<Stage>()),
-      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_)) {}
+      host_(std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts))) {}
 
 Harness::~Harness() {
     host_.reset();

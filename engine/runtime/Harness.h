@@ -5,11 +5,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/device/Analytics.h"
+#include "engine/device/DeviceId.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
 #include "engine/runtime/DisplayHost.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 
@@ -17,10 +23,21 @@ struct HarnessOptions {
     int width = 480;  // device pixels of the software surface
     int height = 800;
     RuntimeSettings runtime{};
+    FontTable fonts = FontTable::defaults();
+    std::string deviceId = "harness-device";
 };
 
-// The runtime headless: a manual clock, a software renderer of a chosen device size and the same step,
-// input queue, routing and drawing as the window loop. Input goes in as a device would send it.
+// Recording stand-ins for the seams outside the display list, to hand to the code under test.
+struct HarnessFakes {
+    std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
+    std::shared_ptr<RecordingTracker> tracker = std::make_shared<RecordingTracker>();
+    std::shared_ptr<RecordingUrlOpener> urls = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<FakeDeviceId> deviceId{};
+    std::shared_ptr<MemoryKeyValueStore> store = std::make_shared<MemoryKeyValueStore>();
+};
+
+// The runtime headless: a manual clock, a software renderer of a chosen device size, recording fakes, and
+// the same step, input queue, routing and drawing as the window loop. Input goes in as a device sends it.
 class Harness {
 public:
     explicit Harness(HarnessOptions options = {});
@@ -34,6 +51,7 @@ public:
     Stage& stage() { return *stage_; }
     SoftwareRenderer& renderer() { return *renderer_; }
     DisplayHost& host() { return *host_; }
+    HarnessFakes& fakes() { return fakes_; }
 
     // Runs n steps, the clock at floor(k * 1000 / 60) ms during step k, then draws once.
     void step(int n = 1);
@@ -65,6 +83,7 @@ public:
     std::uint32_t pixel(int x, int y) const { return renderer_->pixel(x, y); }
 
 private:
+    HarnessFakes fakes_;
     std::shared_ptr<ManualClock> clock_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<SoftwareRenderer> renderer_;

@@ -43,7 +43,12 @@ int Runtime::shutdown() {
 }
 
 void Runtime::step() {
-    if (quit_) return;
+    if (quit_ || stepping_) return;  // a handler cannot run a step inside the running one
+    stepping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping_};
     const std::int64_t k = nextStep_++;
     const std::int64_t span = k == 0 ? 0 : stepDueMs(k) - stepDueMs(k - 1);
     auto tasks = std::exchange(tasks_, {});

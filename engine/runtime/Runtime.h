@@ -149,6 +149,7 @@ private:
     int screenW_ = 0;
     int screenH_ = 0;
 
+    bool stepping_ = false;
     bool quit_ = false;
     int exitCode_ = 0;
     bool shutDown_ = false;

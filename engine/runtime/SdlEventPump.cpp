@@ -6,8 +6,6 @@ void SdlEventPump::setHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    // Let other apps' audio go on; no effect on a desktop.
-    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
 }
 
 void SdlEventPump::pump() {

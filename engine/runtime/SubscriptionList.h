@@ -1,10 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/display/CallbackList.h"
 
 namespace engine {
 
@@ -34,54 +35,45 @@ private:
     std::function<void()> cancel_;
 };
 
-// Callbacks in subscription order, each held by an RAII Subscription (the display layer's CallbackList is
-// the token-based form of the same rule). A pass walks a snapshot: an entry removed during the pass is not
-// called later in it, an entry added during the pass is first called in the next one. Each callback is copied
-// before it runs, so it may drop its own subscription.
+// Callbacks in subscription order, each held by an RAII Subscription, on top of the display layer's
+// CallbackList and its one rule for changing a list while walking it: a pass walks a snapshot, an entry
+// removed during the pass is not called later in it, an entry added during the pass first runs in the
+// next one. A pass may also stop early (propagation stopped, the app quitting).
 template <class... Args>
 class SubscriptionList {
 public:
     using Fn = std::function<void(Args...)>;
 
     [[nodiscard]] Subscription add(Fn fn) {
-        auto entry = std::make_shared<Entry>(Entry{std::move(fn), true});
-        entries_->push_back(entry);
-        std::weak_ptr<Entries> list = entries_;
-        std::weak_ptr<Entry> weakEntry = entry;
-        return Subscription([list, weakEntry] {
-            auto e = weakEntry.lock();
-            if (!e) return;
-            e->alive = false;
-            if (auto l = list.lock()) std::erase(*l, e);
+        std::weak_ptr<State> weak = state_;
+        const ListenerId id = state_->list.add([weak, fn = std::move(fn)](Args... args) {
+            if (auto s = weak.lock(); s && s->keepGoing && !s->keepGoing()) return;
+            fn(args...);
+        });
+        return Subscription([weak, id] {
+            if (auto s = weak.lock()) s->list.remove(id);
         });
     }
 
-    void call(Args... args) const {
-        callWhile([] { return true; }, args...);
+    void call(Args... args) const { state_->list.call(args...); }
+
+    // Skips the remaining entries once keepGoing() turns false.
+    void callWhile(std::function<bool()> keepGoing, Args... args) const {
+        const auto state = state_;
+        auto previous = std::exchange(state->keepGoing, std::move(keepGoing));
+        state->list.call(args...);
+        state->keepGoing = std::move(previous);
     }
 
-    // Stops before the next entry once keepGoing() turns false.
-    template <class Pred>
-    void callWhile(Pred keepGoing, Args... args) const {
-        const Entries snapshot = *entries_;
-        for (const auto& e : snapshot) {
-            if (!keepGoing()) return;
-            if (!e->alive) continue;
-            Fn fn = e->fn;
-            fn(args...);
-        }
-    }
-
-    std::size_t size() const { return entries_->size(); }
-    bool empty() const { return entries_->empty(); }
+    std::size_t size() const { return state_->list.size(); }
+    bool empty() const { return state_->list.empty(); }
 
 private:
-    struct Entry {
-        Fn fn;
-        bool alive;
+    struct State {
+        CallbackList<Args...> list;
+        std::function<bool()> keepGoing;
     };
-    using Entries = std::vector<std::shared_ptr<Entry>>;
-    std::shared_ptr<Entries> entries_ = std::make_shared<Entries>();
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace engine

@@ -10,11 +10,14 @@ namespace engine {
 
 WindowApp::WindowApp(WindowAppOptions options) {
     SdlEventPump::setHints();
+    // Ambient playback lets other apps' audio go on; it must be set before audio starts (no effect on
+    // a desktop).
+    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
     runtime_ = std::make_unique<Runtime>(std::make_shared<BootClock>(), std::move(options.runtime));
     renderer_ = std::make_unique<WindowRenderer>(options.window);
     stage_ = std::make_shared<Stage>();
-    host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_);
+    host_ = std::make_unique<DisplayHost>(*runtime_, *renderer_, *stage_, std::move(options.fonts));
     pump_ = std::make_unique<SdlEventPump>(*runtime_, renderer_->window(), renderer_->sdl());
 }
 

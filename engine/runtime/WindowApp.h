@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"
@@ -13,6 +14,7 @@ namespace engine {
 struct WindowAppOptions {
     WindowOptions window{};
     RuntimeSettings runtime{};
+    FontTable fonts = FontTable::defaults();
 };
 
 // The desktop program: SDL, a window renderer with vsync, the boot-time clock and the event pump around

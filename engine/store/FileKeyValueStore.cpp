@@ -57,7 +57,7 @@ std::optional<nlohmann::json> FileKeyValueStore::parse(std::string_view bytes) {
 FileKeyValueStore::FileKeyValueStore(std::filesystem::path folder, std::string_view name,
                                      FileSystem& fileSystem)
     : folder_(std::move(folder)),
-      main_(folder_ / (std::string(name) + ".json")),
+      main_(folder_.empty() ? std::filesystem::path() : folder_ / (std::string(name) + ".json")),
       temporary_(withSuffix(main_, ".tmp")),
       backup_(withSuffix(main_, ".bak")),
       fileSystem_(fileSystem) {}
@@ -67,8 +67,13 @@ std::unique_ptr<FileKeyValueStore> FileKeyValueStore::open(std::string_view name
                                                            FileSystem& fileSystem) {
     if (!validName(name))
         throw std::invalid_argument("store name must match [A-Za-z0-9_]+: " + std::string(name));
-    if (folder.empty()) throw std::invalid_argument("store folder is empty");
     std::unique_ptr<FileKeyValueStore> store(new FileKeyValueStore(folder, name, fileSystem));
+    // Without a data folder (no home) the values live in memory only and every flush fails.
+    if (folder.empty()) {
+        debugLog("no data folder for store %.*s; nothing will be kept", static_cast<int>(name.size()),
+                 name.data());
+        return store;
+    }
     fileSystem.makeFolder(folder, 0700);
     store->load();
     return store;
@@ -134,6 +139,7 @@ FlushResult FileKeyValueStore::flush(std::size_t) {
         debugLog("store %s not written: %zu bytes is over the limit", main_.c_str(), text.size());
         return FlushResult::Failed;
     }
+    if (folder_.empty()) return FlushResult::Failed;
     bool ok = fileSystem_.makeFolder(folder_, 0700) && fileSystem_.write(temporary_, text) &&
               fileSystem_.sync(temporary_);
     if (ok && fileSystem_.exists(main_)) {

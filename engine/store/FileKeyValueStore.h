@@ -34,7 +34,8 @@ public:
     static constexpr int kMaxDepth = 64;
 
     // `name` matches [A-Za-z0-9_]+ (std::invalid_argument otherwise). The folder is created with
-    // mode 0700; the files get mode 0600. `fileSystem` is a seam for tests and must outlive the store.
+    // mode 0700; the files get mode 0600. An empty folder (no data folder found) gives a store that
+    // keeps its values in memory only. `fileSystem` is a seam for tests and must outlive the store.
     static std::unique_ptr<FileKeyValueStore> open(std::string_view name, const std::filesystem::path& folder,
                                                    FileSystem& fileSystem = PosixFileSystem::instance());
 

@@ -16,7 +16,6 @@ class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
-class GameSubUI;
 class GameTimeManger;
 class HelpWindow;
 class LevelXP;
@@ -30,9 +29,9 @@ class UserLocalDataManager;
 
 // The one global context: board constants, shared flags and settings, the registry through which
 // screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
-// glue between the play data and the HUD. Config owns rivalData; every other registry pointer is a
-// plain reference to a piece that registers itself and stays null until it does. A glue step whose
-// target is not registered is skipped.
+// glue between the play data and the HUD. Config owns rivalData and top100Data; every other registry
+// pointer is a plain reference to a piece that registers itself and stays null until it does. A glue
+// step whose target is not registered is skipped.
 class Config {
 public:
     // Constants
@@ -79,7 +78,7 @@ public:
     // Registry
     std::unique_ptr<Score> scoreRef;
     std::unique_ptr<RivalData> rivalData;
-    Top100* top100Data = nullptr;
+    std::unique_ptr<Top100> top100Data;
     GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
     LevelXP* levelRef = nullptr;
     GameSound* snd = nullptr;
@@ -97,7 +96,7 @@ public:
     MainPage* main = nullptr;
     ColectionView* collection = nullptr;
     TopBarCoins* topUI = nullptr;
-    GameSubUI* subUI = nullptr;
+    BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     ItemGauges* magicViewRef = nullptr;
     TimeView* timeViewRef = nullptr;

@@ -154,6 +154,16 @@ public:
     virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
+// Bottom menu (Config::subUI)
+
+// The lobby's bottom menu (GameSubUI): refreshes its buttons and badges, the message badge through the
+// message box's cleaning read.
+class BottomMenu {
+public:
+    virtual ~BottomMenu() = default;
+    virtual void updateView() = 0;
+};
+
 // Sound (Config::snd)
 
 // The sound manager (SoundManager) as the game calls it.

@@ -75,6 +75,24 @@ TEST_F(AtlasTest, RefusesWhatItCannotShow) {
     }
 }
 
+TEST_F(AtlasTest, ImageSizeFollowsItsTextureAndKeepsItsScale) {
+    TextureAtlas atlas = TextureAtlas::fromXml(texture, kAtlasXml);
+    auto image = std::make_shared<Image>(atlas.texture("block1"));  // 20 x 30
+    image->setScale(0.5);
+    EXPECT_DOUBLE_EQ(image->width(), 10);
+    image->setTexture(atlas.texture("off30.png"));  // 5 x 5: a narrower picture is not stretched
+    EXPECT_DOUBLE_EQ(image->scaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(image->width(), 2.5);
+    image->setWidth(26);  // a fixed size is set after the texture
+    image->setHeight(26);
+    EXPECT_DOUBLE_EQ(image->width(), 26);
+    EXPECT_DOUBLE_EQ(image->scaleY(), 26.0 / 5);
+    EXPECT_EQ(image->textureName(), "off30.png");
+    image->setTexture(nullptr);
+    EXPECT_EQ(image->width(), 0);
+    EXPECT_EQ(image->textureName(), "");
+}
+
 TEST_F(AtlasTest, SharedTextureOutlivesReleasedRegionsAndImages) {
     std::weak_ptr<Texture> watch = texture;
     auto atlas = std::make_unique<TextureAtlas>(TextureAtlas::fromXml(texture, kAtlasXml));

@@ -3,6 +3,7 @@
 #include "TestImages.h"
 #include "engine/display/FrameClip.h"
 #include "engine/display/Renderer.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace engine {
 namespace {
@@ -181,6 +182,26 @@ TEST_F(ClipTest, ClipDestroyingItselfInOnCompleteIsSafe) {
     clock.add(holder);
     clock.advance(200'000);
     EXPECT_FALSE(holder);
+}
+
+TEST_F(ClipTest, ClockAndTweensAreIndependent) {
+    TweenEngine tweens;
+    auto clip = std::make_shared<FrameClip>(frames(5), 20);
+    clock.add(clip);
+    tweens.to(clip, {.x = 100}, {.durationMs = 100, .ease = Ease::Linear});
+    int called = 0;
+    tweens.delayedCall(50, [&] { ++called; });
+    clock.purge();  // the end of a game empties the clock only
+    tweens.advance(50);
+    EXPECT_EQ(called, 1);
+    EXPECT_DOUBLE_EQ(clip->x(), 50);
+
+    clock.add(clip);
+    tweens.pauseAll();  // the pause overlay: clips keep playing under it
+    clock.advance(50'000);
+    tweens.advance(50);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_DOUBLE_EQ(clip->x(), 50);
 }
 
 }  // namespace

@@ -173,6 +173,12 @@ TEST(Container, ChildOperations) {
     EXPECT_THROW(other->addChild(c), std::invalid_argument);
     EXPECT_THROW(c->addChild(c), std::invalid_argument);
     EXPECT_THROW(c->addChildAt(box(1, 1), 9), std::out_of_range);
+    EXPECT_THROW(c->addChildAt(a, 9), std::out_of_range);
+    EXPECT_EQ(a->parent(), other.get());  // a refused move leaves it in place
+    c->addChildAt(other, 0);
+    EXPECT_EQ(c->getChildIndex(other.get()), 0);
+    c->addChildAt(other, c->numChildren());  // already here: to the top
+    EXPECT_EQ(c->getChildIndex(other.get()), c->numChildren() - 1);
 
     EXPECT_EQ(c->removeChild(b), b);
     EXPECT_EQ(b->parent(), nullptr);

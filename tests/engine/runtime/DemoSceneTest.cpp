@@ -12,6 +12,7 @@
 
 #include "engine/display/Button.h"
 #include "engine/display/FrameClip.h"
+#include "engine/display/TextField.h"
 #include "engine/runtime/Harness.h"
 
 namespace engine {
@@ -76,6 +77,30 @@ TEST(DemoScene, ButtonClipAndTweenHeadless) {
 
     h.tap(*Harness::find(h.stage(), "ok"));
     EXPECT_EQ(fired, 2);
+
+    // Korean text with a drop shadow, on a grey backdrop: white glyphs and a darker shadow.
+    auto backdrop = std::make_shared<Image>(solid(h, 240, 60, 128, 128, 128, "grey"));
+    backdrop->setPosition(20, 400);
+    h.stage().addChild(backdrop);
+    auto label =
+        std::make_shared<TextField>(240, 60, "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94",
+                                    "NanumGothic ExtraBold", 30, Color{255, 255, 255});
+    label->setFilters(
+        {DropShadow{.distance = 2, .angle = 45, .color = 0, .alpha = 0.8, .blurX = 2, .blurY = 2}});
+    label->setPosition(20, 400);
+    h.stage().addChild(label);
+    h.step();
+    int white = 0;
+    int dark = 0;
+    for (int y = 400; y < 460; ++y) {
+        for (int x = 20; x < 260; ++x) {
+            const std::uint32_t p = rgb(h.pixel(x, y));
+            if (p == 0xFFFFFFu) ++white;
+            if (((p >> 16) & 255) < 100) ++dark;
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(dark, 50);
 
     // Left for a person to look at when MB_SCREENSHOT_DIR is set.
     std::random_device rd;
