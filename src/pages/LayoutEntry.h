@@ -11,9 +11,9 @@ struct LayoutEntry {
     double x = 0;
     double y = 0;
     double scale = 1;
-    std::string atlasName;
-    std::string name;  // the region, or the frames' common prefix for "mov"
-    std::string type;  // "image", "imageTexture" or "mov"; empty for a position record
+    std::string atlasName{};
+    std::string name{};  // the region, or the frames' common prefix for "mov"
+    std::string type{};  // "image", "imageTexture" or "mov"; empty for a position record
     bool touchable = false;
     std::optional<double> pivotX{};
     std::optional<double> pivotY{};
