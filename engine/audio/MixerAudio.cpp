@@ -75,26 +75,28 @@ Sound MixerAudio::load(const std::string& name, SoundKind kind) {
         debugLog("sound %s not found; it stays silent", name.c_str());
         return Sound(name, kind, nullptr);
     }
-    if (kind == SoundKind::Music) {
-        auto data = std::make_shared<MusicData>();
-        data->bytes = std::move(*bytes);
-        data->session = session_;
-        data->music =
-            Mix_LoadMUS_RW(SDL_RWFromConstMem(data->bytes.data(), static_cast<int>(data->bytes.size())), 1);
-        if (!data->music) {
-            debugLog("cannot load music %s (%s); it stays silent", name.c_str(), Mix_GetError());
-            return Sound(name, kind, nullptr);
-        }
-        return Sound(name, kind, std::static_pointer_cast<void>(data));
-    }
+    std::shared_ptr<void> payload =
+        kind == SoundKind::Music ? loadMusic(std::move(*bytes)) : loadEffect(*bytes);
+    if (!payload) debugLog("cannot load %s (%s); it stays silent", name.c_str(), Mix_GetError());
+    return Sound(name, kind, std::move(payload));
+}
+
+std::shared_ptr<void> MixerAudio::loadMusic(std::string bytes) {
+    auto data = std::make_shared<MusicData>();
+    data->bytes = std::move(bytes);
+    data->session = session_;
+    data->music =
+        Mix_LoadMUS_RW(SDL_RWFromConstMem(data->bytes.data(), static_cast<int>(data->bytes.size())), 1);
+    if (!data->music) return nullptr;
+    return data;
+}
+
+std::shared_ptr<void> MixerAudio::loadEffect(const std::string& bytes) {
     auto data = std::make_shared<EffectData>();
     data->session = session_;
-    data->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    if (!data->chunk) {
-        debugLog("cannot load effect %s (%s); it stays silent", name.c_str(), Mix_GetError());
-        return Sound(name, kind, nullptr);
-    }
-    return Sound(name, kind, std::static_pointer_cast<void>(data));
+    data->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!data->chunk) return nullptr;
+    return data;
 }
 
 void MixerAudio::playMusic(const Sound& music) {

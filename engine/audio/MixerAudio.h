@@ -28,6 +28,9 @@ public:
     int channelsReused() const { return channelsReused_; }
 
 private:
+    std::shared_ptr<void> loadMusic(std::string bytes);
+    std::shared_ptr<void> loadEffect(const std::string& bytes);
+
     std::shared_ptr<MixerSession> session_;
     AssetReader reader_;
     int channelsReused_ = 0;

@@ -185,6 +185,9 @@ void NativeLayer::blur() {
     if (!child) return;
     auto& field = static_cast<NativeInputField&>(*child);
     field.focused_ = false;
+    // Some input methods commit the composition themselves when input stops, a moment later; that
+    // copy must not land in the next focused field as well.
+    lateCommit_ = field.field().composing() ? field.field().preedit() : std::string();
     field.field().blur();
     textInput_.stop();
 }
@@ -209,6 +212,11 @@ NativeRect NativeLayer::focusedDeviceRect() const {
 
 void NativeLayer::handleTextInput(const TextInput& input) {
     dropFocusIfGone();
+    if (!lateCommit_.empty()) {
+        bool repeat = input.text == lateCommit_;
+        lateCommit_.clear();
+        if (repeat) return;
+    }
     if (NativeInputField* field = focused()) {
         field->field().feedCommit(input.text);
         field->caretSinceMs = clock_->nowMs();
@@ -217,6 +225,7 @@ void NativeLayer::handleTextInput(const TextInput& input) {
 
 void NativeLayer::handleTextEditing(const TextEditing& editing) {
     dropFocusIfGone();
+    if (!editing.text.empty()) lateCommit_.clear();
     if (NativeInputField* field = focused()) {
         field->field().feedEditing(editing.text, editing.start);
         field->caretSinceMs = clock_->nowMs();

@@ -65,8 +65,8 @@ public:
     void handleTextEditing(const TextEditing& editing);
     // Backspace, Delete, the arrows, Home and End while a field has focus; true when used.
     bool handleKey(int keyCode);
-    // Subscribes the text and key handlers on the runtime (the pointer sink is composed by the caller
-    // through routePointer, since the stage's dispatch sits behind it).
+    // Subscribes the text and key handlers on the runtime. Connect before the game's key listeners:
+    // editing keys a focused field uses stop there.
     std::vector<Subscription> connect(Runtime& runtime);
 
     void focus(NativeInputField& field, const NativeClip& clip);
@@ -113,6 +113,7 @@ private:
     std::map<std::int64_t, Touch> touches_;
     std::weak_ptr<NativeChild> focusedChild_;
     std::weak_ptr<NativeClip> focusedClip_;
+    std::string lateCommit_;
     DeviceRect viewport_{0, 0, 480, 800};
     SubscriptionList<const DeviceRect&> viewportChanged_;
     std::map<const NativeChild*, TextCache> textCache_;

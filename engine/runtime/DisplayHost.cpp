@@ -48,7 +48,8 @@ void DisplayHost::screenshot(const std::string& path) {
 void DisplayHost::route(const PointerInput& p) {
     auto it = touchIsNative_.find(p.id);
     if (p.phase == PointerPhase::Began) {
-        const bool native = nativeClaims_ && nativeClaims_(Point{p.x, p.y});
+        auto claims = nativeClaims_;  // the layer may replace its hooks
+        const bool native = claims && claims(Point{p.x, p.y});
         it = touchIsNative_.insert_or_assign(p.id, native).first;
     } else if (it == touchIsNative_.end()) {
         return;  // a touch dropped on deactivation, or never begun
@@ -56,7 +57,7 @@ void DisplayHost::route(const PointerInput& p) {
     const bool native = it->second;
     if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
     if (native) {
-        if (nativeDeliver_) nativeDeliver_(p);
+        if (auto deliver = nativeDeliver_) deliver(p);
         return;
     }
     const Point at = toStage(Point{p.x, p.y});

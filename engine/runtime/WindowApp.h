@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/display/Renderer.h"
 #include "engine/display/Stage.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/Score.h"
+#include "data/Top100.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ void Config::_destroy() {
     boardCheck = nullptr;
 }
 
-Config::Config() : scoreRef(std::make_unique<Score>()), rivalData(std::make_unique<RivalData>()) {}
+Config::Config()
+    : scoreRef(std::make_unique<Score>()),
+      rivalData(std::make_unique<RivalData>()),
+      top100Data(std::make_unique<Top100>()) {}
 
 Config::~Config() = default;
 

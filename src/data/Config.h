@@ -7,7 +7,15 @@
 #include <string>
 
 #include "data/GameServices.h"
+#include "data/ShareSettings.h"
 #include "data/rival/RivalData.h"
+
+namespace engine {
+class Analytics;
+class Audio;
+class Tracker;
+class UrlOpener;
+}  // namespace engine
 
 class AlertBackAct;
 class AlertPop;
@@ -16,7 +24,6 @@ class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
-class GameSubUI;
 class GameTimeManger;
 class HelpWindow;
 class LevelXP;
@@ -36,9 +43,9 @@ struct DropShadow;
 
 // The one global context: board constants, shared flags and settings, the registry through which
 // screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
-// glue between the play data and the HUD. Config owns rivalData; every other registry pointer is a
-// plain reference to a piece that registers itself and stays null until it does. A glue step whose
-// target is not registered is skipped.
+// glue between the play data and the HUD. Config owns rivalData and top100Data; every other registry
+// pointer is a plain reference to a piece that registers itself and stays null until it does. A glue
+// step whose target is not registered is skipped.
 class Config {
 public:
     // Constants
@@ -85,7 +92,7 @@ public:
     // Registry
     std::unique_ptr<Score> scoreRef;
     std::unique_ptr<RivalData> rivalData;
-    Top100* top100Data = nullptr;
+    std::unique_ptr<Top100> top100Data;
     GamePlayData* gamePlayData = nullptr;  // set through registerGamePlayData
     LevelXP* levelRef = nullptr;
     GameSound* snd = nullptr;
@@ -103,7 +110,7 @@ public:
     MainPage* main = nullptr;
     ColectionView* collection = nullptr;
     TopBarCoins* topUI = nullptr;
-    GameSubUI* subUI = nullptr;
+    BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     ItemGauges* magicViewRef = nullptr;
     TimeView* timeViewRef = nullptr;
@@ -177,8 +184,51 @@ public:
     void setDayEvent();
     std::string getDayEventString() const;
 
+    // Sound, share links and analytics (ConfigShare.cpp)
+
+    // Reads of the device-local store; filled in by the store. Unset, the switches read 1 (on) and
+    // the user id reads empty.
+    std::function<int()> readBgSound;
+    std::function<int()> readEffectSound;
+    std::function<std::string()> readUserID;
+
+    // snd := a new SoundManager on the audio, which outlives Config; the music starts when switched on.
+    void createSound(engine::Audio& audio);
+
+    ShareSettings share;
+    engine::UrlOpener* urlOpener = nullptr;  // the runtime's opener; links do nothing while it is unset
+    // The tracker of the analytics account, taken only where the analytics object is supported.
+    void useAnalytics(engine::Analytics& analytics);
+    void useTracker(std::shared_ptr<engine::Tracker> tracker);
+    bool analyticsSupported() const { return tracker_ != nullptr; }
+
+    void sendKAKAO();
+    void sendLine();
+    void sendStoryLevelUp(const std::string& level);
+    void goMaket();
+    void goYoutube();
+    void startNewSession();
+    void stopSession();
+    void sendPage(const std::string& path = "");
+    void sendEvent(const std::string& category, const std::string& action, const std::string& label = "");
+
+    // The addresses the links open.
+    std::string kakaoLinkAddress() const;
+    std::string lineAddress() const;
+    std::string storyLevelUpAddress(const std::string& level) const;
+    std::string marketAddress() const;
+    std::string youtubeAddress() const;
+    // The user id as the share links carry it: cleaned the way the login form cleans a name, so an id
+    // that reached the store by another road cannot add a parameter to an address.
+    std::string shareUserID() const;
+
 private:
     Config();
+
+    void openAddress(const std::string& address) const;
+
+    std::unique_ptr<GameSound> ownedSound_;
+    std::shared_ptr<engine::Tracker> tracker_;
 
     int dayIndex() const;
 

@@ -44,6 +44,14 @@ void GamePlayData::selectedMonster() {
     needBlockData_ = nowMonsterData_.needBlockData;
     comboDepthsNowIndex_ = comboDepthsNowIndexData_[static_cast<size_t>(p)];
     itemRef_.clear();
+    // A letter the pet lacks shows no gauge, also after a pet that had it.
+    for (const char* l : magicTypes) {
+        if (std::find(itemTypes_.begin(), itemTypes_.end(), l) == itemTypes_.end()) {
+            gainMagic_[l] = -1;
+            gainMagicNum_[l] = -1;
+            gainMagicRate_[l] = -1;
+        }
+    }
     for (size_t k = 0; k < itemTypes_.size(); ++k) {
         const std::string& l = itemTypes_[k];
         gainMagic_[l] = 0;

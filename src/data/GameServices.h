@@ -154,6 +154,16 @@ public:
     virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
+// Bottom menu (Config::subUI)
+
+// The lobby's bottom menu (GameSubUI): refreshes its buttons and badges, the message badge through the
+// message box's cleaning read.
+class BottomMenu {
+public:
+    virtual ~BottomMenu() = default;
+    virtual void updateView() = 0;
+};
+
 // Sound (Config::snd)
 
 // The sound manager (SoundManager) as the game calls it.
@@ -165,6 +175,9 @@ public:
     virtual void playNextComboSnd(double count) = 0;
     virtual void pauseBg() = 0;
     virtual void playBg() = 0;
+    // The settings window's switches: -1 off, any other value on.
+    virtual void setBg(double value) = 0;
+    virtual void setEffect(double value) = 0;
 };
 
 // Play data (Config::gamePlayData)

@@ -72,6 +72,13 @@ SimGame::Summary SimGame::run(std::int64_t maxFrames) {
 
 void SimGame::step() {
     SimWorld& w = *world_;
+    if (pausedLeft_ > 0) {
+        w.runFrame();
+        check("frame");
+        if (--pausedLeft_ == 0) GameLoopManager::_ins().resume();
+        return;
+    }
+    ++activeFrames_;
     bool wasRemoving = w.view().isRemoving();
     if (wasRemoving) {
         pending_.comboBefore = w.play().comboCount;
@@ -109,8 +116,13 @@ void SimGame::step() {
     }
     if (setup_.afterFrame) setup_.afterFrame(*this);
     if (over || !failure.empty()) return;
-    if (setup_.script && setup_.script(*this)) return;
-    if (w.frame() - lastTapFrame_ >= setup_.tapEvery) botTap();
+    bool scripted = setup_.script && setup_.script(*this);
+    if (!scripted && activeFrames_ - lastTapFrame_ >= setup_.tapEvery) botTap();
+    if (pauseRequest_ > 0) {
+        pausedLeft_ = pauseRequest_;
+        pauseRequest_ = 0;
+        GameLoopManager::_ins().pause();
+    }
 }
 
 void SimGame::finish() {
@@ -143,7 +155,7 @@ void SimGame::finish() {
 void SimGame::tap(int x, int y) {
     SimWorld& w = *world_;
     ++taps;
-    lastTapFrame_ = w.frame();
+    lastTapFrame_ = activeFrames_;
     bool open = Config::GAMMING && !Config::WAITING;
     bool onBoard = x >= 0 && x < W && y >= 0 && y < H;
     std::string code = onBoard ? w.code(x, y) : "";

@@ -67,6 +67,10 @@ public:
     // One frame, its checks, then the gap: the script or the bot.
     void step();
     void finish();
+    // From the end of this gap the loop is paused for this many frames, as the pause overlay does; the
+    // player's taps and frames counted for its cadence wait with it.
+    void requestPause(int frames) { pauseRequest_ = frames; }
+    bool paused() const { return pausedLeft_ > 0; }
 
     // A tap as a player makes it, with the no-op checks for taps that must change nothing.
     void tap(int x, int y);
@@ -102,5 +106,8 @@ private:
     int lastShifts_ = 0;
     int timeOversSeen_ = 0;
     std::int64_t lastTapFrame_ = -1000;
+    std::int64_t activeFrames_ = 0;  // frames the loop played, the player's clock
+    int pauseRequest_ = 0;
+    int pausedLeft_ = 0;
     std::vector<GameLoopUnit*> registeredBefore_;
 };

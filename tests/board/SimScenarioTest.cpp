@@ -4,6 +4,7 @@
 
 #include "SimGame.h"
 #include "board/controller/GameLoopManager.h"
+#include "data/Score.h"
 
 namespace {
 
@@ -210,6 +211,118 @@ TEST(SimScenario, WaveChangeRace) {
     g.run();
     ASSERT_EQ(g.failure, "");
     EXPECT_GE(races, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The boss of wave index 18 closes the cycle: its coins, the wrap to index 0 and stronger monsters.
+TEST(SimScenario, CycleWrap) {
+    SimGame::Setup s;
+    s.rulesSeed = 31;
+    s.bot = Bot::BossHunter;
+    s.onStart = [](SimGame& g) {
+        SimWorld& w = g.world();
+        w.play().clearLineNum = 18;
+        w.play().clearCount = 18;
+        for (int i = 0; i < 24; ++i) w.view().getBlock(i % 8, i / 8)->life = 1;
+    };
+    double coinsBefore = 0;
+    bool wrapped = false, shiftedIn = false;
+    int shiftsAtWrap = -1;
+    std::vector<std::string> problems;
+    s.script = [&](SimGame& g) {
+        coinsBefore = g.world().coins->launched();
+        return false;
+    };
+    s.afterFrame = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        const auto& turns = g.turns();
+        if (!wrapped && !turns.empty() && turns.back().frame == w.frame() && turns.back().report.bossBeaten) {
+            wrapped = true;
+            shiftsAtWrap = w.shifts;
+            double launched = w.coins->launched() - coinsBefore;
+            if (launched != 20 + turns.back().report.coins) problems.push_back("boss coins " + std::to_string(launched));
+            if (w.play().clearLineNum != 0 || !w.play().clearBoss || w.play().clearCount != 19)
+                problems.push_back("wave counters after the wrap");
+        }
+        if (wrapped && !shiftedIn && w.shifts > shiftsAtWrap) {
+            shiftedIn = true;
+            for (int i = 0; i < 24; ++i) {
+                BlockImage* m = w.view().getBlock(i % 8, i / 8);
+                double base = m->type == "em_1_1" ? 5 : m->type == "em_2_1" ? 10 : -1;
+                if (m->originLife != base + 100 || m->life != base + 100) problems.push_back("life of " + m->type);
+            }
+        }
+    };
+    SimGame g(s);
+    g.run();
+    ASSERT_EQ(g.failure, "");
+    EXPECT_TRUE(wrapped);
+    EXPECT_TRUE(shiftedIn);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Start items: the power item raises every damage by a quarter, the +5 s item starts the clock at 65 s,
+// and the first threshold met before 4.5 s sets the clock back to 60 s instead of adding to it.
+TEST(SimScenario, StartItems) {
+    for (bool late : {false, true}) {
+        SimGame::Setup s;
+        s.rulesSeed = 61;
+        s.items[2] = true;
+        s.items[3] = true;
+        s.bot = Bot::Cautious;
+        s.onStart = [](SimGame& g) {
+            g.world().config().startFireNum = 29;  // a test value: the first hit meets the threshold 30
+            g.world().config().updateNowGameCombo();
+        };
+        std::int64_t remainingBefore = 0;
+        std::vector<std::string> problems;
+        bool met = false;
+        s.script = [&](SimGame& g) {
+            remainingBefore = g.world().clock->remainingMs();
+            return late && g.world().clock->countedMs() < 4600;
+        };
+        s.afterFrame = [&](SimGame& g) {
+            SimWorld& w = g.world();
+            const auto& turns = g.turns();
+            if (turns.empty() || turns.back().frame != w.frame()) return;
+            const SimGame::Turn& t = turns.back();
+            double rate = std::max(1, static_cast<int>(w.play().comboScore));
+            if (t.comboAfter != t.comboBefore) {
+                int before = 0;
+                for (int i = 0; i < 27 && t.comboBefore >= GamePlayData::comboThreshold(i); ++i) before = i;
+                rate = std::max(1, before);
+            }
+            for (const auto& h : t.report.hits) {
+                if (h.n == 0) continue;
+                double plain = Score::attackPowerOf(h.n, 0, 0, rate, 0);
+                if (h.damage != plain * 1.25 || h.damage > 250) problems.push_back("damage " + std::to_string(h.damage));
+            }
+            if (!met && t.comboAfter == 30) {
+                met = true;
+                std::int64_t step = w.frameMs(w.frame()) - w.frameMs(w.frame() - 1);
+                if (late) {
+                    if (w.clock->remainingMs() != remainingBefore - step + 1100) problems.push_back("late bonus");
+                } else if (w.clock->remainingMs() != 60000) {
+                    problems.push_back("early reset " + std::to_string(w.clock->remainingMs()));
+                }
+            }
+        };
+        SimGame g(s);
+        g.begin();
+        EXPECT_EQ(g.world().clock->remainingMs(), 65000);
+        while (!g.over && g.failure.empty() && g.world().frame() < 1500) g.step();
+        g.finish();
+        ASSERT_EQ(g.failure, "") << late;
+        EXPECT_TRUE(met) << late;
+        EXPECT_EQ(problems, std::vector<std::string>{}) << late;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "SimGame.h"
 #include "board/controller/GameLoopManager.h"
+#include "board/controller/GameLoopManager.h"
 
 namespace {
 
@@ -58,6 +59,32 @@ TEST(SimScenarios, GreedyBaseline) {
         // Each wave change holds the clock for its 650 ms.
         EXPECT_EQ(g.world().clock->waitedMs(), 650 * sum.waveChanges) << seed;
     }
+}
+
+// Pausing during a removal and again during a rise changes no rule and counts no paused time.
+TEST(SimScenarios, PauseKeepsTheRules) {
+    SimGame::Setup s;
+    s.rulesSeed = 1;
+    int pauses = 0;
+    std::vector<std::pair<double, double>> frozen;
+    s.afterFrame = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        if (g.paused() || w.wave->running()) return;
+        bool rising = false;
+        for (int i = 0; i < 80; ++i) rising |= GameLoopManager::_ins().hasUnit(&w.view().blockViewData.getBlock(i));
+        if ((pauses == 0 && w.frame() > 100 && w.view().isRemoving()) ||
+            (pauses == 1 && w.frame() > 1500 && rising && !w.view().isRemoving())) {
+            ++pauses;
+            g.requestPause(600);
+        }
+    };
+    SimGame g(s);
+    SimGame::Summary sum = g.run();
+    ASSERT_EQ(g.failure, "");
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(g.world().clock->pausedMs(), 2 * 10000);
+    EXPECT_EQ(sum.ruleHash, 0x86faa0e615db2a37u);  // the greedy baseline of seed 1
+    EXPECT_EQ(sum.frames, 4430 + 1200);
 }
 
 TEST(SimScenarios, Determinism) {

@@ -22,6 +22,15 @@ inline constexpr std::string_view kFontTexture = "fontAsset.png";
 inline constexpr std::string_view kFontDescription = "fontAsset.xml";
 inline constexpr int kFontNativeSize = 32;
 
+// The faces the other text fields name, and the free faces that stand in for them (by fontconfig name).
+struct FontStandIn {
+    std::string_view named, use;
+};
+inline constexpr FontStandIn kFontStandIns[] = {
+    {"NanumGothic ExtraBold", "NanumGothic ExtraBold"},
+    {"Klavika Bold", "DejaVu Sans Condensed Bold"},
+};
+
 struct Sound {
     std::string_view name;  // the name the sound manager plays it by
     std::string_view file;

@@ -132,17 +132,24 @@ void addFire(AtlasBuilder& a) {
     for (int lv = 1; lv <= 6; ++lv) {
         a.add(numbered("fire", lv + 1, 1), 400, 160, [=](Canvas& c) {
             const double heat = (lv - 1) / 5.0;
-            for (int i = 0; i < 5 + lv; ++i) {
-                const double x = 36 + i * (328.0 / (4 + lv));
-                icon::flame(c.cr, x, 88 - (i % 2) * 12, 64 + 18 * heat + (i % 3) * 8, heat);
+            // A crown of flames rising behind the word, taller and redder per level.
+            glow(
+                c.cr, [](cairo_t* k) { roundRect(k, 30, 60, 340, 90, 45); }, 18,
+                mix(hex(0xffb02e), hex(0xff3a1a), heat), 0.55 + 0.35 * heat);
+            const int flames = 4 + lv;
+            for (int i = 0; i < flames; ++i) {
+                const double x = 40 + i * (320.0 / (flames - 1));
+                const double s = 62 + 40 * heat + ((i * 7) % 3) * 10;
+                icon::flame(c.cr, x, 20 + s * 0.5 - (i % 2) * 10, s, heat);
             }
+
             TextStyle t{.size = 96,
                         .fill = hex(0xfff6a0),
                         .fillBottom = mix(hex(0xff9a2a), hex(0xe8201a), heat),
                         .outline = hex(0x5a0a0a),
                         .outlineWidth = 6,
                         .letterSpacing = 4};
-            text(c.cr, "FIRE " + std::to_string(lv), 200, 90, 384, 110, t);
+            text(c.cr, "FIRE " + std::to_string(lv), 200, 106, 384, 100, t);
         });
     }
     // Drawn stretched to 480 x 500; a vertical gradient loses nothing at a fraction of that.
@@ -171,7 +178,9 @@ void addCoinsAndPops(AtlasBuilder& a) {
     }
     auto pop = [](const std::string& word, Rgb colour) {
         return [=](Canvas& c) {
-            icon::bubble(c.cr, c.w / 2.0, c.h / 2.0 - 4, c.w - 10, c.h - 14, colour);
+            // The tail ends under the middle, at the pivot the game scales the bubble around.
+            icon::bubble(c.cr, c.w / 2.0, c.h / 2.0 - 10, c.w - 10, c.h - 18, colour, 0.0);
+
             text(c.cr, word, c.w / 2.0, c.h * 0.4, c.w - 26, c.h * 0.5,
                  {.size = 34, .fill = hex(0xffffff), .outline = hex(kInk), .outlineWidth = 3.5});
         };

@@ -68,14 +68,14 @@ void art1(cairo_t* cr) {
         drawMonsterTile(cr, i, 100, false);
         cairo_restore(cr);
     }
-    miniBoard(cr, 90, 270, 60,
+    miniBoard(cr, 130, 236, 44,
               "ABCDE"
               "AaDCB"
               "BaaEA",
               5, 3);
-    tapHand(cr, 190, 350);
-    icon::arrowUp(cr, 180, 240, 40, hex(0xfff27a));
-    icon::clock(cr, 400, 190, 50);
+    tapHand(cr, 208, 300);
+    icon::arrowUp(cr, 196, 214, 28, hex(0xfff27a));
+    icon::clock(cr, 410, 170, 50);
 }
 
 void art2(cairo_t* cr) {
@@ -144,7 +144,8 @@ void art6(cairo_t* cr) {
     miniBoard(cr, 60, 170, 56,
               "ABAB"
               "CDCE"
-              "AAAE",
+              "aaaE",
+
               4, 3, true);
     icon::shield(cr, 380, 210, 90, hex(0x7ab8ff));
     icon::cross(cr, 380, 320, 50, hex(0xff4d5a));
@@ -176,7 +177,7 @@ const Page kPages[7] = {
      art1},
     {"magic0", "타일몹과 보스",
      "위쪽 세 줄에 타일몹이 나타나요.\n2×2 칸의 보스를 물리치면\n다음 무리와 보너스 시간이 와요!", art2},
-    {"magic1", "콤보와 피버",
+    {"magic1", "콤보와 불꽃",
      "쉬지 않고 블록을 터뜨리면 콤보!\n콤보 게이지가 가득 차면\n불꽃 모드가 시작돼요.", art3},
     {"magic2", "아이템 블록",
      "블록을 터뜨려 게이지를 채우면\n폭탄, 십자, 같은색, 정렬, 가로\n다섯 가지 아이템 블록이 생겨요.", art4},

@@ -417,16 +417,18 @@ void sword(cairo_t* cr, double cx, double cy, double s, double angle) {
     cairo_restore(cr);
 }
 
-void bubble(cairo_t* cr, double cx, double cy, double w, double h, Rgb colour) {
+void bubble(cairo_t* cr, double cx, double cy, double w, double h, Rgb colour, double tail) {
+    const double base = tail < -0.1 ? tail + 0.12 : tail;
     glossFill(cr,
               [&](cairo_t* c) {
                   roundRect(c, cx - w / 2, cy - h / 2, w, h * 0.8, h * 0.36);
                   cairo_new_sub_path(c);
-                  cairo_move_to(c, cx - w * 0.2, cy + h * 0.2);
-                  cairo_line_to(c, cx - w * 0.28, cy + h * 0.5);
-                  cairo_line_to(c, cx - w * 0.02, cy + h * 0.26);
+                  cairo_move_to(c, cx + (base - 0.1) * w, cy + h * 0.26);
+                  cairo_line_to(c, cx + tail * w, cy + h * 0.5);
+                  cairo_line_to(c, cx + (base + 0.1) * w, cy + h * 0.26);
                   cairo_close_path(c);
               },
+
               {.base = colour, .outlineWidth = std::max(2.0, h * 0.06), .gloss = 0.35});
 }
 

@@ -29,7 +29,9 @@ void crown(cairo_t* cr, double cx, double cy, double s, Rgb colour = hex(0xffc83
 void bolt(cairo_t* cr, double cx, double cy, double s);
 void bomb(cairo_t* cr, double cx, double cy, double s);
 void sword(cairo_t* cr, double cx, double cy, double s, double angle);
-void bubble(cairo_t* cr, double cx, double cy, double w, double h, Rgb colour);
+// A speech bubble; its tail's tip is at cx + tail * w on the bottom edge.
+void bubble(cairo_t* cr, double cx, double cy, double w, double h, Rgb colour, double tail = -0.28);
+
 void bud(cairo_t* cr, double cx, double cy, double s, Rgb petal);
 void flower(cairo_t* cr, double cx, double cy, double s, Rgb petal, int petals, double open);
 void cross(cairo_t* cr, double cx, double cy, double s, Rgb colour);

@@ -327,6 +327,23 @@ void textAtBaseline(cairo_t* cr, const std::string& utf8, double cx, double base
     g_object_unref(layout);
 }
 
+std::string resolvedFamily(const std::string& description) {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    PangoFontDescription* want = pango_font_description_from_string(description.c_str());
+    std::string family;
+    if (PangoFont* font = pango_font_map_load_font(map, ctx, want)) {
+        PangoFontDescription* got = pango_font_describe(font);
+        family = pango_font_description_get_family(got) ? pango_font_description_get_family(got) : "";
+        pango_font_description_free(got);
+        g_object_unref(font);
+    }
+    pango_font_description_free(want);
+    g_object_unref(ctx);
+    g_object_unref(map);
+    return family;
+}
+
 void adjustPixels(cairo_surface_t* s, double brightness, double saturation) {
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);

@@ -68,7 +68,11 @@ void textAtBaseline(cairo_t* cr, const std::string& utf8, double cx, double base
 // The size of a text at a style, in px (logical extents).
 void textSize(const std::string& utf8, const TextStyle& s, double maxW, double* w, double* h);
 
+// The family that a font description resolves to on this machine (fontconfig substitutes silently).
+std::string resolvedFamily(const std::string& description);
+
 // Pixel passes over a finished picture.
+
 void adjustPixels(cairo_surface_t* s, double brightness, double saturation);
 void tintPixels(cairo_surface_t* s, Rgb colour, double amount);
 void blurSurface(cairo_surface_t* s, int radius);

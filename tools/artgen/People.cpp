@@ -11,8 +11,8 @@ namespace artgen {
 
 void drawHeroine(cairo_t* cr, double cx, double top, double h, bool cheering) {
     const double u = h / 10, ow = std::max(2.0, h * 0.006);
-    const Rgb hair = hex(0xff9ac0), hairDark = hex(0xe86a9a), skin = hex(0xffe0cc), dress = hex(0x8a7aff),
-              cape = hex(0x5a4ad8), trim = hex(0xffe07a);
+    const Rgb hair = hex(0xff9ac0), skin = hex(0xffe0cc), dress = hex(0x8a7aff), cape = hex(0x5a4ad8),
+              trim = hex(0xffe07a);
     const double headY = top + 3.3 * u, headR = 2.0 * u;
     // Twin tails behind.
     for (int side : {-1, 1}) {
@@ -162,7 +162,6 @@ void drawHeroine(cairo_t* cr, double cx, double top, double h, bool cheering) {
         cr,
         [&](cairo_t* k) { cairo_arc(k, cx + headR * 1.22, headY - headR * 1.68, headR * 0.14, 0, 2 * M_PI); },
         {.base = trim, .outlineWidth = ow, .gloss = 0.5});
-    (void)hairDark;
 }
 
 void drawWitchFigure(cairo_t* cr, double cx, double top, double h, int cycle) {

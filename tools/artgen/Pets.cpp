@@ -266,7 +266,7 @@ void drawPetFigure(cairo_t* cr, int pet, int look, double w, double h) {
     }
 }
 
-void drawPetIcon(cairo_t* cr, int pet, double s, bool grey) {
+void drawPetIcon(cairo_t* cr, int pet, double s) {
     const double c = s / 2;
     auto ring = [&](cairo_t* k) { cairo_arc(k, c, c, s * 0.46, 0, 2 * M_PI); };
     softShadow(cr, ring, 0, s * 0.02, s * 0.04, 0.35);
@@ -278,7 +278,6 @@ void drawPetIcon(cairo_t* cr, int pet, double s, bool grey) {
     cairo_clip(cr);
     drawPetHead(cr, pet, c, c + s * 0.06, s * 0.62);
     cairo_restore(cr);
-    (void)grey;
 }
 
 }  // namespace artgen

@@ -15,6 +15,6 @@ void drawPetHead(cairo_t* cr, int pet, double cx, double cy, double s);
 // filling a w x h box.
 void drawPetFigure(cairo_t* cr, int pet, int look, double w, double h);
 // The round block icon: the pet's face in a golden ring, filling s x s.
-void drawPetIcon(cairo_t* cr, int pet, double s, bool grey = false);
+void drawPetIcon(cairo_t* cr, int pet, double s);
 
 }  // namespace artgen

@@ -1,6 +1,8 @@
 #include "tools/artgen/Scenes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/artgen/Icons.h"
 #include "tools/artgen/Palette.h"
@@ -68,10 +70,29 @@ void drawMeadow(cairo_t* cr, double w, double h) {
     hill(cr, w, h * 0.76, 16, 4.0, hex(0x6cc85e), h);
     // Flowers scattered over the grass, denser towards the front.
     static const unsigned petals[5] = {0xff7eb6, 0xfff07a, 0xffffff, 0xb08aff, 0xff9a6a};
-    for (int i = 0; i < 60; ++i) {
+    std::vector<std::pair<double, double>> spots;  // depth, x
+    for (int i = 0; i < 90; ++i) {
         const double t = r.next();
-        const double y = h * (0.6 + 0.38 * t), x = r.next() * w, s = 10 + 22 * t;
-        icon::flower(cr, x, y, s, hex(petals[i % 5]), 5, 0.8);
+        spots.push_back({t, r.next() * w});
+    }
+    std::sort(spots.begin(), spots.end());  // far ones first, so near flowers stand in front
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const auto [t, x] = spots[i];
+        const double y = h * (0.6 + 0.38 * t), s = 10 + 22 * t;
+        if (s >= 18) {
+            icon::flower(cr, x, y, s, hex(petals[i % 5]), 5, 0.8);
+            continue;
+        }
+        // Far away: soft dots without outlines, so they do not read as specks of dirt.
+        for (int k = 0; k < 5; ++k) {
+            const double ang = k * 2 * M_PI / 5;
+            cairo_arc(cr, x + std::cos(ang) * s * 0.2, y + std::sin(ang) * s * 0.2, s * 0.16, 0, 2 * M_PI);
+            setRgb(cr, hex(petals[i % 5]));
+            cairo_fill(cr);
+        }
+        cairo_arc(cr, x, y, s * 0.1, 0, 2 * M_PI);
+        setRgb(cr, hex(0xffd23a));
+        cairo_fill(cr);
     }
 }
 

@@ -11,20 +11,28 @@ namespace artgen::ui {
 
 namespace {
 
-DrawFn shareButton(const std::string& word, Rgb colour, Rgb textColour) {
-    // A generic speech bubble with a word: no outside brand's mark is drawn.
+DrawFn shareButton(const std::string& word, Rgb colour) {
+    // A round candy button with the game's own share sign and a word: it stays clear of every outside
+    // brand's mark (no logo shapes, no logo colours on a speech bubble).
     return [=](Canvas& c) {
-        auto disc = [](cairo_t* k) { roundRect(k, 4, 4, 88, 88, 24); };
-        softShadow(c.cr, disc, 0, 3, 5, 0.3);
-        glossFill(c.cr, disc, {.base = colour, .outlineWidth = 4, .gloss = 0.4});
-        icon::bubble(c.cr, 48, 44, 70, 56, hex(0xffffff));
-        text(c.cr, word, 48, 38, 58, 30,
-             {.size = 24,
-              .fill = textColour,
-              .fillBottom = textColour,
-              .outline = hex(0xffffff),
-              .outlineWidth = 0,
-              .shadow = 0});
+        roundButton(c.cr, 48, 46, 44, Scheme::Blue, nullptr);
+        cairo_save(c.cr);
+        cairo_arc(c.cr, 48, 46, 36, 0, 2 * M_PI);
+        setRgb(c.cr, colour, 0.85);
+        cairo_fill(c.cr);
+        cairo_restore(c.cr);
+        // Three linked dots: the share sign.
+        const double pts[3][2] = {{36, 32}, {60, 22}, {60, 42}};
+        cairo_move_to(c.cr, pts[1][0], pts[1][1]);
+        cairo_line_to(c.cr, pts[0][0], pts[0][1]);
+        cairo_line_to(c.cr, pts[2][0], pts[2][1]);
+        setRgb(c.cr, hex(0xffffff));
+        cairo_set_line_width(c.cr, 3.5);
+        cairo_stroke(c.cr);
+        for (auto& p : pts)
+            glossFill(c.cr, [&](cairo_t* k) { cairo_arc(k, p[0], p[1], 6.5, 0, 2 * M_PI); },
+                      {.base = hex(0xffffff), .outlineWidth = 2, .gloss = 0, .dark = 0.1});
+        text(c.cr, word, 48, 66, 70, 26, {.size = 22, .outline = darken(colour, 0.6), .outlineWidth = 3});
     };
 }
 
@@ -109,11 +117,11 @@ void addRows(AtlasBuilder& a) {
             }
         });
     }
-    a.add("requestKAKAO", 96, 96, shareButton("카톡", hex(0xffd83a), hex(0x3a2a10)));
-    a.add("linebutton", 96, 96, shareButton("LINE", hex(0x4ac85a), hex(0x1e6a2a)));
-    a.add("kakaostory", 96, 96, shareButton("스토리", hex(0xff9a4a), hex(0x6a3010)));
-    a.add("kakao_shop", 96, 96, shareButton("선물", hex(0xffd83a), hex(0x3a2a10)));
-    a.add("btFB", 96, 96, shareButton("공유", hex(0x4a7ad8), hex(0x1a2a6a)));
+    a.add("requestKAKAO", 96, 96, shareButton("카톡", hex(0xff9a4a)));
+    a.add("linebutton", 96, 96, shareButton("LINE", hex(0x3fb8a0)));
+    a.add("kakaostory", 96, 96, shareButton("스토리", hex(0xff6fa6)));
+    a.add("kakao_shop", 96, 96, shareButton("선물", hex(0x9a6af0)));
+    a.add("btFB", 96, 96, shareButton("공유", hex(0x3fa0ff)));
     auto titleIcon = [](IconFn f, Rgb base) {
         return [=](Canvas& c) {
             glossFill(c.cr, [](cairo_t* k) { cairo_arc(k, 40, 40, 36, 0, 2 * M_PI); },

@@ -122,10 +122,27 @@ void addShop(AtlasBuilder& a) {
         glossFill(
             c.cr, card,
             {.base = hex(0xfff4dc), .outline = hex(0x8a5a2a), .outlineWidth = 4, .gloss = 0.2, .dark = 0.08});
+        // The pack's picture sits on a sunburst window; the buy strip goes under it.
+        cairo_save(c.cr);
         roundRect(c.cr, 14, 14, 176, 200, 18);
+        cairo_clip_preserve(c.cr);
         setRgb(c.cr, hex(0xffe2b0));
         cairo_fill(c.cr);
-        drawStars(c.cr, 204, 200, 8, 41, 0.9);
+        for (int i = 0; i < 16; ++i) {
+            const double ang = i * M_PI / 8;
+            cairo_move_to(c.cr, 102, 114);
+            cairo_arc(c.cr, 102, 114, 160, ang, ang + M_PI / 16);
+            cairo_close_path(c.cr);
+        }
+        setRgb(c.cr, hex(0xfff6dc), 0.8);
+        cairo_fill(c.cr);
+        cairo_restore(c.cr);
+        roundRect(c.cr, 14, 14, 176, 200, 18);
+        setRgb(c.cr, hex(0xe0b070));
+        cairo_set_line_width(c.cr, 2.5);
+        cairo_stroke(c.cr);
+        icon::sparkle(c.cr, 40, 40, 22);
+        icon::sparkle(c.cr, 168, 188, 16);
     });
     a.add("box1", 136, 62, [](Canvas& c) { button(c.cr, 0, 0, c.w, c.h, "", Scheme::Green); });
     a.add("box2", 136, 62, [](Canvas& c) { button(c.cr, 0, 0, c.w, c.h, "", Scheme::Orange); });

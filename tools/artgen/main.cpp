@@ -10,6 +10,7 @@
 
 #include "tools/artgen/AssetManifest.h"
 #include "tools/artgen/Jobs.h"
+#include "tools/artgen/Paint.h"
 
 namespace {
 
@@ -41,8 +42,17 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (out.empty()) return usage();
+    // Without the Nanum fonts every Korean label would silently fall back to another face.
+    for (const char* family : {"NanumSquareRound", "NanumGothic"}) {
+        if (artgen::resolvedFamily(std::string(family) + " ExtraBold") != family) {
+            std::cerr << "artgen: the font " << family
+                      << " ExtraBold is not installed (Debian packages fonts-nanum and fonts-nanum-extra)\n";
+            return 1;
+        }
+    }
     try {
         std::filesystem::create_directories(out + "/native");
+
         std::filesystem::remove(out + "/" + std::string(artgen::manifest::kStamp));
     } catch (const std::exception& e) {
         std::cerr << "artgen: cannot prepare " << out << ": " << e.what() << "\n";

@@ -23,9 +23,9 @@ void AmfManager::testCreateUser(const std::string& name, const std::string& code
     addCall(AmfData("create", "create", "", {name, code}), std::move(result), std::move(error));
 }
 
-void AmfManager::getFriendBeta(const std::string& uids, ResultCallback result) {
-    addCall(AmfData("friendListAll", "friendListAll", "", {uids}), std::move(result),
-            [](const ServerValue&, const ServerValue&) {});
+void AmfManager::getFriendBeta(const std::string& uids, ResultCallback result, ErrorCallback error) {
+    if (!error) error = [](const ServerValue&, const ServerValue&) {};
+    addCall(AmfData("friendListAll", "friendListAll", "", {uids}), std::move(result), std::move(error));
 }
 
 void AmfManager::requestFriendNames(const std::string& uids, ResultCallback result) {

@@ -33,7 +33,7 @@ public:
     std::uint64_t addCall(AmfData data, ResultCallback result = {}, ErrorCallback error = {});
     void testCreateUser(const std::string& name, const std::string& code, ResultCallback result,
                         ErrorCallback error);
-    void getFriendBeta(const std::string& uids, ResultCallback result);
+    void getFriendBeta(const std::string& uids, ResultCallback result, ErrorCallback error = {});
     void requestFriendNames(const std::string& uids, ResultCallback result);
 
     // Delivers replies and failures; register it with the main loop.

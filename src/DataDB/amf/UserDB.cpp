@@ -44,7 +44,8 @@ void UserDB::_destroy() {
 UserDB::UserDB(std::unique_ptr<AmfGateway> gateway)
     : amf(std::make_unique<AmfManager>(
           [this](const ServerValue& reply, std::uint64_t sequence) { cacheReply(reply, sequence); },
-          std::move(gateway))) {
+          std::move(gateway))),
+      friendData(std::make_unique<FriendAllData>()) {
     Config::_ins().readDayField = [] {
         return instance() ? instance()->getDataByField(FieldData::FIELD_day).asText() : std::string("0");
     };
@@ -154,8 +155,8 @@ void UserDB::getTop100(const std::string& name, ResultCallback callback, ErrorCa
     amf->addCall(AmfData("getTop100", "getTop100", name), std::move(callback), errorCheck(std::move(error)));
 }
 
-void UserDB::addCallFriendAllList(const std::string& uids, ResultCallback callback) {
-    amf->getFriendBeta(uids, std::move(callback));
+void UserDB::addCallFriendAllList(const std::string& uids, ResultCallback callback, ErrorCallback error) {
+    amf->getFriendBeta(uids, std::move(callback), std::move(error));
 }
 
 void UserDB::requestFriendNames(const std::string& uids, ResultCallback callback) {

@@ -12,6 +12,7 @@
 #include "DataDB/amf/GiftData.h"
 #include "DataDB/amf/ServerValue.h"
 #include "DataDB/debugs/server/FieldData.h"
+#include "pages/windows/friends_list/data/FriendAllData.h"
 
 // The in-memory copy of every stored player field and the front door of every server request. Writes
 // change the cache at once and then send the whole new value; replies of field reads fill it.
@@ -61,7 +62,8 @@ public:
     void reloadGiftData(ResultCallback callback, ErrorCallback error = {});
     void getFriendList(ResultCallback callback, ErrorCallback error = {});
     void getTop100(const std::string& name, ResultCallback callback, ErrorCallback error = {});
-    void addCallFriendAllList(const std::string& uids, ResultCallback callback);
+    // `error` lets the ranking end its load when the read fails.
+    void addCallFriendAllList(const std::string& uids, ResultCallback callback, ErrorCallback error = {});
     void requestFriendNames(const std::string& uids, ResultCallback callback);
     void sendGift(const std::string& uid, const std::string& message, ResultCallback callback,
                   ErrorCallback error);
@@ -74,6 +76,13 @@ public:
     // again to the start-up callback.
     void endStartUp() { startingUp_ = false; }
     bool isStartingUp() const { return startingUp_; }
+
+    // Friend ranking
+    FriendAllData& getFriendData() { return *friendData; }
+    int getFriendRankNum() const { return friendData->count; }
+    FriendRankingData getFriendRankingData(int index) const {
+        return friendData->getFriendRankingData(index);
+    }
 
     // Gift records
     void createGiftDatas();
@@ -88,6 +97,7 @@ public:
     std::map<std::string, std::map<std::string, ServerValue>> datas;
     FieldData fieldData;
     std::unique_ptr<AmfManager> amf;
+    std::unique_ptr<FriendAllData> friendData;
     ResultCallback firstCallBack;
     ResultCallback getTop100CallBack;
     std::optional<std::vector<GiftData>> giftDatas;

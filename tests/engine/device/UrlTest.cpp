@@ -45,7 +45,7 @@ TEST(UrlOpener, RecordsAcceptedAddressesAndRefusesBadOnes) {
     engine::RecordingUrlOpener opener;
     EXPECT_TRUE(opener.openUrl("kakaolink://sendurl?msg='홍'님"));
     EXPECT_TRUE(opener.openUrl("market://details?id=x"));
-    for (std::string bad :
+    for (const std::string& bad :
          {std::string(), std::string("http://a\0b", 10), std::string("--help"), std::string("/etc/passwd"),
           std::string("no scheme here"), std::string("1http://x")}) {
         EXPECT_FALSE(opener.openUrl(bad)) << bad;
@@ -64,7 +64,8 @@ TEST(UrlOpener, SdlOpenerPassesTheAddressAsOneArgumentWithoutAShell) {
     enginetest::writeFile(fake, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (record.string() + ".part") +
                                     "\"\nmv \"" + record.string() + ".part\" \"" + record.string() + "\"\n");
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
-    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* path = std::getenv("PATH");
+    std::string savedPath = path ? path : "";
     ::setenv("PATH", (tmp.path().string() + ":" + savedPath).c_str(), 1);
 
     std::string address = "http://x/?a=$(touch " + marker.string() + ")&b=`touch " + marker.string() +

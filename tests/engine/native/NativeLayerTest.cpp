@@ -177,6 +177,17 @@ TEST_F(NativeLayerTest, FocusFollowsClicksAndFeedsTheField) {
     EXPECT_EQ(form->input("codeFld").text(), "AB12가");
 }
 
+TEST_F(NativeLayerTest, AnInputMethodsOwnCommitAfterBlurIsNotTypedTwice) {
+    tapChild("idFld");
+    layer.handleTextEditing({"각", 1, 0});
+    tapChild("codeFld");            // blurs the name field, which keeps 각
+    layer.handleTextInput({"각"});  // the input method commits its composition late
+    EXPECT_EQ(form->input("idFld").text(), "각");
+    EXPECT_EQ(form->input("codeFld").text(), "");
+    layer.handleTextInput({"각"});  // typed for real this time
+    EXPECT_EQ(form->input("codeFld").text(), "각");
+}
+
 TEST_F(NativeLayerTest, DetachingTheFormEndsItsEditing) {
     tapChild("idFld");
     ASSERT_TRUE(ime.active);

@@ -5,14 +5,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/display/AssetSource.h"
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
 #include "engine/display/TextureLoader.h"
+#include "engine/native/NativeClipLibrary.h"
+#include "engine/native/NativeLayer.h"
 #include "engine/runtime/Harness.h"
 
 namespace engine {
@@ -130,6 +135,36 @@ TEST_F(HarnessTest, NativeLayerOwnsTheTouchesThatBeginOnIt) {
     ASSERT_EQ(routed.size(), 2u);
     EXPECT_EQ(routed[0].id, 2);
     EXPECT_EQ(routed[1].phase, TouchPhase::Ended);
+}
+
+TEST_F(HarnessTest, TheRealNativeLayerTakesTouchesAboveTheStage) {
+    const std::string form = R"({"name": "form", "width": 200, "height": 100, "background": "native/bg.png",
+        "children": [{"name": "bt", "kind": "button", "rect": [0, 0, 200, 100], "picture": "native/bg.png"}]})";
+    MemoryAssetSource assets;
+    assets.put("native/form.json", std::vector<std::uint8_t>(form.begin(), form.end()));
+    assets.put("native/bg.png", solidPng(4, 4, 0, 0, 255));
+    NativeClipLibrary library(assets, h.renderer());
+    auto clip = library.instantiate("form");
+    int nativeClicks = 0;
+    clip->button("bt").setOnClick([&] { ++nativeClicks; });
+    RecordingTextInputControl ime;
+    NativeLayer layer(h.renderer(), h.runtime().clock(), ime, &h.host().fonts());
+    layer.install(h.host());
+    auto subscriptions = layer.connect(h.runtime());
+    layer.attach(clip);
+
+    auto below = std::make_shared<Button>(
+        SubTexture::whole(h.renderer().createTexture(solidPng(300, 300, 255, 0, 0)), "red"));
+    int stageClicks = 0;
+    below->setOnTriggered([&] { ++stageClicks; });
+    h.stage().addChild(below);
+
+    h.tap(Point{100, 50});   // on the form, above the button
+    h.tap(Point{100, 250});  // below the form
+    EXPECT_EQ(nativeClicks, 1);
+    EXPECT_EQ(stageClicks, 1);
+    EXPECT_EQ(h.pixel(100, 50) >> 8, 0x0000FFu);  // the layer is drawn over the stage
+    EXPECT_EQ(h.pixel(100, 250) >> 8, 0xFF0000u);
 }
 
 TEST_F(HarnessTest, DeactivationDropsTouchesWithoutAnEndedPhase) {

@@ -111,7 +111,8 @@ TEST(KeyValueStore, MemoryStoreCountsAndFailsFlushes) {
 TEST(DataFolder, FollowsXdgDataHomeElseHome) {
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     std::string saved = savedXdg ? savedXdg : "";
-    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home ? home : "";
     ::setenv("XDG_DATA_HOME", "/data/x", 1);
     EXPECT_EQ(engine::dataFolderFor("game"), std::filesystem::path("/data/x/game"));
     ::setenv("XDG_DATA_HOME", "relative", 1);

@@ -152,7 +152,7 @@ TEST(StoreRecovery, AnUnreadableMainFileIsSetAsideAndTheBackupUsed) {
         {"cut short", "{\"id\": \"new-us"},
         {"array at the top", "[1, 2, 3]"},
         {"text at the top", "\"id\""},
-        {"NUL bytes", std::string("{\"id\":\0\0}", 10)},
+        {"NUL bytes", std::string("{\"id\":\0\0}", 9)},
         {"bad UTF-8", "{\"id\": \"\xff\xfe\"}"},
         {"over 1 MiB", "{\"id\": \"" + std::string(FileKeyValueStore::kMaxFileBytes, 'x') + "\"}"},
         {"deep nesting", deep},

@@ -1,0 +1,243 @@
+#include "DataDB/LM_UserDB.h"
+
+#include <cmath>
+#include <vector>
+
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "utils/Round.h"
+
+namespace {
+
+std::unique_ptr<LM_UserDB>& instance() {
+    static std::unique_ptr<LM_UserDB> db;
+    return db;
+}
+
+using F = FieldData;
+
+UserDB& db() {
+    return UserDB::getInstance();
+}
+
+// A cached field as a number; absent or not a number reads as 0.
+double cached(const std::string& key) {
+    auto n = db().getDataByField(key).toNumber();
+    return n && std::isfinite(*n) ? *n : 0;
+}
+
+std::string decimal(double value) {
+    return ServerValue(value).asText();
+}
+
+std::optional<double> finiteNumber(const std::string& text) {
+    auto n = ServerValue(text).toNumber();
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return n;
+}
+
+// The write's completion answers `ok` on success and `failed` on failure.
+void write(const std::string& key, double value, std::function<void(bool)> done) {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    db().updateUserData(
+        key, decimal(value), [shared](const ServerValue&) { (*shared)(true); },
+        [shared](const ServerValue&, const ServerValue&) { (*shared)(false); });
+}
+
+}  // namespace
+
+std::string LifeData::toField() const {
+    return decimal(lifeNum) + ":" + lifeItem + ":" + decimal(lifeLastTime);
+}
+
+LM_UserDB& LM_UserDB::getInstance() {
+    if (!instance()) instance().reset(new LM_UserDB());
+    return *instance();
+}
+
+void LM_UserDB::_destroy() {
+    instance().reset();
+}
+
+double LM_UserDB::now() {
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    return clock ? clock->getNowTime() : Config::GAME_START_TIME;
+}
+
+void LM_UserDB::saveHighScore(double score, Done callback) {
+    if (!(score > cached(F::FIELD_highscore))) {
+        if (callback) callback(false);
+        return;
+    }
+    auto answer = [callback](auto&&...) {
+        if (callback) callback(true);
+    };
+    db().updateUserDatas({F::FIELD_highscore, F::FIELD_petType}, db().getUpdateCommand(F::FIELD_highscore),
+                         {decimal(score), decimal(Config::_ins().monsterIndex)}, answer, answer);
+}
+
+void LM_UserDB::saveCoinXP(double change, Done callback) {
+    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), [callback](bool) {
+        if (callback) callback(true);
+    });
+}
+
+void LM_UserDB::saveXP(double total, Done callback) {
+    write(F::FIELD_xp, total, [callback](bool) {
+        if (callback) callback(true);
+    });
+}
+
+void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback) {
+    auto answer = [callback](bool done, bool lackCoin, bool lackCash) {
+        if (callback) callback(done, lackCoin, lackCash);
+    };
+    if (!pet || pet->indexPet < 0 || pet->indexPet > 6 || pet->nextGrade < 1 || pet->nextGrade > 5) {
+        answer(false, false, false);
+        return;
+    }
+    std::string pets = db().getDataByField(F::FIELD_pet).asText();
+    if (pets.size() < 7) pets.resize(7, '0');
+    pets[static_cast<std::size_t>(pet->indexPet)] = static_cast<char>('0' + pet->nextGrade);
+
+    const double rest = pet->useCash ? cached(F::FIELD_cash) - pet->cash : cached(F::FIELD_coin) - pet->coin;
+    if (rest < 0) {
+        answer(false, !pet->useCash, pet->useCash);
+        return;
+    }
+    db().updateUserData(
+        F::FIELD_pet, pets,
+        [pet, answer](const ServerValue&) {
+            const std::string& key = pet->useCash ? F::FIELD_cash : F::FIELD_coin;
+            const double price = pet->useCash ? pet->cash : pet->coin;
+            write(key, cached(key) - price, [answer](bool ok) { answer(ok, false, false); });
+        },
+        [answer](const ServerValue&, const ServerValue&) { answer(false, false, false); });
+}
+
+void LM_UserDB::saveUpgradeEventPet(Done callback) {
+    auto answer = [callback](bool ok) {
+        if (callback) callback(ok);
+    };
+    std::string pets = db().getDataByField(F::FIELD_pet).asText();
+    if (pets.size() < 7) pets.resize(7, '0');
+    if (pets[EVENT_PET] != '0') {
+        answer(true);
+        return;
+    }
+    pets[EVENT_PET] = '1';
+    db().updateUserData(
+        F::FIELD_pet, pets, [answer](const ServerValue&) { answer(true); },
+        [answer](const ServerValue&, const ServerValue&) { answer(false); });
+}
+
+void LM_UserDB::levelUPAddCash(Done callback) {
+    write(F::FIELD_cash, cached(F::FIELD_cash) + 1, [callback](bool ok) {
+        if (callback) callback(ok);
+    });
+}
+
+void LM_UserDB::useCashBuyItem(double price, Done callback) {
+    const double rest = cached(F::FIELD_cash) - price;
+    if (rest < 0) {
+        if (callback) callback(false);
+        return;
+    }
+    write(F::FIELD_cash, rest, [callback](bool ok) {
+        if (callback) callback(ok);
+    });
+}
+
+void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& source,
+                           const std::string& detail) {
+    if (amount >= CASH_CREDIT_CAP) amount = CASH_CREDIT_CAP;
+    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, [callback](bool ok) {
+        if (callback) callback(ok);
+    });
+    if (!source.empty() && !detail.empty()) db().updateAddData(F::FIELD_add_cash, source + "-" + detail);
+}
+
+// Lives
+
+LifeData LM_UserDB::parseLife(const std::string* field, double now) {
+    const LifeData fallback{5, "0", now};
+    if (!field) return fallback;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = field->find(':', start);
+        parts.push_back(field->substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    if (parts.size() != 3) return fallback;
+    auto lives = finiteNumber(parts[0]);
+    auto time = finiteNumber(parts[2]);
+    if (!lives || !time || parts[1].empty()) return fallback;
+    return LifeData{*lives, parts[1], *time};
+}
+
+LifeData LM_UserDB::afterPlay(LifeData life, double now) {
+    if (life.lifeItem != "0") {
+        if (now > life.lifeLastTime) life.lifeItem = "0";
+        if (life.lifeNum < 5) life.lifeNum = 5;
+        return life;
+    }
+    life.lifeNum -= 1;
+    if (life.lifeNum == 4) life.lifeLastTime = now;
+    return life;
+}
+
+std::optional<LifeData> LM_UserDB::afterTimeAdd(LifeData life, int lives) {
+    if (life.lifeItem != "0") return std::nullopt;
+    life.lifeNum += lives;
+    life.lifeLastTime += lives * static_cast<double>(GameTimeManger::min7ToMs);
+    if (life.lifeNum >= 5) {
+        life.lifeNum = 5;
+        life.lifeLastTime = 0;
+    }
+    return life;
+}
+
+LifeData LM_UserDB::afterItemAdd(LifeData life, int lives) {
+    life.lifeNum += lives;
+    if (life.lifeNum >= 5 && life.lifeItem == "0") life.lifeLastTime = 0;
+    return life;
+}
+
+LifeData LM_UserDB::getLifeData() const {
+    return parseLife(db().getDataByField(F::FIELD_life).text(), now());
+}
+
+void LM_UserDB::saveLife(double lives, const std::string& item, double time, Done callback) {
+    const LifeData life{lives, item, time};
+    db().updateUserData(
+        F::FIELD_life, life.toField(),
+        [callback](const ServerValue&) {
+            if (callback) callback(true);
+        },
+        [callback](const ServerValue&, const ServerValue&) {
+            if (callback) callback(false);
+        });
+    if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
+}
+
+void LM_UserDB::usePlayLife(Done callback) {
+    const LifeData life = afterPlay(getLifeData(), now());
+    saveLife(life.lifeNum, life.lifeItem, life.lifeLastTime, std::move(callback));
+}
+
+void LM_UserDB::timeAddLife(int lives, Done callback) {
+    auto life = afterTimeAdd(getLifeData(), lives);
+    if (!life) {
+        if (callback) callback(false);
+        return;
+    }
+    saveLife(life->lifeNum, "0", life->lifeLastTime, std::move(callback));
+}
+
+void LM_UserDB::itemAddLife(int lives, Done callback) {
+    const LifeData life = afterItemAdd(getLifeData(), lives);
+    saveLife(life.lifeNum, life.lifeItem, life.lifeLastTime, std::move(callback));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The lives of the `life` field: "<lives>:<item>:<time>".
+struct LifeData {
+    double lifeNum = 5;
+    std::string lifeItem = "0";  // "0", or an unlimited-lives item held until lifeLastTime
+    double lifeLastTime = 0;     // start of the regeneration period, 0 when none; an item's end time
+
+    bool operator==(const LifeData&) const = default;
+    std::string toField() const;
+};
+
+// The pet purchase or upgrade in hand, filled by the pet screen.
+struct SelectedPetData {
+    int indexPet = 0;
+    bool useCash = false;  // paid in diamonds, else in coins
+    double coin = 0;
+    double cash = 0;
+    int nextGrade = 0;  // the level the pet reaches, 1 when bought
+};
+
+// The rules by which coins, diamonds, experience, pets and lives change. Each operation reads the
+// cache, writes absolute values through UserDB in a fixed order and answers its own caller once its
+// last write has completed; a failed write answers false (the coins, experience and high-score writes
+// answer true, so the result screen's chain goes on).
+class LM_UserDB {
+public:
+    using Done = std::function<void(bool ok)>;
+    using UpgradeDone = std::function<void(bool done, bool lackCoin, bool lackCash)>;
+
+    static constexpr int EVENT_PET = 4;
+    static constexpr double CASH_CREDIT_CAP = 400;
+
+    static LM_UserDB& getInstance();
+    static void _destroy();
+
+    void saveHighScore(double score, Done callback);
+    void saveCoinXP(double change, Done callback);
+    void saveXP(double total, Done callback);
+    // The record is read again when the pet's write completes.
+    void saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback);
+    void saveUpgradeEventPet(Done callback);
+    void levelUPAddCash(Done callback);
+    void useCashBuyItem(double price, Done callback);
+    void buyAddCash(double amount, Done callback, const std::string& source = "",
+                    const std::string& detail = "");
+
+    LifeData getLifeData() const;
+    void usePlayLife(Done callback);
+    void timeAddLife(int lives, Done callback);
+    void itemAddLife(int lives, Done callback);
+    void saveLife(double lives, const std::string& item, double time, Done callback);
+
+    // The life rules on their own, `now` being the game clock's time.
+    static LifeData parseLife(const std::string* field, double now);
+    static LifeData afterPlay(LifeData life, double now);
+    // nullopt while an unlimited-lives item is held: nothing regenerates then.
+    static std::optional<LifeData> afterTimeAdd(LifeData life, int lives);
+    static LifeData afterItemAdd(LifeData life, int lives);
+
+private:
+    LM_UserDB() = default;
+    static double now();
+};
