@@ -106,6 +106,8 @@ struct SimWorld::Hud : ScoreCounter,
     void playNextComboSnd(double count) override { w.log("comboSound " + num(count)); }
     void pauseBg() override {}
     void playBg() override {}
+    void setBg(double) override {}
+    void setEffect(double) override {}
     void updateItem() override {
         w.log("shields " + std::to_string(w.config().defenceNum) + "/" +
               std::to_string(w.config().defenceBoomNum));
