@@ -38,10 +38,11 @@ std::optional<int> callIndex(std::string_view responseUri) {
     return n;
 }
 
-// Text from a request made safe for one log line.
-std::string printable(std::string_view text) {
+// Text from a request made safe for one log line: control characters (a line break would let a caller
+// forge log lines) become "?".
+std::string printable(std::string_view text, std::size_t max = 80) {
     std::string out;
-    for (char c : text.substr(0, 80))
+    for (char c : text.substr(0, max))
         out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     return out;
 }
@@ -74,6 +75,11 @@ std::int64_t ServerClock::nowMs() const {
 
 Gateway::Gateway(Store& store, ServerClock& clock, LogSink log)
     : store_(store), clock_(clock), log_(std::move(log)) {}
+
+// Decoder errors and fault descriptions quote what the caller sent.
+void Gateway::logLine(const std::string& line) {
+    if (log_) log_(printable(line, std::string::npos));
+}
 
 void Gateway::injectFailure(const std::string& method, Failure failure, int count) {
     std::lock_guard lock(failuresMutex_);
@@ -111,7 +117,7 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
     auto started = std::chrono::steady_clock::now();
     auto decoded = amf::decodePacket(request.body, requestLimits());
     if (!decoded.ok()) {
-        if (log_) log_(request.remote + " bad packet: " + decoded.error);
+        logLine(request.remote + " bad packet: " + decoded.error);
         return httpError(400, "not an AMF remoting packet: " + decoded.error);
     }
     const amf::Packet& packet = decoded.value;
@@ -134,11 +140,11 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {
-        if (log_) log_(request.remote + " " + target + " -> injected HTTP 500");
+        logLine(request.remote + " " + target + " -> injected HTTP 500");
         return httpError(500, "injected failure");
     }
     if (injected && injected->kind == FailureKind::Drop) {
-        if (log_) log_(request.remote + " " + target + " -> injected dropped connection");
+        logLine(request.remote + " " + target + " -> injected dropped connection");
         GatewayReply r;
         r.drop = true;
         return r;
@@ -179,7 +185,7 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
                 newToken = reply.fault ? std::string() : call.newToken;
                 loggedUid = call.uid;
             } catch (const DatabaseError& e) {
-                if (log_) log_("database error in " + target + ": " + e.what());
+                logLine("database error in " + target + ": " + e.what());
                 reply = fault("SERVER", "the server could not complete the call");
                 newToken.clear();
             }
@@ -211,9 +217,9 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         char took[32];
         std::snprintf(took, sizeof took, "%.1f ms", ms);
-        log_(request.remote + " " + (spec ? std::string(spec->name) : target) +
-             (loggedUid ? " uid " + std::to_string(loggedUid) : std::string()) + " -> " + outcome + ", " +
-             took);
+        logLine(request.remote + " " + (spec ? std::string(spec->name) : target) +
+                (loggedUid ? " uid " + std::to_string(loggedUid) : std::string()) + " -> " + outcome + ", " +
+                took);
     }
     return r;
 }

@@ -72,6 +72,7 @@ public:
 private:
     std::optional<Failure> takeFailure(const std::string& method);
     void applyWeeklyReset(const Settings& settings, std::int64_t nowMs);
+    void logLine(const std::string& line);
 
     Store& store_;
     ServerClock& clock_;

@@ -188,10 +188,12 @@ bool Store::appendGift(std::int64_t uid, std::string_view message) {
 }
 
 void Store::removeGiftPrefix(std::int64_t uid, std::string_view readText) {
-    // Only what the reader saw goes; what arrived after that read stays behind a fresh "0".
+    // Only what the reader saw goes; what arrived after that read stays behind a fresh "0". The read
+    // text must end where a message ends, or a later message that merely starts like it would be cut.
     Statement s(db_,
                 "UPDATE players SET gift = '0' || substr(gift, length(?1) + 1) "
-                "WHERE uid = ?2 AND substr(gift, 1, length(?1)) = ?1");
+                "WHERE uid = ?2 AND substr(gift, 1, length(?1)) = ?1 "
+                "AND (length(gift) = length(?1) OR substr(gift, length(?1) + 1, 1) = '-')");
     s.bind(1, readText).bind(2, uid).run();
 }
 

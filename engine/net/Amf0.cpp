@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "engine/net/AmfCodec.h"
 
 namespace engine::amf::detail {
@@ -27,46 +25,29 @@ enum Marker : std::uint8_t {
     kAvmPlus = 0x11,
 };
 
-std::string hex(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", v);
-    return buf;
-}
-
 }  // namespace
 
 // ---- decoding ----
 
-std::string Amf0Decoder::readShortString() {
-    std::uint16_t length = in_.u16();
-    if (length > limits_.maxStringBytes) {
-        in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit");
-        return {};
-    }
-    budget_.textBytes += length;
-    if (budget_.textBytes > limits_.maxTextBytes) in_.fail("too much text");
-    return std::string(in_.chars(length));
-}
-
-std::string Amf0Decoder::readLongString() {
-    std::uint32_t length = in_.u32();
+// Short and long strings alike, once their length is read.
+std::string Amf0Decoder::readString(std::uint32_t length) {
+    if (!in_.ok()) return {};
     if (length > limits_.maxStringBytes) {
         in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit of " +
                  std::to_string(limits_.maxStringBytes));
         return {};
     }
-    budget_.textBytes += length;
-    if (budget_.textBytes > limits_.maxTextBytes) in_.fail("too much text");
+    if (!charge(0, length)) return {};
     return std::string(in_.chars(length));
 }
 
 bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
     while (in_.ok()) {
-        std::string key = readShortString();
+        std::string key = readString(in_.u16());
         if (!in_.ok()) return false;
         if (key.empty()) {
             std::uint8_t end = in_.u8();
-            if (in_.ok() && end != kObjectEnd) in_.fail("object end marker expected, found " + hex(end));
+            if (in_.ok() && end != kObjectEnd) in_.fail("object end marker expected, found " + hexByte(end));
             return in_.ok();
         }
         if (members.size() >= limits_.maxCollection) {
@@ -79,32 +60,20 @@ bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
     return false;
 }
 
-std::size_t Amf0Decoder::reserveObject() {
-    if (objects_.size() >= limits_.maxReferences) {
-        in_.fail("too many objects (limit " + std::to_string(limits_.maxReferences) + ")");
-    }
-    objects_.emplace_back();
-    return objects_.size() - 1;
-}
-
 Value Amf0Decoder::read(int depth) {
     if (depth > limits_.maxDepth) {
         in_.fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         return {};
     }
     std::uint8_t marker = in_.u8();
-    if (!in_.ok()) return {};
-    if (++budget_.nodes > limits_.maxNodes) {
-        in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
-        return {};
-    }
+    if (!in_.ok() || !charge(1, 0)) return {};
     // Complex values take a reference slot before their members, as the peer numbered them.
     auto complex = [&](auto&& body) -> Value {
         Budget before = budget_;
         std::size_t slot = reserveObject();
         Value v = body();
         if (!in_.ok()) return {};
-        objects_[slot] = {v, budget_.since(before), true};
+        completeObject(slot, before, v);
         return v;
     };
     switch (marker) {
@@ -113,9 +82,9 @@ Value Amf0Decoder::read(int depth) {
         case kBoolean:
             return in_.u8() != 0;
         case kString:
-            return readShortString();
+            return readString(in_.u16());
         case kLongString:
-            return readLongString();
+            return readString(in_.u32());
         case kNull:
             return Value::null();
         case kUndefined:
@@ -127,7 +96,7 @@ Value Amf0Decoder::read(int depth) {
             return Date{ms};
         }
         case kXmlDocument:
-            return Xml{readLongString(), false};
+            return Xml{readString(in_.u32()), false};
         case kObject:
             return complex([&]() -> Value {
                 Record r;
@@ -145,7 +114,7 @@ Value Amf0Decoder::read(int depth) {
         case kTypedObject:
             return complex([&]() -> Value {
                 TypedObject o;
-                o.className = readShortString();
+                o.className = readString(in_.u16());
                 readMembers(o.members, depth);
                 o.sealedCount = o.members.size();
                 return o;
@@ -170,28 +139,7 @@ Value Amf0Decoder::read(int depth) {
             });
         case kReference: {
             std::uint16_t index = in_.u16();
-            if (!in_.ok()) return {};
-            if (index >= objects_.size()) {
-                in_.fail("object reference " + std::to_string(index) + " ahead of its object (table holds " +
-                         std::to_string(objects_.size()) + ")");
-                return {};
-            }
-            if (!objects_[index].complete) {
-                in_.fail("object reference " + std::to_string(index) +
-                         " to an object still being decoded (a cycle)");
-                return {};
-            }
-            budget_.nodes += objects_[index].cost.nodes;
-            budget_.textBytes += objects_[index].cost.textBytes;
-            if (budget_.nodes > limits_.maxNodes) {
-                in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
-                return {};
-            }
-            if (budget_.textBytes > limits_.maxTextBytes) {
-                in_.fail("too much text (limit " + std::to_string(limits_.maxTextBytes) + " bytes)");
-                return {};
-            }
-            return objects_[index].value;
+            return in_.ok() ? objectAt(index) : Value();
         }
         case kAvmPlus:
             sawAmf3_ = true;
@@ -202,10 +150,10 @@ Value Amf0Decoder::read(int depth) {
             return {};
         case kMovieClip:
         case kRecordSet:
-            in_.fail("reserved AMF0 marker " + hex(marker));
+            in_.fail("reserved AMF0 marker " + hexByte(marker));
             return {};
         default:
-            in_.fail("unknown AMF0 marker " + hex(marker));
+            in_.fail("unknown AMF0 marker " + hexByte(marker));
             return {};
     }
 }

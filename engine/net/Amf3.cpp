@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "engine/net/AmfCodec.h"
 
 namespace engine::amf::detail {
@@ -27,12 +25,6 @@ enum Marker : std::uint8_t {
     kDictionary = 0x11,
 };
 
-std::string hex(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", v);
-    return buf;
-}
-
 }  // namespace
 
 // ---- decoding ----
@@ -45,20 +37,6 @@ std::uint32_t Amf3Decoder::u29() {
         if (!(b & 0x80)) return v;
     }
     return (v << 8) | in_.u8();
-}
-
-bool Amf3Decoder::charge(std::size_t nodes, std::size_t textBytes) {
-    budget_.nodes += nodes;
-    budget_.textBytes += textBytes;
-    if (budget_.nodes > limits_.maxNodes) {
-        in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
-        return false;
-    }
-    if (budget_.textBytes > limits_.maxTextBytes) {
-        in_.fail("too much text (limit " + std::to_string(limits_.maxTextBytes) + " bytes)");
-        return false;
-    }
-    return true;
 }
 
 bool Amf3Decoder::checkCount(std::uint32_t count, std::size_t itemBytes, const char* what) {
@@ -105,33 +83,17 @@ std::string Amf3Decoder::readString() {
     return s;
 }
 
-bool Amf3Decoder::reference(std::uint32_t header, Value& out) {
-    if (header & 1) return false;
-    std::uint32_t index = header >> 1;
-    if (index >= objects_.size()) {
-        in_.fail("object reference " + std::to_string(index) + " ahead of its object (table holds " +
-                 std::to_string(objects_.size()) + ")");
-    } else if (!objects_[index].complete) {
-        in_.fail("object reference " + std::to_string(index) + " to an object still being decoded (a cycle)");
-    } else if (charge(objects_[index].cost.nodes, objects_[index].cost.textBytes)) {
-        out = objects_[index].value;
-    }
-    return true;
-}
-
-std::size_t Amf3Decoder::reserveObject() {
-    if (objects_.size() >= limits_.maxReferences) {
-        in_.fail("too many objects (limit " + std::to_string(limits_.maxReferences) + ")");
-    }
-    objects_.emplace_back();
-    return objects_.size() - 1;
-}
-
-void Amf3Decoder::completeObject(std::size_t slot, const Budget& before, const Value& value) {
-    if (!in_.ok()) return;
-    objects_[slot].value = value;
-    objects_[slot].cost = budget_.since(before);
-    objects_[slot].complete = true;
+template <class Body>
+Value Amf3Decoder::referenceable(Body&& body) {
+    std::uint32_t header = u29();
+    if (!in_.ok()) return {};
+    if (!(header & 1)) return objectAt(header >> 1);
+    Budget before = budget_;
+    std::size_t slot = reserveObject();
+    Value out = body(header >> 1);
+    if (!in_.ok()) return {};
+    completeObject(slot, before, out);
+    return out;
 }
 
 Value Amf3Decoder::read(int depth) {
@@ -182,98 +144,70 @@ Value Amf3Decoder::read(int depth) {
         case kDictionary:
             return readDictionary(depth);
         default:
-            in_.fail("unknown AMF3 marker " + hex(marker));
+            in_.fail("unknown AMF3 marker " + hexByte(marker));
             return {};
     }
 }
 
 Value Amf3Decoder::readXml(bool e4x) {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t length = header >> 1;
-    if (length > limits_.maxStringBytes) {
-        in_.fail("XML of " + std::to_string(length) + " bytes exceeds the limit");
-        return {};
-    }
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    std::string text(in_.chars(length));
-    if (!charge(0, text.size())) return {};
-    out = Xml{std::move(text), e4x};
-    completeObject(slot, before, out);
-    return out;
+    return referenceable([&](std::uint32_t length) -> Value {
+        if (length > limits_.maxStringBytes) {
+            in_.fail("XML of " + std::to_string(length) + " bytes exceeds the limit");
+            return {};
+        }
+        std::string text(in_.chars(length));
+        if (!charge(0, text.size())) return {};
+        return Xml{std::move(text), e4x};
+    });
 }
 
 Value Amf3Decoder::readDate() {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    out = Date{in_.f64()};
-    completeObject(slot, before, out);
-    return out;
+    return referenceable([&](std::uint32_t) -> Value { return Date{in_.f64()}; });
 }
 
 Value Amf3Decoder::readByteArray() {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t length = header >> 1;
-    if (length > limits_.maxBodyBytes) {
-        in_.fail("byte array of " + std::to_string(length) + " bytes exceeds the limit");
-        return {};
-    }
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    auto bytes = in_.bytes(length);
-    if (!charge(0, bytes.size())) return {};
-    out = ByteArray(bytes.begin(), bytes.end());
-    completeObject(slot, before, out);
-    return out;
+    return referenceable([&](std::uint32_t length) -> Value {
+        if (length > limits_.maxBodyBytes) {
+            in_.fail("byte array of " + std::to_string(length) + " bytes exceeds the limit");
+            return {};
+        }
+        auto bytes = in_.bytes(length);
+        if (!charge(0, bytes.size())) return {};
+        return ByteArray(bytes.begin(), bytes.end());
+    });
 }
 
 Value Amf3Decoder::readArray(int depth) {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t dense = header >> 1;
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    std::vector<Member> named;
-    while (in_.ok()) {
-        std::string key = readString();
-        if (key.empty()) break;
-        if (named.size() >= limits_.maxCollection) {
-            in_.fail("array with more than " + std::to_string(limits_.maxCollection) + " named entries");
-            break;
+    return referenceable([&](std::uint32_t dense) -> Value {
+        std::vector<Member> named;
+        while (in_.ok()) {
+            std::string key = readString();
+            if (key.empty()) break;
+            if (named.size() >= limits_.maxCollection) {
+                in_.fail("array with more than " + std::to_string(limits_.maxCollection) + " named entries");
+                break;
+            }
+            Value v = read(depth + 1);
+            named.emplace_back(std::move(key), std::move(v));
         }
-        Value v = read(depth + 1);
-        named.emplace_back(std::move(key), std::move(v));
-    }
-    if (!checkCount(dense, 1, "array")) return {};
-    std::vector<Value> items;
-    items.reserve(dense);
-    for (std::uint32_t i = 0; i < dense && in_.ok(); ++i)
-        items.push_back(read(depth + 1));
-    if (!in_.ok()) return {};
-    if (named.empty()) {
-        out = List{std::move(items)};
-    } else {
+        if (!checkCount(dense, 1, "array")) return {};
+        std::vector<Value> items;
+        items.reserve(dense);
+        for (std::uint32_t i = 0; i < dense && in_.ok(); ++i)
+            items.push_back(read(depth + 1));
+        if (named.empty()) return List{std::move(items)};
         Record r{std::move(named), Record::Form::Array};
         for (std::size_t i = 0; i < items.size(); ++i)
             r.entries.emplace_back(std::to_string(i), std::move(items[i]));
-        out = std::move(r);
-    }
-    completeObject(slot, before, out);
-    return out;
+        return r;
+    });
 }
 
 Value Amf3Decoder::readObject(int depth) {
     std::uint32_t header = u29();
+    if (!in_.ok()) return {};
+    if (!(header & 1)) return objectAt(header >> 1);
     Value out;
-    if (!in_.ok() || reference(header, out)) return out;
     Traits traits;
     if (!(header & 2)) {
         std::uint32_t index = header >> 2;
@@ -333,68 +267,48 @@ Value Amf3Decoder::readObject(int depth) {
 
 template <class T>
 Value Amf3Decoder::readNumberVector() {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t count = header >> 1;
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    Vector<T> v;
-    v.fixed = in_.u8() != 0;
-    if (!checkCount(count, sizeof(T), "vector") || !charge(count, 0)) return {};
-    v.items.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if constexpr (std::is_same_v<T, double>) {
-            v.items.push_back(in_.f64());
-        } else {
-            v.items.push_back(static_cast<T>(in_.u32()));
+    return referenceable([&](std::uint32_t count) -> Value {
+        Vector<T> v;
+        v.fixed = in_.u8() != 0;
+        if (!checkCount(count, sizeof(T), "vector") || !charge(count, 0)) return {};
+        v.items.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<T, double>) {
+                v.items.push_back(in_.f64());
+            } else {
+                v.items.push_back(static_cast<T>(in_.u32()));
+            }
         }
-    }
-    out = std::move(v);
-    completeObject(slot, before, out);
-    return out;
+        return v;
+    });
 }
 
 Value Amf3Decoder::readObjectVector(int depth) {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t count = header >> 1;
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    ObjectVector v;
-    v.fixed = in_.u8() != 0;
-    v.typeName = readString();
-    if (!checkCount(count, 1, "vector")) return {};
-    v.items.reserve(count);
-    for (std::uint32_t i = 0; i < count && in_.ok(); ++i)
-        v.items.push_back(read(depth + 1));
-    if (!in_.ok()) return {};
-    out = std::move(v);
-    completeObject(slot, before, out);
-    return out;
+    return referenceable([&](std::uint32_t count) -> Value {
+        ObjectVector v;
+        v.fixed = in_.u8() != 0;
+        v.typeName = readString();
+        if (!checkCount(count, 1, "vector")) return {};
+        v.items.reserve(count);
+        for (std::uint32_t i = 0; i < count && in_.ok(); ++i)
+            v.items.push_back(read(depth + 1));
+        return v;
+    });
 }
 
 Value Amf3Decoder::readDictionary(int depth) {
-    std::uint32_t header = u29();
-    Value out;
-    if (!in_.ok() || reference(header, out)) return out;
-    std::uint32_t count = header >> 1;
-    Budget before = budget_;
-    std::size_t slot = reserveObject();
-    Dictionary d;
-    d.weakKeys = in_.u8() != 0;
-    if (!checkCount(count, 2, "dictionary")) return {};
-    d.entries.reserve(count);
-    for (std::uint32_t i = 0; i < count && in_.ok(); ++i) {
-        Value key = read(depth + 1);
-        Value value = read(depth + 1);
-        d.entries.emplace_back(std::move(key), std::move(value));
-    }
-    if (!in_.ok()) return {};
-    out = std::move(d);
-    completeObject(slot, before, out);
-    return out;
+    return referenceable([&](std::uint32_t count) -> Value {
+        Dictionary d;
+        d.weakKeys = in_.u8() != 0;
+        if (!checkCount(count, 2, "dictionary")) return {};
+        d.entries.reserve(count);
+        for (std::uint32_t i = 0; i < count && in_.ok(); ++i) {
+            Value key = read(depth + 1);
+            Value value = read(depth + 1);
+            d.entries.emplace_back(std::move(key), std::move(value));
+        }
+        return d;
+    });
 }
 
 // ---- encoding ----

@@ -24,11 +24,28 @@ struct Budget {
     Budget since(const Budget& before) const { return {nodes - before.nodes, textBytes - before.textBytes}; }
 };
 
-class Amf3Decoder {
-public:
-    Amf3Decoder(Reader& in, const Limits& limits, Budget& budget)
+// "0x2A": a marker byte as it appears in error messages.
+std::string hexByte(unsigned v);
+
+// What both decoders share: the input, its limits, the budget of the packet and the table of complex
+// values (AMF0 objects, AMF3 objects and their kin) that references point back at.
+class DecoderBase {
+protected:
+    DecoderBase(Reader& in, const Limits& limits, Budget& budget)
         : in_(in), limits_(limits), budget_(budget) {}
-    Value read(int depth);
+
+    // Adds to the budget; false, with the input failed, once a limit is passed.
+    bool charge(std::size_t nodes, std::size_t textBytes);
+    // Claims the next table slot before the value's members are read, as the peer numbered them.
+    std::size_t reserveObject();
+    void completeObject(std::size_t slot, const Budget& before, const Value& value);
+    // The object a reference names, charged again for what it cost; the input fails on an index ahead
+    // of the table or on an object still being decoded (a cycle).
+    Value objectAt(std::uint32_t index);
+
+    Reader& in_;
+    const Limits& limits_;
+    Budget& budget_;
 
 private:
     // A decoded object and what it cost, charged again at each reference to it.
@@ -37,6 +54,15 @@ private:
         Budget cost;
         bool complete = false;
     };
+    std::vector<ObjectEntry> objects_;
+};
+
+class Amf3Decoder : private DecoderBase {
+public:
+    Amf3Decoder(Reader& in, const Limits& limits, Budget& budget) : DecoderBase(in, limits, budget) {}
+    Value read(int depth);
+
+private:
     struct Traits {
         std::string className;
         std::vector<std::string> sealed;
@@ -45,12 +71,11 @@ private:
 
     std::uint32_t u29();
     std::string readString();
-    bool charge(std::size_t nodes, std::size_t textBytes);
     bool checkCount(std::uint32_t count, std::size_t itemBytes, const char* what);
-    // Resolves an object reference; false when the header was not a reference.
-    bool reference(std::uint32_t header, Value& out);
-    std::size_t reserveObject();
-    void completeObject(std::size_t slot, const Budget& before, const Value& value);
+    // Reads the header of a value that may be a reference; a new value is read by `body` from the
+    // header's count or length and takes its table slot.
+    template <class Body>
+    Value referenceable(Body&& body);
     Value readArray(int depth);
     Value readObject(int depth);
     Value readXml(bool e4x);
@@ -61,39 +86,23 @@ private:
     Value readObjectVector(int depth);
     Value readDictionary(int depth);
 
-    Reader& in_;
-    const Limits& limits_;
-    Budget& budget_;
     std::vector<std::string> strings_;
-    std::vector<ObjectEntry> objects_;
     std::vector<Traits> traits_;
 };
 
-class Amf0Decoder {
+class Amf0Decoder : private DecoderBase {
 public:
     Amf0Decoder(Reader& in, const Limits& limits, Budget& budget)
-        : in_(in), limits_(limits), budget_(budget), amf3_(in, limits, budget) {}
+        : DecoderBase(in, limits, budget), amf3_(in, limits, budget) {}
     Value read(int depth = 0);
     // Whether a value switched to AMF3 (the peer speaks AMF3).
     bool sawAmf3() const { return sawAmf3_; }
 
 private:
-    // A decoded object and what it cost, charged again at each reference to it.
-    struct ObjectEntry {
-        Value value;
-        Budget cost;
-        bool complete = false;
-    };
-    std::string readShortString();
-    std::string readLongString();
+    std::string readString(std::uint32_t length);
     bool readMembers(std::vector<Member>& members, int depth);
-    std::size_t reserveObject();
 
-    Reader& in_;
-    const Limits& limits_;
-    Budget& budget_;
     Amf3Decoder amf3_;
-    std::vector<ObjectEntry> objects_;
     bool sawAmf3_ = false;
 };
 

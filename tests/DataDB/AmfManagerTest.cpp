@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "DataDB/amf/AmfManager.h"
 #include "FakeGateway.h"
 #include "data/Config.h"
@@ -141,6 +143,23 @@ TEST_F(Queue, AnErrorCallbackThatQueuesACallOrFailsAgainLeavesTheQueueSound) {
     server->fault("no");
     EXPECT_EQ(log, (std::vector<std::string>{"a failed", "b", "retry failed:no|"}));
     EXPECT_TRUE(amf.stack.empty());
+}
+
+TEST_F(Queue, ACallbackThatThrowsDoesNotHoldUpTheCallsBehindIt) {
+    amf.addCall(AmfData("sendGift", "sendGift", "a"),
+                [](const ServerValue&) { throw std::out_of_range("pet index 9"); });
+    amf.addCall(AmfData("sendGift", "sendGift", "b"), note("b"), [](const ServerValue&, const ServerValue&) {
+        throw std::runtime_error("error callback failed");
+    });
+    amf.addCall(AmfData("sendGift", "sendGift", "c"), note("c"));
+    EXPECT_THROW(server->reply(Value::record({})), std::out_of_range);
+    EXPECT_EQ(server->last().args[0], Value("b"));
+    EXPECT_THROW(server->fault("no"), std::runtime_error);
+    EXPECT_EQ(server->last().args[0], Value("c"));
+    server->reply(Value::record({}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(amf.stack.empty());
+    EXPECT_FALSE(amf.progress);
 }
 
 TEST_F(Queue, CreateWithoutDeviceIdFailsAtOnceThroughItsErrorPath) {

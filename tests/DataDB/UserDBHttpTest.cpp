@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "../engine/net/LoopbackServer.h"
+#include "CallLog.h"
 #include "DataDB/amf/AmfConfig.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
@@ -76,37 +77,26 @@ TEST(UserDBOverHttp, EveryMethodInOrderWithTheRepliesInTheCache) {
     Config::deviceId = "dev-1";
     UserDB& db = UserDB::getInstance();
 
-    std::vector<std::string> order;
-    auto done = [&](std::string what) {
-        return [&order, what](const ServerValue&) { order.push_back(what); };
-    };
-    auto failed = [&](std::string what) {
-        return [&order, what](const ServerValue& a, const ServerValue&) {
-            order.push_back(what + " failed: " + a.asText());
-        };
-    };
-    db.addCallCreate("kim", "", done("create"), failed("create"));
+    CallLog log;
+    std::vector<std::string>& order = log.order;
+    db.addCallCreate("kim", "", log.done("create"), log.failed("create"));
     db.getFirstUserAllData("kim", [&](const ServerValue& reply) {
         order.push_back("login uid=" + db.getDataByField("uid").asText() +
                         " time=" + reply.get("time")->asText());
     });
-    db.updateUserData(FieldData::FIELD_coin, "2950", done("coin"));
+    db.updateUserData(FieldData::FIELD_coin, "2950", log.done("coin"));
     db.endStartUp();
-    db.getTop100("kim", done("top100"), failed("top100"));
-    db.getTop100("kim", done("top100"), failed("top100"));
-    db.reloadGiftData(done("gift"));
-    db.getFriendList(done("friends"));
-    db.addCallFriendAllList("1002", done("friend rows"));
-    db.requestFriendNames("1004", done("names"));
-    db.sendGift("1002", "LF:kim:", done("life sent"), failed("life"));
-    db.sendGiftFriend("park", "FR:kim:1001", done("request sent"), failed("request"));
-    db.getCouponData("ABCD1234", "kim", done("coupon"), failed("coupon"));
+    db.getTop100("kim", log.done("top100"), log.failed("top100"));
+    db.getTop100("kim", log.done("top100"), log.failed("top100"));
+    db.reloadGiftData(log.done("gift"));
+    db.getFriendList(log.done("friends"));
+    db.addCallFriendAllList("1002", log.done("friend rows"));
+    db.requestFriendNames("1004", log.done("names"));
+    db.sendGift("1002", "LF:kim:", log.done("life sent"), log.failed("life"));
+    db.sendGiftFriend("park", "FR:kim:1001", log.done("request sent"), log.failed("request"));
+    db.getCouponData("ABCD1234", "kim", log.done("coupon"), log.failed("coupon"));
 
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (order.size() < 12 && std::chrono::steady_clock::now() < end) {
-        db.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    log.runUntil(db, 12, std::chrono::seconds(10));
     EXPECT_EQ(order,
               (std::vector<std::string>{"create", "login uid=1001 time=1718000000.125", "coin",
                                         "top100 failed: database unavailable", "top100", "gift", "friends",

@@ -1,7 +1,5 @@
 // The game's own server access (UserDB, its queue and connector on engine/net) against the real server.
-#include <chrono>
-#include <thread>
-
+#include "../DataDB/CallLog.h"
 #include "DataDB/amf/AmfConfig.h"
 #include "DataDB/amf/UserDB.h"
 #include "ServerTestSupport.h"
@@ -18,14 +16,6 @@ protected:
         AmfConfig::AMF_PATH = "http://" + AmfConfig::DEFAULT_HOST + AmfConfig::GATEWAY_PATH;
         ServerTest::TearDown();
     }
-    // Runs the queue until `count` steps were recorded.
-    void runUntil(UserDB& db, const std::vector<std::string>& order, std::size_t count) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (order.size() < count && std::chrono::steady_clock::now() < end) {
-            db.poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
 };
 
 TEST_F(ClientLayerTest, EveryMethodThroughUserDB) {
@@ -40,45 +30,38 @@ TEST_F(ClientLayerTest, EveryMethodThroughUserDB) {
     AmfConfig::AMF_PATH = server_->gatewayUrl();
     Config::deviceId = "kims-phone";
     UserDB& db = UserDB::getInstance();
-    std::vector<std::string> order;
-    auto done = [&](std::string what) {
-        return [&order, what](const ServerValue&) { order.push_back(what); };
-    };
-    auto failed = [&](std::string what) {
-        return [&order, what](const ServerValue& a, const ServerValue&) {
-            order.push_back(what + " failed: " + a.asText());
-        };
-    };
-    db.addCallCreate("kim", "", done("create"), failed("create"));
+    CallLog log;
+    std::vector<std::string>& order = log.order;
+    db.addCallCreate("kim", "", log.done("create"), log.failed("create"));
     db.getFirstUserAllData("kim", [&](const ServerValue& reply) {
         order.push_back("login " + reply.get("uniqidSame")->asText());
     });
-    runUntil(db, order, 2);
+    log.runUntil(db, 2);
     ASSERT_EQ(order, (std::vector<std::string>{"create", "login yes"}));
     std::string kimUid = db.getDataByField(FieldData::FIELD_uid).asText();
     EXPECT_EQ(kimUid, uidOf("kim"));
     EXPECT_EQ(db.getDataByField(FieldData::FIELD_life).asText(), "5:0:0");
     db.endStartUp();
 
-    db.updateUserData(FieldData::FIELD_coin, "2950", done("coin"), failed("coin"));
+    db.updateUserData(FieldData::FIELD_coin, "2950", log.done("coin"), log.failed("coin"));
     db.updateUserDatas({FieldData::FIELD_highscore, FieldData::FIELD_petType}, "updateHighScore",
-                       {"22000", "1"}, done("best"), failed("best"));
-    db.updateAddFriendData(FieldData::FIELD_FRIEND_LIST, leeUid, done("friend"), failed("friend"));
-    db.updateAddData(FieldData::FIELD_buy_items, "AT15", done("log"), failed("log"));
-    db.updateUserData(FieldData::FIELD_coin, "-5", done("negative coins"), failed("negative coins"));
-    db.getTop100("kim", done("top100"), failed("top100"));
-    db.getFriendList(done("friends"));
-    db.addCallFriendAllList(leeUid, done("friend rows"));
-    db.requestFriendNames(leeUid + "," + parkUid, done("names"));
-    db.sendGift(leeUid, "LF:kim:kim", done("life sent"), failed("life"));
-    db.sendGiftFriend("park", "FR:kim:" + kimUid, done("request sent"), failed("request"));
+                       {"22000", "1"}, log.done("best"), log.failed("best"));
+    db.updateAddFriendData(FieldData::FIELD_FRIEND_LIST, leeUid, log.done("friend"), log.failed("friend"));
+    db.updateAddData(FieldData::FIELD_buy_items, "AT15", log.done("log"), log.failed("log"));
+    db.updateUserData(FieldData::FIELD_coin, "-5", log.done("negative coins"), log.failed("negative coins"));
+    db.getTop100("kim", log.done("top100"), log.failed("top100"));
+    db.getFriendList(log.done("friends"));
+    db.addCallFriendAllList(leeUid, log.done("friend rows"));
+    db.requestFriendNames(leeUid + "," + parkUid, log.done("names"));
+    db.sendGift(leeUid, "LF:kim:kim", log.done("life sent"), log.failed("life"));
+    db.sendGiftFriend("park", "FR:kim:" + kimUid, log.done("request sent"), log.failed("request"));
     auto coupon = [&](const ServerValue& reply) {
         order.push_back("coupon " + reply.get("error_code")->asText());
     };
-    db.getCouponData("ABCD1234", "kim", coupon, failed("coupon"));
-    db.getCouponData("ABCD1234", "kim", coupon, failed("coupon"));
-    db.reloadGiftData(done("gift"));
-    runUntil(db, order, 16);
+    db.getCouponData("ABCD1234", "kim", coupon, log.failed("coupon"));
+    db.getCouponData("ABCD1234", "kim", coupon, log.failed("coupon"));
+    db.reloadGiftData(log.done("gift"));
+    log.runUntil(db, 16);
     EXPECT_EQ(order,
               (std::vector<std::string>{
                   "create", "login yes", "coin", "best", "friend", "log",

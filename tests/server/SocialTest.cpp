@@ -108,6 +108,23 @@ TEST_F(ServerTest, EmptyingTheInboxKeepsAGiftThatArrivedAfterTheRead) {
     EXPECT_EQ(kim.call("updateQuery", {"updateGift", kimUid, texts({"0-LF:x:"})}).faultCode(), "VALUE");
 }
 
+// A session whose read is out of date (another login emptied the inbox since) must not cut a newer
+// message that only begins like the one it read.
+TEST_F(ServerTest, AStaleReadNeverCutsANewerMessage) {
+    TestClient lee = player("lee");
+    TestClient kim = player("kim");
+    std::string kimUid = uidOf("kim");
+    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:lee:kim"}).fault);
+    EXPECT_EQ(kim.call("selectQuery", {"getGift", kimUid}).get("gift"), "0-LF:lee:kim");
+    TestClient again = client();
+    ASSERT_EQ(again.call("getUserAllData2", {"kim", "dev-kim"}).get("uniqidSame"), "yes");
+    ASSERT_FALSE(again.call("updateQuery", {"updateGift", kimUid, texts({"0"})}).fault);
+    server_->setClockOffsetMs(2LL * 60 * 60 * 1000);  // past the one-hour cooldown of lives
+    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:lee:kim,lee"}).fault);
+    ASSERT_FALSE(kim.call("updateQuery", {"updateGift", kimUid, texts({"0"})}).fault);
+    EXPECT_EQ(field("kim", "gift"), "0-LF:lee:kim,lee");
+}
+
 TEST_F(ServerTest, TheLoginReadCountsAsTheLastReadOfTheInbox) {
     TestClient lee = player("lee");
     player("kim");

@@ -256,5 +256,17 @@ TEST_F(ServerTest, LogsNameCallsButNeverDeviceIdsOrTokens) {
     EXPECT_TRUE(sawSelect);
 }
 
+TEST_F(ServerTest, WhatACallerSendsCannotForgeALogLine) {
+    TestClient kim = player("kim");
+    std::size_t before = logLines().size();
+    EXPECT_EQ(
+        kim.call("selectQuery", {"getCoin\n127.0.0.1 getUserAllData2 uid 1 -> ok", uidOf("kim")}).faultCode(),
+        "COMMAND");
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("getCoin?127.0.0.1"), std::string::npos) << lines.back();
+}
+
 }  // namespace
 }  // namespace gameserver::test

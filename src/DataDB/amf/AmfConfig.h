@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 // Where the game server is. The gateway path is fixed; the host is a deployment setting that the game
@@ -9,8 +10,13 @@ public:
     inline static const std::string GATEWAY_PATH = "/php/service.php";
     inline static const std::string DEFAULT_HOST = "127.0.0.1:8765";
 
-    // The gateway address: the local game server unless set otherwise.
-    inline static std::string AMF_PATH = "http://" + DEFAULT_HOST + GATEWAY_PATH;
+    // The gateway a launcher names (an http or https address), or the local game server when it names
+    // none or something else.
+    static std::string gatewayFrom(const char* launcherValue);
+
+    // The gateway address: MB_GATEWAY from the environment (scripts/play sets it to the server it
+    // started), else the local game server.
+    inline static std::string AMF_PATH = gatewayFrom(std::getenv("MB_GATEWAY"));
 
     // Time limits of one call: a server that never answers fails the call instead of holding the queue.
     inline static long CONNECT_TIMEOUT_MS = 10000;

@@ -51,16 +51,29 @@ AmfManager::Entry AmfManager::takeHead() {
 void AmfManager::recieveData(const ServerValue& reply) {
     if (!progress || stack.empty()) return;
     Entry head = takeHead();
-    if (isCachedType(head.data.type) && cacheReply_) cacheReply_(reply, head.sequence);
-    if (head.result) head.result(reply);
-    progress = false;
-    execute();
+    goOnAfter([&] {
+        if (isCachedType(head.data.type) && cacheReply_) cacheReply_(reply, head.sequence);
+        if (head.result) head.result(reply);
+    });
 }
 
 void AmfManager::errorHandller(const ServerValue& first, const ServerValue& second) {
     if (!progress || stack.empty()) return;
     Entry head = takeHead();
-    if (head.error) head.error(first, second);
+    goOnAfter([&] {
+        if (head.error) head.error(first, second);
+    });
+}
+
+// Whatever the callback does, even throw, the next call goes out afterwards.
+void AmfManager::goOnAfter(const std::function<void()>& callback) {
+    try {
+        callback();
+    } catch (...) {
+        progress = false;
+        execute();
+        throw;
+    }
     progress = false;
     execute();
 }

@@ -50,6 +50,7 @@ private:
     void recieveData(const ServerValue& reply);
     void errorHandller(const ServerValue& first, const ServerValue& second);
     Entry takeHead();
+    void goOnAfter(const std::function<void()>& callback);
 
     CacheReply cacheReply_;
     std::uint64_t nextSequence_ = 1;
