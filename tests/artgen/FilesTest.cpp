@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "engine/native/NativeClipDescription.h"
 #include "tests/artgen/AssetFiles.h"
+
 #include "tools/artgen/AssetManifest.h"
 
 namespace artgen_test {
@@ -41,6 +45,45 @@ TEST(AssetFiles, NativeSlotsLieInsideTheirForms) {
         EXPECT_TRUE(s.x >= 0 && s.y >= 0 && s.x + s.w <= bg->designW && s.y + s.h <= bg->designH)
             << s.form << "." << s.child;
     }
+}
+
+TEST(AssetFiles, NativeClipsDescribeTheChildrenTheFormsUse) {
+    using Kind = engine::NativeChildKind;
+    const std::map<std::string, std::vector<std::pair<std::string, Kind>>> required = {
+        {"logoView", {{"bg", Kind::Image}, {"logoClip", Kind::Image}}},
+        {"loginBeta", {{"idFld", Kind::Input}, {"codeFld", Kind::Input}, {"bt", Kind::Button}}},
+        {"friendAddWindow",
+         {{"idFld", Kind::Input},
+          {"bt", Kind::Button},
+          {"closeBt", Kind::Button},
+          {"infoRQText", Kind::Text},
+          {"infoText", Kind::Text}}},
+        {"couponWindow",
+         {{"idFld", Kind::Input}, {"errorFld", Kind::Text}, {"bt", Kind::Button}, {"closeBt", Kind::Button}}},
+    };
+    EXPECT_EQ(std::size(manifest::kNativeClips), required.size());
+    for (std::string_view name : manifest::kNativeClips) {
+        const std::string file = "native/" + std::string(name) + ".json";
+        const engine::NativeClipDescription d =
+            engine::NativeClipDescription::parse(bytes(assetDir() / file));
+        EXPECT_EQ(d.name, name);
+        EXPECT_NO_THROW(d.require(required.at(std::string(name)))) << file;
+        std::vector<std::string> pictures = {d.background};
+        for (const auto& c : d.children) {
+            pictures.push_back(c.picture);
+            EXPECT_TRUE(c.rect.x >= 0 && c.rect.y >= 0 && c.rect.x + c.rect.width <= d.width &&
+                        c.rect.y + c.rect.height <= d.height)
+                << file << " " << c.name;
+        }
+        for (const std::string& p : pictures) {
+            if (p.empty()) continue;
+            Png png(assetDir() / p);
+            EXPECT_GT(png.width(), 0) << file << " names a missing picture " << p;
+        }
+    }
+    const auto login = engine::NativeClipDescription::parse(bytes(assetDir() / "native/loginBeta.json"));
+    EXPECT_EQ(login.find("idFld")->maxLength, 12u);
+    EXPECT_EQ(login.find("codeFld")->maxLength, 8u);
 }
 
 TEST(AssetFiles, TheGeneratorIsDeterministic) {

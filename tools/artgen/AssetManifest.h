@@ -62,7 +62,13 @@ inline constexpr NativePicture kNativePictures[] = {
 };
 inline constexpr int kNativeScale = 2;
 
+// The native clips: "native/<name>.json" describes each (size, background, children with their kinds,
+// rectangles, fonts and pictures) in the form the native layer reads.
+inline constexpr std::string_view kNativeClips[] = {"logoView", "loginBeta", "friendAddWindow",
+                                                    "couponWindow"};
+
 // Where the pictures leave room for the forms' children, in design units from the form's top left.
+
 struct NativeSlot {
     std::string_view form, child;
     int x, y, w, h;

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/artgen/AssetManifest.h"
 #include "tools/artgen/Icons.h"
@@ -61,9 +63,83 @@ void writeScaled(const std::string& path, int w, int h, const std::function<void
     cairo_surface_destroy(s);
 }
 
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// One child of a clip description; the rectangle comes from the slot table unless given.
+struct Child {
+    std::string name, kind;
+    std::string extra;  // further JSON members, already formatted
+    int x = -1, y = 0, w = 0, h = 0;
+};
+
+void writeClip(const std::string& dir, const std::string& name, int w, int h, const std::string& background,
+               const std::vector<Child>& children) {
+    std::ofstream f(dir + "/native/" + name + ".json", std::ios::binary);
+    f << "{\n  \"name\": " << jsonText(name) << ", \"width\": " << w << ", \"height\": " << h
+      << ", \"background\": " << jsonText(background) << ",\n  \"children\": [";
+    for (size_t i = 0; i < children.size(); ++i) {
+        Child c = children[i];
+        if (c.x < 0) {
+            const auto& s = slot(name, c.name);
+            c.x = s.x, c.y = s.y, c.w = s.w, c.h = s.h;
+        }
+        f << (i ? ",\n" : "\n") << "    {\"name\": " << jsonText(c.name) << ", \"kind\": " << jsonText(c.kind)
+          << ", \"rect\": [" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << "]" << c.extra << "}";
+    }
+    f << "\n  ]\n}\n";
+    if (!f) throw std::runtime_error("cannot write native/" + name + ".json");
+}
+
+std::string input(int maxLength) {
+    return ", \"font\": \"NanumGothic ExtraBold\", \"size\": 22, \"color\": \"#3a2414\", \"maxLength\": " +
+           std::to_string(maxLength);
+}
+std::string label(const std::string& text, const std::string& colour) {
+    return ", \"font\": \"NanumGothic ExtraBold\", \"size\": 17, \"color\": \"" + colour +
+           "\", \"align\": \"center\", \"text\": " + jsonText(text);
+}
+std::string picture(const std::string& file) {
+    return ", \"picture\": " + jsonText("native/" + file);
+}
+
+void writeClipDescriptions(const std::string& dir) {
+    writeClip(dir, "logoView", 480, 800, "",
+              {{"bg", "image", picture("logoView_bg.png"), 0, 0, 480, 800},
+               {"logoClip", "image", picture("logoView_logoClip.png"), 80, 320, 320, 160}});
+    writeClip(dir, "loginBeta", 396, 330, "native/loginBeta_bg.png",
+              {{"idFld", "input", input(12)},
+               {"codeFld", "input", input(8)},
+               {"bt", "button", picture("loginBeta_bt.png")}});
+    writeClip(dir, "friendAddWindow", 396, 297, "native/friendAddWindow_bg.png",
+              {{"infoRQText", "text",
+                label("나를 초대한 친구의 아이디를 입력하면\n다이아 10개를 드려요! (1회)", "#5a2e12")},
+               {"infoText", "text", label("친구의 아이디를 입력하면\n친구 요청을 보냅니다.", "#5a2e12")},
+               {"idFld", "input", input(12)},
+               {"bt", "button", picture("friendAddWindow_bt.png")},
+               {"closeBt", "button", picture("friendAddWindow_closeBt.png")}});
+    writeClip(dir, "couponWindow", 396, 297, "native/couponWindow_bg.png",
+              {{"idFld", "input", input(8)},
+               {"errorFld", "text", label("", "#d8343a")},
+               {"bt", "button", picture("couponWindow_bt.png")},
+               {"closeBt", "button", picture("couponWindow_closeBt.png")}});
+}
+
 }  // namespace
 
 void writeNativePictures(const std::string& dir) {
+    writeClipDescriptions(dir);
+
     for (const auto& p : manifest::kNativePictures) {
         const std::string file(p.file), path = dir + "/" + file;
         const int w = p.designW, h = p.designH;
