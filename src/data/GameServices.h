@@ -175,6 +175,9 @@ public:
     virtual void playNextComboSnd(double count) = 0;
     virtual void pauseBg() = 0;
     virtual void playBg() = 0;
+    // The settings window's switches: -1 off, any other value on.
+    virtual void setBg(double value) = 0;
+    virtual void setEffect(double value) = 0;
 };
 
 // Play data (Config::gamePlayData)

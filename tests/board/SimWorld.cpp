@@ -98,6 +98,8 @@ struct SimWorld::Hud : ScoreCounter, ComboGauge, BossView, TimeView, ItemGauges,
     void playNextComboSnd(double count) override { w.log("comboSound " + num(count)); }
     void pauseBg() override {}
     void playBg() override {}
+    void setBg(double) override {}
+    void setEffect(double) override {}
     void updateItem() override {
         w.log("shields " + std::to_string(w.config().defenceNum) + "/" + std::to_string(w.config().defenceBoomNum));
     }

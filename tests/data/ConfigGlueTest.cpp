@@ -90,6 +90,8 @@ struct FakeSound : GameSound {
     void playNextComboSnd(double count) override { log.add("snd.playNextComboSnd " + num(count)); }
     void pauseBg() override { log.add("snd.pauseBg"); }
     void playBg() override { log.add("snd.playBg"); }
+    void setBg(double value) override { log.add("snd.setBg " + num(value)); }
+    void setEffect(double value) override { log.add("snd.setEffect " + num(value)); }
 };
 
 // Just enough play data to show what the glue passes on: a combo of 35 per level, a score that

@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "data/Config.h"
+#include "data/SoundManager.h"
+#include "engine/DebugLog.h"
+#include "engine/device/Analytics.h"
+#include "engine/device/UrlEncoding.h"
+#include "engine/device/UrlOpener.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+const std::string STARTER_CODE = "\"탈로우핀치\"";
+const std::string APP_NAME = "쿠밍타일몹";
+
+// The LINE invitation after the user id: the alert text "lineMessage" with the two store addresses.
+std::string lineMessage(const ShareSettings& share) {
+    return "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n신개념 액션 퍼즐 쿠밍 "
+           "타일몹~!! "
+           "(스타터코드로 " +
+           STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> " + share.webStoreUrl +
+           "\n게임정보\n> " + share.gameInfoUrl;
+}
+
+// The level text as a whole number held between 2 and 50; a text that is not one reads as 2.
+int levelImageNumber(const std::string& level) {
+    double value = 0;
+    const char* end = level.data() + level.size();
+    auto [ptr, ec] = std::from_chars(level.data(), end, value);
+    if (ec != std::errc{} || ptr != end || std::isnan(value)) value = 2;
+    return static_cast<int>(std::clamp(value, 2.0, 50.0));
+}
+
+}  // namespace
+
+void Config::createSound(engine::Audio& audio) {
+    const int bg = readBgSound ? readBgSound() : 1;
+    const int effect = readEffectSound ? readEffectSound() : 1;
+    ownedSound_ = std::make_unique<SoundManager>(audio, bg, effect);
+    snd = ownedSound_.get();
+}
+
+std::string Config::shareUserID() const {
+    return UTIL::removeSpecialStr(readUserID ? readUserID() : std::string());
+}
+
+std::string Config::kakaoLinkAddress() const {
+    nlohmann::ordered_json app = {{"os", "android"},
+                                  {"devicetype", "phone"},
+                                  {"installurl", marketAddress()},
+                                  {"executeurl", share.appScheme + "://"}};
+    nlohmann::ordered_json meta = {{"metainfo", nlohmann::ordered_json::array({app})}};
+    const std::string msg = "'" + shareUserID() + "'님이 새로운 마법전사로 추천하셨네요!\n(스타터코드로 " +
+                            STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)";
+    return "kakaolink://sendurl?msg=" + msg + "&url=" + share.blogUrl + "&appid=" + share.kakaoLinkAppId +
+           "&appver=1.3&type=app&appname=" + APP_NAME + "&apiver=2.0&metainfo=" + engine::jsonText(meta);
+}
+
+std::string Config::lineAddress() const {
+    return "line://msg/text/" + engine::encodeURI(shareUserID() + lineMessage(share));
+}
+
+std::string Config::storyLevelUpAddress(const std::string& level) const {
+    const std::string id = shareUserID();
+    const std::string image =
+        share.levelImageFolder + "lv" + std::to_string(levelImageNumber(level)) + ".png";
+    const std::string post = "쿠밍 타일몹 " + id + "공주님!\n레벨 " + level +
+                             "!\n레벨업하고, 다이아몬드와 새싹을 받았어요!\n\n" + share.webStoreUrl;
+    nlohmann::ordered_json info = {{"title", "쿠밍 타일몹!"},
+                                   {"desc", share.storyEventLines + "\n*추천아이디:" + id},
+                                   {"imageurl", nlohmann::ordered_json::array({image})},
+                                   {"type", "website"}};
+    return "storylink://posting?post=" + engine::encodeURIComponent(post) +
+           "&appid=" + share.kakaoStoryAppId + "&appver=1.65&apiver=1.0&appname=" + APP_NAME +
+           "&urlinfo=" + engine::jsonText(info);
+}
+
+std::string Config::marketAddress() const {
+    return "market://details?id=" + share.storeId;
+}
+
+std::string Config::youtubeAddress() const {
+    return YOUTUBE.empty() ? share.videoPageUrl + share.defaultVideoId : YOUTUBE;
+}
+
+void Config::openAddress(const std::string& address) const {
+    if (!urlOpener) {
+        engine::debugLog("no address opener yet; a link was dropped");
+        return;
+    }
+    urlOpener->openUrl(address);
+}
+
+void Config::sendKAKAO() {
+    openAddress(kakaoLinkAddress());
+}
+
+void Config::sendLine() {
+    openAddress(lineAddress());
+}
+
+void Config::sendStoryLevelUp(const std::string& level) {
+    openAddress(storyLevelUpAddress(level));
+}
+
+void Config::goMaket() {
+    openAddress(marketAddress());
+}
+
+void Config::goYoutube() {
+    openAddress(youtubeAddress());
+}
+
+void Config::useAnalytics(engine::Analytics& analytics) {
+    if (analytics.isSupported()) tracker_ = analytics.tracker(share.analyticsAccount);
+}
+
+void Config::useTracker(std::shared_ptr<engine::Tracker> tracker) {
+    tracker_ = std::move(tracker);
+}
+
+void Config::startNewSession() {
+    if (!tracker_) return;
+    tracker_->setAppVersion(std::to_string(VERSION));
+    tracker_->startSession();
+}
+
+void Config::stopSession() {
+    if (!tracker_) return;
+    // Quitting goes on whatever the tracker does at its end.
+    try {
+        tracker_->endSession();
+    } catch (...) {
+    }
+    tracker_.reset();
+}
+
+void Config::sendPage(const std::string& path) {
+    if (tracker_) tracker_->pageView(path);
+}
+
+void Config::sendEvent(const std::string& category, const std::string& action, const std::string& label) {
+    if (tracker_) tracker_->event(category, action, label);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class UTIL {
+public:
+    // What the player typed, without the space and the 32 other ASCII punctuation characters. Letters
+    // and digits of any script, full-width punctuation, tabs and line breaks stay, in order.
+    static std::string removeSpecialStr(std::string_view text);
+
+    // True for the 33 characters removeSpecialStr takes out.
+    static constexpr bool isSpecial(char c) {
+        return (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+               (c >= 0x7B && c <= 0x7E);
+    }
+};
