@@ -1,0 +1,5 @@
+#include "pages/alertWin/AlertLinks.h"
+
+AlertLinks alertLinks() {
+    return {};
+}
