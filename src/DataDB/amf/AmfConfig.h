@@ -18,4 +18,7 @@ public:
 
     // host: "name" or "name:port"; a server reached over a network wants useHttps.
     static void setHost(const std::string& host, bool useHttps);
+    // The game's gateway setting: a whole address "http(s)://host[:port]/php/service.php", or a plain
+    // "host[:port]" for http. Returns what is wrong with it, and changes nothing then; empty on success.
+    static std::string setGateway(const std::string& setting);
 };
