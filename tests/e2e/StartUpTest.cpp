@@ -126,9 +126,12 @@ TEST_F(GameRun, AReturningPlayerGoesStraightToTheTitleAndTheLobby) {
     }));
     EXPECT_FALSE(sawLogin);
     EXPECT_FALSE(entry->isNew);
-    h->advance(1000);
-    h->tap(*game().bgLayer->bgMirel);
+    // A touch while the heroine is still sliding in: the title leaves all the same, once.
     h->advance(400);
+    h->tap(*game().bgLayer->bgMirel);
+    h->advance(1000);
+    EXPECT_FALSE(game().bgLayer->bgMirel);
+    EXPECT_FALSE(game().bgLayer->petalsFalling());
     EXPECT_FALSE(game().storyView->shown());
     EXPECT_TRUE(game().mainPage->shown());
 }
