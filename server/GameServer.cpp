@@ -38,6 +38,10 @@ void GameServer::routes() {
     http_->set_payload_max_length(Gateway::kMaxBodyBytes);
     http_->set_read_timeout(10);
     http_->set_write_timeout(10);
+    // Replies are small and go out in two writes; without this, Nagle and delayed ACKs stall each call.
+    http_->set_tcp_nodelay(true);
+    // An idle keep-alive connection holds up shutdown for at most this long.
+    http_->set_keep_alive_timeout(1);
     http_->Post(kGatewayPath, [this](const httplib::Request& req, httplib::Response& res) {
         GatewayRequest request{std::as_bytes(std::span(req.body.data(), req.body.size())), sessionCookie(req),
                                req.remote_addr};

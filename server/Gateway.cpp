@@ -150,36 +150,39 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
     } else if (!spec) {
         reply = fault("UNKNOWN_METHOD", "no remote method \"" + target + "\"");
     } else {
-        std::lock_guard lock(storeMutex_);
         std::int64_t now = clock_.nowMs();
-        try {
-            Transaction transaction(store_.db());
-            Call call{store_, sessions_, store_.settings(), now, {}, {}, std::nullopt, {}, {}, 0};
-            std::string token = request.cookieToken;
-            if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text())
-                token = *h->value.text();
-            if (!token.empty()) {
-                call.session = sessions_.find(token, now);
-                if (call.session) {
-                    call.token = token;
-                    call.uid = call.session->uid;
-                }
+        Call call{store_, sessions_, {}, now, {}, {}, std::nullopt, {}, {}, 0};
+        std::string token = request.cookieToken;
+        if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text())
+            token = *h->value.text();
+        if (!token.empty()) {
+            call.session = sessions_.find(token, now);
+            if (call.session) {
+                call.token = token;
+                call.uid = call.session->uid;
             }
-            if (auto f = checkArguments(*spec, message.body, call)) {
-                reply = Reply{{}, f};
-            } else if (spec->needsSession && !call.session) {
-                reply = fault("AUTH", "no session: log in first");
-            } else {
+        }
+        loggedUid = call.uid;
+        // Bad calls end here, before the store is touched.
+        if (auto f = checkArguments(*spec, message.body, call)) {
+            reply = Reply{{}, f};
+        } else if (spec->needsSession && !call.session) {
+            reply = fault("AUTH", "no session: log in first");
+        } else {
+            try {
+                std::lock_guard lock(storeMutex_);
+                Transaction transaction(store_.db());
+                call.settings = store_.settings();
                 applyWeeklyReset(call.settings, now);
                 reply = spec->handler(call);
+                if (!reply.fault) transaction.commit();
+                newToken = reply.fault ? std::string() : call.newToken;
+                loggedUid = call.uid;
+            } catch (const DatabaseError& e) {
+                if (log_) log_("database error in " + target + ": " + e.what());
+                reply = fault("SERVER", "the server could not complete the call");
+                newToken.clear();
             }
-            if (!reply.fault) transaction.commit();
-            newToken = reply.fault ? std::string() : call.newToken;
-            loggedUid = call.uid;
-        } catch (const DatabaseError& e) {
-            if (log_) log_("database error in " + target + ": " + e.what());
-            reply = fault("SERVER", "the server could not complete the call");
-            newToken.clear();
         }
     }
 

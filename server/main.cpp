@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: gameserver [--db FILE] [--port N] [--bind ADDR] [--test-interface] [--quiet]\n"
     "       gameserver [--db FILE] add-coupon CODE... | set-version N | set-video ID | show-player NAME\n"
-    "Serves the game's AMF gateway at /php/service.php (default 127.0.0.1, port 8480).\n"
+    "Serves the game's AMF gateway at /php/service.php (default 127.0.0.1, port 8765).\n"
     "The database defaults to gameserver.db in the user's data folder.\n";
 
 std::string timestamp() {
@@ -41,7 +41,7 @@ std::filesystem::path defaultDatabase() {
 
 int main(int argc, char** argv) {
     gameserver::ServerOptions options;
-    options.port = 8480;
+    options.port = 8765;
     std::string db;
     bool quiet = false;
     std::vector<std::string> rest;

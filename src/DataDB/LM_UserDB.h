@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "DataDB/SelectedPetData.h"
+
 // The lives of the `life` field: "<lives>:<item>:<time>".
 struct LifeData {
     double lifeNum = 5;
@@ -13,15 +15,6 @@ struct LifeData {
 
     bool operator==(const LifeData&) const = default;
     std::string toField() const;
-};
-
-// The pet purchase or upgrade in hand, filled by the pet screen.
-struct SelectedPetData {
-    int indexPet = 0;
-    bool useCash = false;  // paid in diamonds, else in coins
-    double coin = 0;
-    double cash = 0;
-    int nextGrade = 0;  // the level the pet reaches, 1 when bought
 };
 
 // The rules by which coins, diamonds, experience, pets and lives change. Each operation reads the

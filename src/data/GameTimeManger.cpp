@@ -91,12 +91,13 @@ void GameTimeManger::attach(std::shared_ptr<engine::Timer>& timer, std::int64_t 
     timer->start();
 }
 
+// A copy runs, so a receiver may remove or replace itself.
 void GameTimeManger::onRankTick() {
-    if (rankTimeReciever) rankTimeReciever(getRemainRanking());
+    if (Reciever reciever = rankTimeReciever) reciever(getRemainRanking());
 }
 
 void GameTimeManger::onEnergyTick() {
-    if (energyTimeReciever) energyTimeReciever(getRemainEnergy());
+    if (Reciever reciever = energyTimeReciever) reciever(getRemainEnergy());
 }
 
 void GameTimeManger::addRankTimeReciever(Reciever reciever) {

@@ -10,6 +10,7 @@
 #include "engine/DebugLog.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/FileKeyValueStore.h"
+#include "utils/UTIL.h"
 
 using nlohmann::json;
 
@@ -97,20 +98,6 @@ GiftData toGift(const json& record) {
 
 json recommended(const std::string& name, const std::string& recommender) {
     return {{"type", "RF"}, {"sender", name}, {"recieved", false}, {"senderUID", recommender}};
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -322,7 +309,7 @@ void UserLocalDataManager::setGiftData(const std::vector<GiftData>& serverList) 
         } else if (isPlaceholder(type)) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (type == "LF" && !record["senderUID"].get<std::string>().empty()) {
-            for (const std::string& piece : split(record["senderUID"].get<std::string>(), ',')) {
+            for (const std::string& piece : UTIL::split(record["senderUID"].get<std::string>(), ',')) {
                 if (piece.empty() || contains(names, piece)) continue;
                 names.push_back(piece);
                 made.push_back(recommended(piece, senderOf(record)));
@@ -346,7 +333,7 @@ std::vector<GiftData> UserLocalDataManager::getGiftData() {
         if (type.empty() || type == "0") continue;
         const std::string uids = record["senderUID"].get<std::string>();
         if (type == "LF" && !uids.empty()) {
-            std::vector<std::string> pieces = split(uids, ',');
+            std::vector<std::string> pieces = UTIL::split(uids, ',');
             if (pieces.size() > CLEAN_READ_NAMES) pieces.resize(CLEAN_READ_NAMES);
             for (const std::string& piece : pieces) {
                 if (piece.empty() || contains(names, piece) || contains(recommendedNow, piece)) continue;

@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t FLUSH_RESERVE = 10000;
     static constexpr int PET_NUM = 7;
     static constexpr int ITEM_NUM = 7;
-    static constexpr std::size_t MAX_ID_BYTES = 64;
+    static constexpr std::size_t MAX_ID_BYTES = 100;  // login names are short; 24 Korean syllables take 72
     static constexpr int CLEAN_READ_NAMES = 5;  // recommendations taken from one life gift per cleaning read
 
     // Opens "lmDatas" in the user's data folder; a file that cannot be read is set aside and reported

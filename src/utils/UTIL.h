@@ -2,12 +2,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class UTIL {
 public:
     // What the player typed, without the space and the 32 other ASCII punctuation characters. Letters
     // and digits of any script, full-width punctuation, tabs and line breaks stay, in order.
     static std::string removeSpecialStr(std::string_view text);
+
+    // The pieces between separators, empty ones included: "a--b" gives "a", "", "b"; "" gives "".
+    static std::vector<std::string> split(std::string_view text, char separator);
 
     // True for the 33 characters removeSpecialStr takes out.
     static constexpr bool isSpecial(char c) {

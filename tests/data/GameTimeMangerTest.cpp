@@ -270,3 +270,17 @@ TEST_F(Clock, ARegisteredReceiverIsReplacedAndTicksComeOncePerPeriod) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].gap.value() - seen[1].gap.value(), 10.0);
 }
+
+TEST_F(Clock, AReceiverMayRemoveItselfWhileItRuns) {
+    setLife("4:0:" + ServerValue(GameTimeManger::epochMs() + DAY).asText());
+    start(GameTimeManger::epochMs() + DAY);
+    int calls = 0;
+    std::string alive = "captured";
+    clock->addEnergyTimeReciever([this, &calls, alive](const RemainTime&) {
+        if (++calls == 2) clock->removeEnergyTimeReciever();
+        EXPECT_EQ(alive, "captured");
+    });
+    run(2000);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(clock->energyTimeCheck->running());
+}

@@ -140,13 +140,16 @@ TEST_F(Box, StoredValuesOutOfRangeReadAsAbsent) {
     }
     store->set("isFirst", 0);
     EXPECT_TRUE(local->getFirst());
-    for (json id : {json(42), json("kim:7"), json("a b"), json(std::string(65, 'k')), json("..")}) {
+    for (json id : {json(42), json("kim:7"), json("a b"), json(std::string(101, 'k')), json("..")}) {
         store->set("id", id);
         EXPECT_TRUE(local->init()) << id;
         EXPECT_EQ(local->getUserID(), "");
     }
-    store->set("id", "김철수");
-    EXPECT_FALSE(local->init());
+    for (std::string name : {std::string("김철수"), std::string(24 * 3, 'k')}) {
+        store->set("id", name);
+        EXPECT_FALSE(local->init());
+        EXPECT_EQ(local->getUserID(), name);
+    }
     store->set("giftData",
                json::array({1, json::object({{"type", 5}}), json::object({{"type", "LF"}, {"sender", 3}}),
                             json::object({{"type", "FR"}, {"sender", "lee"}, {"senderUID", "9"}})}));

@@ -277,12 +277,16 @@ TEST(AlertText, TimeOverLinesAreDrawnEvenly) {
                             [](const std::string& l) { return l.find("미렐") != std::string::npos; }));
 }
 
-TEST(AlertText, LineInvitationCarriesTheStarterCode) {
-    const std::string line = AlertText::getInstance().getText(AlertText::LINEMESSAGE);
-    EXPECT_TRUE(line.starts_with("님이 \n새로운 마법전사로 추천하셨네요!\n"));
-    EXPECT_NE(line.find("(스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> "),
-              std::string::npos);
-    EXPECT_NE(line.find("\n게임정보\n> "), std::string::npos);
+TEST(AlertText, LineInvitationEndsWithTheStoreAddresses) {
+    Config::_destroy();
+    Config::_ins().share.webStoreUrl = "https://store.test/app";
+    Config::_ins().share.gameInfoUrl = "http://info.test/game";
+    EXPECT_EQ(AlertText::getInstance().getText(AlertText::LINEMESSAGE),
+              "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n신개념 액션 퍼즐 쿠밍 "
+              "타일몹~!! "
+              "(스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> "
+              "https://store.test/app\n게임정보\n> http://info.test/game");
+    Config::_destroy();
 }
 
 }  // namespace

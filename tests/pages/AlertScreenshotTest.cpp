@@ -46,6 +46,7 @@ public:
         }
         inited = true;
         createLayout(*this);
+        PageView::coverStage(*views["bg"]);  // the test screen's own backdrop, stretched on a tall stage
         for (const auto& name : names) {
             if (viewData[name].type != "imageTexture") continue;
             const auto& e = viewData[name];

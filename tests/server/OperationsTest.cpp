@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "ServerTestSupport.h"
@@ -96,10 +97,16 @@ TEST_F(ServerTest, InjectedFailuresHitTheNextCallsOfTheirMethod) {
     EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault);
 
     server_->injectFailure("getTop100", {FailureKind::Http500});
-    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 500);
+    Answer failed = kim.call("getTop100", {"kim"});
+    EXPECT_EQ(failed.status, 500);
+    ASSERT_TRUE(failed.event);
+    EXPECT_EQ(failed.event->kind, engine::NetEventKind::NetStatus);
 
     server_->injectFailure("*", {FailureKind::Drop});
-    EXPECT_EQ(kim.call("getTop100", {"kim"}).status, 0) << "the connection breaks";
+    Answer dropped = kim.call("getTop100", {"kim"});
+    EXPECT_EQ(dropped.status, 0) << "the connection breaks";
+    ASSERT_TRUE(dropped.event);
+    EXPECT_EQ(dropped.event->kind, engine::NetEventKind::IOError) << dropped.event->description;
 
     server_->injectFailure("getTop100", {FailureKind::Delay, 300});
     auto started = std::chrono::steady_clock::now();
@@ -241,6 +248,86 @@ TEST_P(ProgramTest, ServesAndShutsDownCleanlyOnSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigint"; });
+
+}  // namespace
+}  // namespace gameserver::test
+
+namespace gameserver::test {
+namespace {
+
+TEST_F(ServerTest, AStorageFailureIsAServerFaultAndRollsTheCallBack) {
+    TestClient kim = player("kim");
+    player("lee");
+    {
+        // Another connection breaks a table behind the server's back.
+        Database other((dir_ / "game.db").string());
+        other.exec("DROP TABLE life_gifts");
+    }
+    Answer a = kim.call("sendGift", {uidOf("lee"), "LF:kim:"});
+    EXPECT_EQ(a.faultCode(), "SERVER");
+    EXPECT_EQ(field("lee", "gift"), "0") << "the append went with the rollback";
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault) << "the server goes on";
+}
+
+}  // namespace
+}  // namespace gameserver::test
+
+namespace gameserver::test {
+namespace {
+
+// Thousands of damaged packets straight into the gateway: each is answered, none brings it down.
+TEST(GatewayMutationTest, DamagedPacketsAreAnsweredWithAnErrorOrAFault) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    {
+        Store store(pattern + "/game.db");
+        ServerClock clock;
+        Gateway gateway(store, clock, nullptr);
+        std::vector<std::vector<std::byte>> seeds;
+        for (auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
+            amf::Packet p =
+                request({"updateCoin", "1001", amf::Value::list({"5", amf::Value::record({{"k", 1.5}})})},
+                        "ServiceManager.updateQuery");
+            p.encoding = encoding;
+            p.headers.push_back({"mbSession", false, "0123456789abcdef"});
+            seeds.push_back(amf::encodePacket(p));
+            amf::Packet create = request({"kim", "dev", ""}, "ServiceManager.createUserID3");
+            create.encoding = encoding;
+            seeds.push_back(amf::encodePacket(create));
+        }
+        std::mt19937 random(12345);
+        int answered = 0;
+        for (int round = 0; round < 4000; ++round) {
+            std::vector<std::byte> bytes = seeds[random() % seeds.size()];
+            int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits && !bytes.empty(); ++e) {
+                std::size_t at = random() % bytes.size();
+                switch (random() % 3) {
+                    case 0:
+                        bytes[at] = static_cast<std::byte>(random() & 0xFF);
+                        break;
+                    case 1:
+                        bytes.resize(at);
+                        break;
+                    default:
+                        bytes.insert(bytes.begin() + static_cast<long>(at),
+                                     static_cast<std::byte>(random() & 0xFF));
+                }
+            }
+            GatewayReply reply = gateway.handle({bytes, "", "fuzz"});
+            ASSERT_TRUE(reply.status == 200 || reply.status == 400) << reply.status;
+            if (reply.status == 200) {
+                auto decoded =
+                    amf::decodePacket(std::as_bytes(std::span(reply.body.data(), reply.body.size())));
+                ASSERT_TRUE(decoded.ok()) << decoded.error;
+                ASSERT_EQ(decoded.value.messages.size(), 1u);
+            }
+            ++answered;
+        }
+        EXPECT_EQ(answered, 4000);
+    }
+    std::filesystem::remove_all(pattern);
+}
 
 }  // namespace
 }  // namespace gameserver::test

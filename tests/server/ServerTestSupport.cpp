@@ -1,5 +1,6 @@
 #include "ServerTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace gameserver::test {
@@ -22,15 +23,54 @@ amf::Value texts(std::initializer_list<const char*> items) {
     return amf::Value(std::move(out));
 }
 
-TestClient::TestClient(int port, amf::Encoding encoding, SessionBy by)
-    : port_(port), encoding_(encoding), by_(by) {}
-
-void TestClient::forgetSession() {
-    cookie_.clear();
-    sessionHeader_.reset();
+TestClient::TestClient(int port, amf::Encoding encoding, Transport transport)
+    : port_(port), encoding_(encoding), transport_(transport) {
+    if (transport_ == Transport::NetConnection) {
+        engine::NetSettings settings;
+        settings.encoding = encoding;
+        settings.totalTimeoutMs = 15000;
+        net_ = std::make_unique<engine::NetConnection>(settings);
+        net_->connect("http://127.0.0.1:" + std::to_string(port) + GameServer::kGatewayPath);
+    }
 }
 
 Answer TestClient::call(const std::string& method, std::vector<amf::Value> args) {
+    return transport_ == Transport::NetConnection ? callNet(method, std::move(args))
+                                                  : callRaw(method, std::move(args));
+}
+
+Answer TestClient::callNet(const std::string& method, std::vector<amf::Value> args) {
+    Answer a;
+    bool done = false;
+    auto listener = net_->addEventListener([&](const engine::NetEvent& e) {
+        a.event = e;
+        done = true;
+    });
+    net_->call("ServiceManager." + method, std::move(args),
+               engine::Responder{[&](const amf::Value& v) {
+                                     a.status = 200;
+                                     a.body = v;
+                                     done = true;
+                                 },
+                                 [&](const amf::Value& v) {
+                                     a.status = 200;
+                                     a.fault = true;
+                                     a.body = v;
+                                     done = true;
+                                 }});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    net_->poll(0);  // starts the transfer
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        net_->poll(5);
+    net_->removeEventListener(listener);
+    EXPECT_TRUE(done) << method << " got no answer";
+    constexpr std::string_view kStatus = "HTTP status ";
+    if (a.event && a.event->description.starts_with(kStatus))
+        a.status = std::atoi(a.event->description.c_str() + kStatus.size());
+    return a;
+}
+
+Answer TestClient::callRaw(const std::string& method, std::vector<amf::Value> args) {
     amf::Packet p;
     p.encoding = encoding_;
     if (sessionHeader_) p.headers.push_back(*sessionHeader_);
@@ -39,7 +79,7 @@ Answer TestClient::call(const std::string& method, std::vector<amf::Value> args)
     Answer a = post(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (a.status == 200) {
         EXPECT_EQ(a.packet.encoding, encoding_) << "the reply must use the request's encoding";
-        if (by_ == SessionBy::Header) {
+        if (transport_ == Transport::RawHeader) {
             if (const amf::Header* h = a.packet.header(amf::kRequestPersistentHeader)) {
                 sessionHeader_ = amf::Header{textOf(h->value.get("name")), false, *h->value.get("data")};
             }
@@ -52,12 +92,12 @@ Answer TestClient::post(const std::string& bytes) {
     httplib::Client http("127.0.0.1", port_);
     http.set_read_timeout(10);
     httplib::Headers headers;
-    if (!cookie_.empty() && by_ == SessionBy::Cookie) headers.emplace("Cookie", cookie_);
+    if (!cookie_.empty() && transport_ == Transport::RawCookie) headers.emplace("Cookie", cookie_);
     auto res = http.Post(GameServer::kGatewayPath, headers, bytes, "application/x-amf");
     Answer a;
     if (!res) return a;
     a.status = res->status;
-    if (by_ == SessionBy::Cookie && res->has_header("Set-Cookie")) {
+    if (transport_ == Transport::RawCookie && res->has_header("Set-Cookie")) {
         std::string c = res->get_header_value("Set-Cookie");
         cookie_ = c.substr(0, c.find(';'));
     }
@@ -100,8 +140,9 @@ void ServerTest::TearDown() {
     std::filesystem::remove_all(dir_);
 }
 
-TestClient ServerTest::player(const std::string& name, const std::string& device, amf::Encoding encoding) {
-    TestClient c(server_->port(), encoding);
+TestClient ServerTest::player(const std::string& name, const std::string& device,
+                              TestClient::Transport transport) {
+    TestClient c(server_->port(), amf::Encoding::Amf3, transport);
     std::string id = device + name;
     Answer created = c.call("createUserID3", {name, id, ""});
     EXPECT_FALSE(created.fault) << created.faultCode();

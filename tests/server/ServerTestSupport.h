@@ -1,7 +1,7 @@
 #pragma once
 
-// A game server on a free loopback port with a fresh database, and a small remoting client that
-// encodes each call with the codec and posts it.
+// A game server on a free loopback port with a fresh database, and a client that calls it through
+// engine/net's NetConnection (or, to look at the wire itself, posts packets encoded with the codec).
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/NetConnection.h"
 #include "engine/net/Remoting.h"
 #include "server/GameServer.h"
 
@@ -21,29 +22,38 @@ namespace gameserver::test {
 namespace amf = engine::amf;
 
 struct Answer {
-    int status = 0;      // HTTP status; 0 when the exchange failed
-    bool fault = false;  // an onStatus reply
-    amf::Value body;     // the result or the fault record
-    amf::Packet packet;  // the whole reply
-    std::string text;    // the body of a non-AMF answer
+    int status = 0;                         // HTTP status (200 for a remoting answer); 0: the exchange failed
+    bool fault = false;                     // an onStatus reply
+    amf::Value body;                        // the result or the fault record
+    amf::Packet packet;                     // the whole reply (raw transports only)
+    std::string text;                       // the body of a non-AMF answer (raw transports only)
+    std::optional<engine::NetEvent> event;  // the connection event that failed the call
     std::string get(std::string_view key) const;
     std::string faultCode() const { return get("code"); }
 };
 
 class TestClient {
 public:
-    enum class SessionBy { Cookie, Header };
-    TestClient(int port, amf::Encoding encoding = amf::Encoding::Amf3, SessionBy by = SessionBy::Cookie);
+    enum class Transport {
+        NetConnection,  // the game's client layer: cookies and persistent headers as it keeps them
+        RawCookie,      // our own packets over httplib, the session by cookie
+        RawHeader,      // our own packets, the session by the persistent AMF header
+    };
+    TestClient(int port, amf::Encoding encoding = amf::Encoding::Amf3,
+               Transport transport = Transport::NetConnection);
 
     Answer call(const std::string& method, std::vector<amf::Value> args);
     // Posts raw bytes to the gateway.
     Answer post(const std::string& bytes);
-    void forgetSession();
 
 private:
+    Answer callRaw(const std::string& method, std::vector<amf::Value> args);
+    Answer callNet(const std::string& method, std::vector<amf::Value> args);
+
     int port_;
     amf::Encoding encoding_;
-    SessionBy by_;
+    Transport transport_;
+    std::unique_ptr<engine::NetConnection> net_;
     int next_ = 1;
     std::string cookie_;
     std::optional<amf::Header> sessionHeader_;
@@ -58,12 +68,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TestClient client(amf::Encoding encoding = amf::Encoding::Amf3) {
-        return TestClient(server_->port(), encoding);
+    TestClient client(amf::Encoding encoding = amf::Encoding::Amf3,
+                      TestClient::Transport transport = TestClient::Transport::NetConnection) {
+        return TestClient(server_->port(), encoding, transport);
     }
     // Creates the account on `device` and logs in; returns the client holding the session.
     TestClient player(const std::string& name, const std::string& device = "dev-",
-                      amf::Encoding encoding = amf::Encoding::Amf3);
+                      TestClient::Transport transport = TestClient::Transport::NetConnection);
     std::string uidOf(const std::string& name);
     std::string field(const std::string& name, const std::string& key);
     std::vector<std::string> logLines();

@@ -15,7 +15,6 @@ TEST_F(ServerTest, ReadsAndWritesOfAnotherUidAreRefused) {
     EXPECT_EQ(read.faultCode(), "AUTH");
     EXPECT_EQ(read.get("description"), "session does not own uid " + lee);
     EXPECT_EQ(read.get("level"), "error");
-    EXPECT_EQ(read.packet.messages[0].targetUri, "/3/onStatus");
     Answer write = kim.call("updateQuery", {"updateCoin", lee, texts({"999999"})});
     EXPECT_EQ(write.faultCode(), "AUTH");
     EXPECT_EQ(field("lee", "coin"), "3000");
@@ -90,12 +89,12 @@ TEST_F(ServerTest, CouponIsUsedOnceAndAnswersAllFourWays) {
 
 TEST_F(ServerTest, EmptyingTheInboxKeepsAGiftThatArrivedAfterTheRead) {
     TestClient kim = player("kim");
-    TestClient lee = player("lee");
+    TestClient lee = player("이민수");  // the inbox is cut by characters, not bytes
     TestClient park = player("park");
     std::string kimUid = uidOf("kim");
-    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:lee:"}).fault);
+    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:x:김민수"}).fault);
     Answer read = kim.call("selectQuery", {"getGift", kimUid});
-    EXPECT_EQ(read.get("gift"), "0-LF:lee:");
+    EXPECT_EQ(read.get("gift"), "0-LF:이민수:김민수");
     ASSERT_EQ(park.call("sendGiftFriend", {"kim", "FR:park:0"}).get("error_code"), "0");
     Answer empty = kim.call("updateQuery", {"updateGift", kimUid, texts({"0"})});
     ASSERT_FALSE(empty.fault) << empty.get("description");

@@ -60,6 +60,23 @@ INSTANTIATE_TEST_SUITE_P(BothEncodings, StartUpTest,
                              return info.param == amf::Encoding::Amf0 ? "Amf0" : "Amf3";
                          });
 
+// Our own packets, to see the wire: the reply's encoding and targets, and the fault record.
+TEST_F(ServerTest, RepliesFollowTheRequestsEncodingAndCallIndex) {
+    for (auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
+        TestClient c = client(encoding, TestClient::Transport::RawCookie);
+        std::string name = encoding == amf::Encoding::Amf0 ? "zero" : "three";
+        Answer created = c.call("createUserID3", {name, "dev", ""});
+        EXPECT_EQ(created.packet.messages[0].targetUri, "/1/onResult");
+        EXPECT_EQ(created.packet.encoding, encoding);
+        Answer refused = c.call("selectQuery", {"getCoin", "1"});
+        EXPECT_EQ(refused.packet.messages[0].targetUri, "/2/onStatus");
+        EXPECT_EQ(refused.packet.encoding, encoding);
+        for (const char* key : {"code", "level", "description", "details"})
+            EXPECT_TRUE(refused.body.get(key) && refused.body.get(key)->text()) << key;
+        EXPECT_EQ(refused.get("level"), "error");
+    }
+}
+
 TEST_F(ServerTest, CreationAnswersTakenAndInvalidNames) {
     TestClient c = client();
     EXPECT_EQ(c.call("createUserID3", {"kim", "dev1", "PROMO"}).get("error_code"), "0");
@@ -167,7 +184,7 @@ TEST_F(ServerTest, FriendsDataAndNamesListExistingPlayersOnly) {
 }
 
 TEST_F(ServerTest, SessionTravelsAsAPersistentHeaderToo) {
-    TestClient c(server_->port(), amf::Encoding::Amf3, TestClient::SessionBy::Header);
+    TestClient c = client(amf::Encoding::Amf3, TestClient::Transport::RawHeader);
     ASSERT_EQ(c.call("createUserID3", {"kim", "dev", ""}).get("error_code"), "0");
     Answer read = c.call("selectQuery", {"getCoin", uidOf("kim")});
     EXPECT_FALSE(read.fault) << read.get("description");
@@ -184,7 +201,8 @@ TEST_F(ServerTest, TopHundredIsBestFirstWithEarlierScoresAheadOnTies) {
     std::vector<TestClient> players;
     for (int i = 0; i < 103; ++i) {
         std::string name = "p" + std::to_string(100 + i);
-        players.push_back(player(name, "d" + std::to_string(i) + "-"));
+        // One connection per call: a hundred idle keep-alive connections would wait on the server's pool.
+        players.push_back(player(name, "d" + std::to_string(i) + "-", TestClient::Transport::RawCookie));
     }
     for (int i = 0; i < 103; ++i) {
         // p100 and p101 tie at the top; p101 scored first.
@@ -219,7 +237,7 @@ TEST_F(ServerTest, WeeklyResetClearsBestScoresAtTheWeekEndWhenEnabled) {
 }
 
 TEST_F(ServerTest, LogsNameCallsButNeverDeviceIdsOrTokens) {
-    TestClient c = client();
+    TestClient c = client(amf::Encoding::Amf3, TestClient::Transport::RawCookie);
     c.call("createUserID3", {"kim", "secret-device-42", ""});
     Answer all = c.call("getUserAllData2", {"kim", "secret-device-42"});
     c.call("selectQuery", {"getCoin", "1001"});

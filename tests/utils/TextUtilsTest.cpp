@@ -52,3 +52,18 @@ TEST(RemoveSpecialStr, Table) {
     for (const auto& [in, out] : cases)
         EXPECT_EQ(UTIL::removeSpecialStr(in), out) << in;
 }
+
+TEST(UtilSplit, KeepsEmptyPieces) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        V parts;
+    };
+    for (const Case& c : {Case{"", {""}},
+                          {"0", {"0"}},
+                          {"0-", {"0", ""}},
+                          {"a--b", {"a", "", "b"}},
+                          {"-LF:kim:lee", {"", "LF:kim:lee"}}}) {
+        EXPECT_EQ(UTIL::split(c.text, '-'), c.parts) << c.text;
+    }
+}

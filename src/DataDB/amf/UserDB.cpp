@@ -2,26 +2,13 @@
 
 #include "data/Config.h"
 #include "engine/DebugLog.h"
+#include "utils/UTIL.h"
 
 namespace {
 
 std::unique_ptr<UserDB>& instance() {
     static std::unique_ptr<UserDB> db;
     return db;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
 }
 
 }  // namespace
@@ -183,13 +170,13 @@ void UserDB::getCouponData(const std::string& code, const std::string& name, Res
 // Gift records
 
 std::vector<GiftData> UserDB::parseGift(const std::string& field) {
-    std::vector<std::string> parts = split(field, '-');
+    std::vector<std::string> parts = UTIL::split(field, '-');
     for (std::size_t i = parts.size(); i-- > 1;) {
         if (parts[i] == "0" || parts[i].empty()) parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
     }
     std::vector<GiftData> gifts;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::vector<std::string> fields = split(parts[i], ':');
+        std::vector<std::string> fields = UTIL::split(parts[i], ':');
         std::optional<std::string> sender;
         if (fields.size() > 1) sender = fields[1];
         const std::string& type = fields[0];

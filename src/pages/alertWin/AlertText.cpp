@@ -1,6 +1,6 @@
 #include "pages/alertWin/AlertText.h"
 
-#include "pages/alertWin/AlertLinks.h"
+#include "data/Config.h"
 #include "utils/Random.h"
 
 namespace {
@@ -10,12 +10,13 @@ std::unique_ptr<AlertText>& instance() {
     return texts;
 }
 
+// The LINE invitation ends with two addresses of the share settings, read when the text is asked for.
 std::string lineMessage() {
-    const AlertLinks links = alertLinks();
-    return "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n신개념 액션 퍼즐 쿠밍 "
-           "타일몹~!! "
-           "(스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> " +
-           links.storePage + "\n게임정보\n> " + links.gameInfoPage;
+    const ShareSettings& share = Config::_ins().share;
+    const std::string head =
+        "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n"
+        "신개념 액션 퍼즐 쿠밍 타일몹~!! (스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)";
+    return head + "\nAndroid 설치\n> " + share.webStoreUrl + "\n게임정보\n> " + share.gameInfoUrl;
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ AlertText::AlertText() {
         {"no_coupon", "쿠폰코드를 찾을 수 없습니다."},
         {"used_coupon", "사용된 쿠폰코드 입니다."},
         {"error_coupon", "업데이트 실패, 다시 시도해 보세요."},
-        {LINEMESSAGE, lineMessage()},
+        {LINEMESSAGE, std::string()},  // made when asked, from the current settings
         {TIMEOVER1,
          std::vector<std::string>{
              "조금만 더! 시간을 추가하고 콤보를 이어가세요!",
@@ -94,6 +95,7 @@ AlertText::AlertText() {
 }
 
 std::string AlertText::getText(std::string_view kind) const {
+    if (kind == LINEMESSAGE) return lineMessage();
     auto it = datas.find(kind);
     if (it == datas.end()) return {};
     const auto* text = std::get_if<std::string>(&it->second);

@@ -89,6 +89,18 @@ TEST(KeyValueStore, RefusesNamesOutsideTheAlphabet) {
     EXPECT_NO_THROW(FileKeyValueStore::open("Ab_09", tmp.path()));
 }
 
+TEST(KeyValueStore, AStoreTooBigToReadBackIsNotWrittenOverAGoodFile) {
+    enginetest::TempFolder tmp;
+    auto store = FileKeyValueStore::open("lmDatas", tmp.path());
+    store->set("id", "kept");
+    ASSERT_EQ(store->flush(), FlushResult::Flushed);
+    store->set("giftData", std::string(FileKeyValueStore::kMaxFileBytes, 'x'));
+    EXPECT_EQ(store->flush(), FlushResult::Failed);
+    auto reopened = FileKeyValueStore::open("lmDatas", tmp.path());
+    EXPECT_EQ(reopened->get("id"), json("kept"));
+    EXPECT_FALSE(reopened->get("giftData").has_value());
+}
+
 TEST(KeyValueStore, WithoutADataFolderValuesLiveInMemoryOnly) {
     auto store = FileKeyValueStore::open("lmDatas", std::filesystem::path());
     store->set("id", "x");

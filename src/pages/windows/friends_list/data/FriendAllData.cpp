@@ -7,24 +7,11 @@
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
+#include "utils/UTIL.h"
 
 namespace {
 
 using F = FieldData;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 double numberOr0(const ServerValue& value) {
     auto n = value.toNumber();
@@ -73,10 +60,10 @@ void FriendAllData::getSocialData(Loaded loaded) {
     }
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
     std::vector<std::string> request;
-    std::vector<std::string> items = split(listDatas, '-');
+    std::vector<std::string> items = UTIL::split(listDatas, '-');
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
         if (item->empty() || *item == "0") continue;
-        std::vector<std::string> parts = split(*item, ':');
+        std::vector<std::string> parts = UTIL::split(*item, ':');
         const std::string& uid = parts[0];
         double cooldown = parts.size() > 1 ? numberOr0(ServerValue(parts[1])) : 0;
         if (cooldown != 0 && clock && clock->getRemainTime(cooldown).gap.value_or(0) <= 0) cooldown = 0;

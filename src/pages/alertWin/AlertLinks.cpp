@@ -1,5 +1,0 @@
-#include "pages/alertWin/AlertLinks.h"
-
-AlertLinks alertLinks() {
-    return {};
-}
