@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "data/GamePlayData.h"
+#include "data/LevelXP.h"
 #include "data/Score.h"
 #include "data/Top100.h"
 
@@ -69,6 +71,13 @@ Config::~Config() = default;
 void Config::registerGamePlayData(GamePlayData* data, PlayDataGlue* glue) {
     gamePlayData = data;
     playGlue_ = glue;
+}
+
+void Config::createUserData() {
+    ownedPlayData_ = std::make_unique<GamePlayData>();
+    registerGamePlayData(ownedPlayData_.get(), ownedPlayData_.get());
+    ownedLevel_ = std::make_unique<LevelXP>();
+    levelRef = ownedLevel_.get();
 }
 
 void Config::setStartItems(const std::array<bool, START_ITEM_NUM>& toggles) {

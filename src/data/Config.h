@@ -123,6 +123,8 @@ public:
 
     // The play data registers as itself and as what the glue drives of it: the same object twice.
     void registerGamePlayData(GamePlayData* data, PlayDataGlue* glue);
+    // A new GamePlayData and LevelXP, owned here, registered as gamePlayData and levelRef.
+    void createUserData();
 
     // Per-game state
     int monsterIndex = 0;   // the chosen pet, 0 to 6
@@ -228,6 +230,8 @@ private:
     void openAddress(const std::string& address) const;
 
     std::unique_ptr<GameSound> ownedSound_;
+    std::unique_ptr<GamePlayData> ownedPlayData_;
+    std::unique_ptr<LevelXP> ownedLevel_;
     std::shared_ptr<engine::Tracker> tracker_;
 
     int dayIndex() const;

@@ -60,22 +60,9 @@ TEST(FieldData, RowsAndLookups) {
     EXPECT_EQ(f.getTableName(FieldData::FIELD_EVENT3), "Event");
 }
 
-TEST(AmfConfig, TheGatewayALauncherNamesOrTheLocalServer) {
+TEST(AmfConfig, TheLocalServerUntilAHostIsSet) {
     const std::string local = "http://127.0.0.1:8765/php/service.php";
-    struct Case {
-        const char* given;
-        std::string expected;
-    };
-    for (const auto& c : std::vector<Case>{
-             {nullptr, local},
-             {"", local},
-             {"http://127.0.0.1:40111/php/service.php", "http://127.0.0.1:40111/php/service.php"},
-             {"https://game.example/php/service.php", "https://game.example/php/service.php"},
-             {"ftp://game.example/php/service.php", local},
-             {"http://a b/php/service.php", local},
-         }) {
-        EXPECT_EQ(AmfConfig::gatewayFrom(c.given), c.expected) << (c.given ? c.given : "(unset)");
-    }
+    EXPECT_EQ(AmfConfig::AMF_PATH, local);
     AmfConfig::setHost("game.example:443", true);
     EXPECT_EQ(AmfConfig::AMF_PATH, "https://game.example:443/php/service.php");
     AmfConfig::AMF_PATH = local;

@@ -1,0 +1,354 @@
+#include "Game.h"
+
+#include "DataDB/DBManager.h"
+#include "DataDB/MonsterDB.h"
+#include "board/BoardManager.h"
+#include "board/controller/GameLoopManager.h"
+#include "data/Config.h"
+#include "data/GameAsset.h"
+#include "data/GamePlayData.h"
+#include "data/UserLocalDataManager.h"
+#include "engine/runtime/Runtime.h"
+#include "pages/StandInScreen.h"
+#include "pages/alertWin/AlertBackAct.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/bgLayerView.h"
+
+namespace {
+
+using Kind = StandInScreen::Kind;
+
+std::shared_ptr<StandInScreen> standIn(const std::string& title, Kind kind, bool endCallsClose = false) {
+    return std::make_shared<StandInScreen>(title, kind, endCallsClose);
+}
+
+UserLocalDataManager* local() {
+    return Config::_ins().localDB;
+}
+
+}  // namespace
+
+Game::Game(engine::Runtime& runtime, engine::AnimationClock& clips) : runtime_(runtime), clips_(clips) {
+    Config::_ins().game = this;
+    // Registered before the entry object's notice, so the layers exist when start-up goes on.
+    GameAsset::_ins().addLoadedNotice(life_, later(&Game::loadedGameAssets));
+    initedBoardManager = false;
+}
+
+Game::~Game() {
+    Config& config = Config::_ins();
+    if (config.game == this) config.game = nullptr;
+    if (popBack && config.popBack == popBack.get()) config.popBack = nullptr;
+    if (alert && config.alert == alert.get()) config.alert = nullptr;
+}
+
+std::function<void()> Game::later(void (Game::*step)()) {
+    return [alive = std::weak_ptr<int>(life_), this, step] {
+        if (!alive.expired()) (this->*step)();
+    };
+}
+
+void Game::quitApp() {
+    runtime_.quit(0);
+}
+
+// Start-up
+
+void Game::loadedGameAssets() {
+    if (bgLayerSp) return;
+    for (auto* layer : {&bgLayerSp, &contentsLayer, &contentsLayer2, &uiLayer, &alertLayer}) {
+        *layer = std::make_shared<engine::Container>();
+        addChild(*layer);
+    }
+    bgLayerSp->setName("bgLayerSp");
+    contentsLayer->setName("contentsLayer");
+    contentsLayer2->setName("contentsLayer2");
+    uiLayer->setName("uiLayer");
+    alertLayer->setName("alertLayer");
+    bgLayer = bgLayerView::create(bgLayerSp, later(&Game::startPage), runtime_, clips_);
+    bgLayer->onLoadingView();
+    // The alert box exists from here on: start-up shows the server-error alert when a read fails.
+    alert = std::make_shared<AlertPop>();
+    alert->init(uiLayer);
+    Config::_ins().alert = alert.get();
+}
+
+void Game::startGameAct() {
+    nowMain = false;
+    bgLayer->offLoadingView();
+    bgLayer->setOnMirel();
+    buildScreens();
+    titleTouch_ =
+        bgLayer->addTouchListener([alive = std::weak_ptr<int>(life_), this](const engine::TouchEvent& e) {
+            if (!alive.expired() && e.phase == engine::TouchPhase::Ended) touchAndStart();
+        });
+}
+
+void Game::touchAndStart() {
+    bgLayer->removeTouchListener(titleTouch_);
+    bgLayer->setOffMirel();
+}
+
+void Game::startPage() {
+    if (local()->getStoryViewed() == -1) {
+        local()->setStoryViewed();
+        viewStory();
+    } else {
+        viewMain();
+    }
+}
+
+void Game::buildScreens() {
+    Config& config = Config::_ins();
+
+    mainPage = standIn("메인 로비", Kind::Screen);
+    mainPage->ways = {{"게임 시작", [this] {
+                           subUI->endEvent();
+                           mainPage->close();
+                       }}};
+    mainPage->init(later(&Game::endMain), contentsLayer);
+
+    selectMap = standIn("아이템 선택", Kind::Screen);
+    selectMap->ways = {{"시작",
+                        [this] {
+                            if (Config::_ins().bonusGame) {
+                                selectMap->endEvent();
+                                viewDay();
+                                return;
+                            }
+                            Config::_ins().setStartItems({});
+                            selectMap->endEvent();
+                            selectMap->close();
+                        }},
+                       {"펫 선택",
+                        [this] {
+                            selectMap->endEvent();
+                            viewSelectPet();
+                        }},
+                       {"닫기", [this] {
+                            selectMap->endEvent();
+                            viewMain();
+                        }}};
+    selectMap->init(later(&Game::endSelectedMap), contentsLayer);
+
+    selectMonster = standIn("펫 선택", Kind::Screen);
+    selectMonster->ways = {{"다음",
+                            [this] {
+                                local()->setUserPetType(Config::_ins().monsterIndex);
+                                selectMonster->endEvent();
+                                selectMonster->close();
+                            }},
+                           {"닫기", [this] {
+                                selectMonster->endEvent();
+                                viewMain();
+                            }}};
+    selectMonster->init(later(&Game::selectedPet), contentsLayer);
+
+    collectionView = standIn("컬렉션", Kind::Window, true);
+    collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
+    collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
+
+    gameLayer = standIn("게임", Kind::Screen);
+    gameLayer->ways = {{"게임 끝내기", [this] { endGame(); }},
+                       {"일시 정지", [] {
+                            GameLoopManager::_ins().pause();
+                            Config::_ins().pauseGame();
+                            if (AlertBackAct* overlay = Config::_ins().popBack)
+                                overlay->openAlert(AlertBackAct::PAUSE);
+                        }}};
+    gameLayer->init({}, contentsLayer);
+
+    topUI = standIn("상단 바", Kind::TopBar);
+    topUI->init({}, uiLayer);
+
+    subUI = standIn("하단 메뉴", Kind::BottomBar);
+    auto opens = [this](std::shared_ptr<StandInScreen>* window, int shopTab) {
+        return [this, window, shopTab] {
+            subUI->endEvent();
+            mainPage->endEvent();
+            if (shopTab >= 0) Config::_ins().shopIndex = shopTab;
+            (*window)->startEvent();
+        };
+    };
+    subUI->ways = {{"컬렉션", opens(&collectionView, -1)},
+                   {"메시지", opens(&messageWindow, -1)},
+                   {"상점", opens(&shopWindow, 0)},
+                   {"설정", opens(&setupWindow, -1)}};
+    subUI->init({}, uiLayer);
+
+    popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
+    popBack->init(later(&Game::popbackClosed), alertLayer);
+    config.popBack = popBack.get();
+
+    resultWindow = standIn("결과", Kind::Screen);
+    resultWindow->onEnd = [] {
+        if (GamePlayData* play = Config::_ins().gamePlayData) play->startInit();
+    };
+    resultWindow->ways = {{"닫기", [this] { resultWindow->close(); }}, {"다시 하기", [this] {
+                                                                            resultWindow->endEvent();
+                                                                            viewSelectMap();
+                                                                        }}};
+    resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
+
+    config.shopIndex = 0;
+    shopWindow = standIn("상점", Kind::Window, true);
+    shopWindow->onStart = [this] {
+        if (nowMain) subUI->endEvent();
+    };
+    shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
+    shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+
+    helpWindow = standIn("도움말", Kind::Window, true);
+    helpWindow->onStart = [this] {
+        if (nowMain) subUI->endEvent();
+    };
+    helpWindow->ways = {{"닫기", [this] { helpWindow->endEvent(); }}};
+    helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
+
+    setupWindow = standIn("설정", Kind::Window, true);
+    setupWindow->ways = {{"스토리",
+                          [this] {
+                              viewStory();
+                              setupWindow->hide();
+                          }},
+                         {"도움말",
+                          [this] {
+                              helpWindow->startEvent();
+                              setupWindow->hide();
+                          }},
+                         {"닫기", [this] { setupWindow->endEvent(); }}};
+    setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+
+    messageWindow = standIn("메시지", Kind::Window, true);
+    messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
+    messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+
+    dayWindow = standIn("데일리 보너스", Kind::Window, true);
+    dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
+    dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
+
+    storyView = standIn("스토리", Kind::Screen);
+    storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
+    storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
+}
+
+// Flow
+
+void Game::viewMain() {
+    nowMain = true;
+    mainPage->startEvent();
+    subUI->startEvent();
+    topUI->startEvent();
+}
+
+void Game::endMain() {
+    nowMain = false;
+    if (GamePlayData* play = Config::_ins().gamePlayData) play->startInit();
+    mainPage->endEvent();
+    viewSelectMap();
+}
+
+void Game::viewSelectMap() {
+    const int pet = local()->getUserPetIndex();
+    Config::_ins().monsterIndex = pet == -1 ? 0 : pet;
+    DBManager::_ins().monsterDB->updateMonsters();
+    if (GamePlayData* play = Config::_ins().gamePlayData) play->selectedMonster();
+    selectMap->startEvent();
+}
+
+void Game::viewSelectPet() {
+    selectMonster->startEvent();
+}
+
+void Game::selectedPet() {
+    selectMonster->endEvent();
+    if (GamePlayData* play = Config::_ins().gamePlayData) play->selectedMonster();
+    viewSelectMap();
+}
+
+void Game::viewDay() {
+    dayWindow->startEvent();
+}
+
+void Game::closeDayWindow() {
+    viewMain();
+}
+
+void Game::endSelectedMap() {
+    selectMap->endEvent();
+    topUI->endEvent();
+    if (local()->getFirst()) {
+        helpWindow->startEvent();
+    } else {
+        viewGame();
+    }
+}
+
+void Game::helpWindowClosed() {
+    if (nowMain) {
+        subUI->startEvent();
+        mainPage->startEvent();
+    } else {
+        viewGame();
+    }
+}
+
+void Game::sideWindowClosed() {
+    if (!nowMain) return;
+    subUI->startEvent();
+    mainPage->startEvent();
+}
+
+void Game::viewGame() {
+    initGameData();
+    gameLayer->startEvent();
+    bgLayer->setBg(bgLayerView::OFF);
+    gameLayer->setVisible(true);
+    gameRunning = true;
+    GameLoopManager::_ins().playGame();
+}
+
+void Game::initGameData() {
+    // The board draws on the game screen, which registers itself; its stand-in has no board to show.
+    if (initedBoardManager || Config::gameTarget == nullptr) return;
+    initedBoardManager = true;
+    BoardManager::_ins().init();
+}
+
+void Game::endGame() {
+    // The settlement runs once per game: a second end of the same game is ignored.
+    if (!gameRunning) return;
+    gameRunning = false;
+    GameLoopManager::_ins().stopPlay();
+    gameLayer->setVisible(false);
+    gameLayer->endEvent();
+    bgLayer->setBg(bgLayerView::ON);
+    viewResult();
+}
+
+void Game::endGameAlert() {
+    endGame();
+}
+
+void Game::viewResult() {
+    resultWindow->startEvent();
+}
+
+void Game::resultWindowClosed() {
+    resultWindow->endEvent();
+    viewMain();
+}
+
+void Game::viewStory() {
+    storyView->startEvent();
+    keepAlertLayerOnTop();
+}
+
+void Game::endStory() {
+    storyView->endEvent();
+    viewMain();
+}
+
+void Game::keepAlertLayerOnTop() {
+    if (alertLayer) addChild(alertLayer);
+}

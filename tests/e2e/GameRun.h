@@ -1,0 +1,109 @@
+#pragma once
+
+// The whole game headless: the entry object on the harness, with the generated assets, a device-local
+// store that outlives one run (so a second run is a returning player on the same device), against the
+// real server in process.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DataDB/DBManager.h"
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/UserDB.h"
+#include "Game.h"
+#include "board/BoardManager.h"
+#include "board/controller/GameLoopManager.h"
+#include "data/Config.h"
+#include "data/GameAsset.h"
+#include "engine/display/AssetSource.h"
+#include "engine/native/NativeClip.h"
+#include "engine/native/NativeLayer.h"
+#include "engine/native/TextInputControl.h"
+#include "engine/runtime/Harness.h"
+#include "pages/PageView.h"
+#include "pages/login/LoginBeta.h"
+#include "startGame.h"
+#include "tests/e2e/LocalServer.h"
+
+namespace e2e {
+
+class GameRun : public ::testing::Test {
+protected:
+    // One launch of the app on a device, with the store it keeps between launches.
+    void launch(const std::string& device, int width = 480, int height = 800) {
+        shutDown();
+        h = std::make_unique<engine::Harness>(
+            engine::HarnessOptions{.width = width, .height = height, .deviceId = device});
+        entry = std::make_unique<startGame>(AppPlatform{.runtime = h->runtime(),
+                                                        .host = h->host(),
+                                                        .assets = assets,
+                                                        .audio = *h->fakes().audio,
+                                                        .deviceIds = *h->fakes().deviceId,
+                                                        .urls = *h->fakes().urls,
+                                                        .textInput = ime,
+                                                        .tracker = h->fakes().tracker,
+                                                        .store = store});
+    }
+    void shutDown() {
+        entry.reset();
+        GameAsset::_destroy();
+        LM_UserDB::_destroy();
+        UserDB::_destroy();
+        GameLoopManager::destroy();
+        BoardManager::destroy();
+        DBManager::destroy();
+        Config::_destroy();
+        PageView::setTweens(nullptr);
+        h.reset();
+    }
+    // A new device: a fresh store.
+    void newDevice() { store = std::make_shared<engine::MemoryKeyValueStore>(); }
+    void TearDown() override { shutDown(); }
+
+    bool until(const std::function<bool()>& done, int seconds = 20) { return stepUntil(*h, done, seconds); }
+    Game& game() { return *entry->game(); }
+
+    // A touch on a child of a native clip, through the device routing.
+    void tapNative(const engine::NativeClip& clip, const std::string& child) {
+        const engine::NativeRect r = clip.deviceRect(clip.find(child)->rect());
+        h->tap(h->host().toStage(engine::Point{r.x + r.width / 2, r.y + r.height / 2}));
+    }
+    // Types the name into the login form as a player does and presses its button.
+    void typeName(const std::string& name) {
+        const engine::NativeClip& form = *entry->login()->clip();
+        tapNative(form, "idFld");
+        h->textInput(name);
+        h->step();
+        tapNative(form, "bt");
+    }
+    // From the first frame through the login form to the title, for a new player.
+    void createAccount(const std::string& device, const std::string& name) {
+        newDevice();
+        launch(device);
+        ASSERT_TRUE(until([&] { return entry->login() != nullptr; }));
+        typeName(name);
+        ASSERT_TRUE(until([&] { return entry->isGameStart; }));
+    }
+    void tapButton(const std::string& screenLabel, const std::shared_ptr<engine::DisplayObject>& button) {
+        ASSERT_TRUE(button) << screenLabel;
+        h->tap(*button);
+    }
+
+    static std::string shotPath(const std::string& name) {
+        std::filesystem::create_directories(MB_SCREENSHOT_DIR);
+        return (std::filesystem::path(MB_SCREENSHOT_DIR) / name).string();
+    }
+
+    LocalServer server;
+    std::shared_ptr<engine::FolderAssetSource> assets =
+        std::make_shared<engine::FolderAssetSource>(MB_ASSETS_DIR);
+    std::shared_ptr<engine::MemoryKeyValueStore> store = std::make_shared<engine::MemoryKeyValueStore>();
+    engine::RecordingTextInputControl ime;
+    std::unique_ptr<engine::Harness> h;
+    std::unique_ptr<startGame> entry;
+};
+
+}  // namespace e2e

@@ -1,0 +1,78 @@
+#pragma once
+
+// The real game server in process, on a free loopback port with a fresh database, and the way a
+// headless run waits for its replies.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "DataDB/amf/AmfConfig.h"
+#include "engine/runtime/Harness.h"
+#include "server/GameServer.h"
+
+namespace e2e {
+
+class LocalServer {
+public:
+    LocalServer() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "startup-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        gameserver::ServerOptions options;
+        options.dbPath = (dir_ / "game.db").string();
+        options.testInterface = true;
+        options.log = [](const std::string&) {};
+        server_ = std::make_unique<gameserver::GameServer>(options);
+        server_->start();
+        AmfConfig::AMF_PATH = server_->gatewayUrl();
+    }
+    ~LocalServer() {
+        AmfConfig::AMF_PATH = "http://" + AmfConfig::DEFAULT_HOST + AmfConfig::GATEWAY_PATH;
+        server_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    gameserver::GameServer& operator*() { return *server_; }
+    gameserver::GameServer* operator->() { return server_.get(); }
+
+    // A stored field of a player, "<no player>" or "<absent>".
+    std::string stored(const std::string& name, const std::string& key) {
+        auto row = server_->player(name);
+        if (!row) return "<no player>";
+        auto it = row->find(key);
+        return it == row->end() ? "<absent>" : it->second;
+    }
+    bool hasPlayer(const std::string& name) { return server_->player(name).has_value(); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<gameserver::GameServer> server_;
+};
+
+// Runs frame steps of the harness, about one per real millisecond so the server's replies can come in,
+// until the predicate holds, and draws once; false after `seconds` of real time or when the app quit.
+inline bool stepUntil(engine::Harness& h, const std::function<bool()>& done, int seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    engine::Runtime& rt = h.runtime();
+    bool held = done();
+    while (!held && !rt.quitRequested() && std::chrono::steady_clock::now() < end) {
+        h.clock().set(rt.originMs() + engine::Runtime::stepDueMs(rt.nextStepIndex()));
+        rt.step();
+        held = done();
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    rt.render();
+    return held;
+}
+
+}  // namespace e2e
