@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
 #include "utils/Round.h"
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -37,12 +38,22 @@ std::optional<double> finiteNumber(const std::string& text) {
     return n;
 }
 
-// The write's completion answers `ok` on success and `failed` on failure.
-void write(const std::string& key, double value, std::function<void(bool)> done) {
-    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+// Writes one field. The caller, who may have given no callback, hears true once the write succeeds
+// and `onFailure` when it fails.
+void write(const std::string& key, const std::string& value, LM_UserDB::Done callback,
+           bool onFailure = false) {
     db().updateUserData(
-        key, decimal(value), [shared](const ServerValue&) { (*shared)(true); },
-        [shared](const ServerValue&, const ServerValue&) { (*shared)(false); });
+        key, value,
+        [callback](const ServerValue&) {
+            if (callback) callback(true);
+        },
+        [callback, onFailure](const ServerValue&, const ServerValue&) {
+            if (callback) callback(onFailure);
+        });
+}
+
+void write(const std::string& key, double value, LM_UserDB::Done callback, bool onFailure = false) {
+    write(key, decimal(value), std::move(callback), onFailure);
 }
 
 }  // namespace
@@ -78,15 +89,11 @@ void LM_UserDB::saveHighScore(double score, Done callback) {
 }
 
 void LM_UserDB::saveCoinXP(double change, Done callback) {
-    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), [callback](bool) {
-        if (callback) callback(true);
-    });
+    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), true);
 }
 
 void LM_UserDB::saveXP(double total, Done callback) {
-    write(F::FIELD_xp, total, [callback](bool) {
-        if (callback) callback(true);
-    });
+    write(F::FIELD_xp, total, std::move(callback), true);
 }
 
 void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback) {
@@ -117,25 +124,18 @@ void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeD
 }
 
 void LM_UserDB::saveUpgradeEventPet(Done callback) {
-    auto answer = [callback](bool ok) {
-        if (callback) callback(ok);
-    };
     std::string pets = db().getDataByField(F::FIELD_pet).asText();
     if (pets.size() < 7) pets.resize(7, '0');
     if (pets[EVENT_PET] != '0') {
-        answer(true);
+        if (callback) callback(true);
         return;
     }
     pets[EVENT_PET] = '1';
-    db().updateUserData(
-        F::FIELD_pet, pets, [answer](const ServerValue&) { answer(true); },
-        [answer](const ServerValue&, const ServerValue&) { answer(false); });
+    write(F::FIELD_pet, pets, std::move(callback));
 }
 
 void LM_UserDB::levelUPAddCash(Done callback) {
-    write(F::FIELD_cash, cached(F::FIELD_cash) + 1, [callback](bool ok) {
-        if (callback) callback(ok);
-    });
+    write(F::FIELD_cash, cached(F::FIELD_cash) + 1, std::move(callback));
 }
 
 void LM_UserDB::useCashBuyItem(double price, Done callback) {
@@ -144,17 +144,13 @@ void LM_UserDB::useCashBuyItem(double price, Done callback) {
         if (callback) callback(false);
         return;
     }
-    write(F::FIELD_cash, rest, [callback](bool ok) {
-        if (callback) callback(ok);
-    });
+    write(F::FIELD_cash, rest, std::move(callback));
 }
 
 void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& source,
                            const std::string& detail) {
     if (amount >= CASH_CREDIT_CAP) amount = CASH_CREDIT_CAP;
-    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, [callback](bool ok) {
-        if (callback) callback(ok);
-    });
+    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, std::move(callback));
     if (!source.empty() && !detail.empty()) db().updateAddData(F::FIELD_add_cash, source + "-" + detail);
 }
 
@@ -163,14 +159,7 @@ void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& sour
 LifeData LM_UserDB::parseLife(const std::string* field, double now) {
     const LifeData fallback{5, "0", now};
     if (!field) return fallback;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = field->find(':', start);
-        parts.push_back(field->substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
+    const std::vector<std::string> parts = UTIL::split(*field, ':');
     if (parts.size() != 3) return fallback;
     auto lives = finiteNumber(parts[0]);
     auto time = finiteNumber(parts[2]);
@@ -211,15 +200,7 @@ LifeData LM_UserDB::getLifeData() const {
 }
 
 void LM_UserDB::saveLife(double lives, const std::string& item, double time, Done callback) {
-    const LifeData life{lives, item, time};
-    db().updateUserData(
-        F::FIELD_life, life.toField(),
-        [callback](const ServerValue&) {
-            if (callback) callback(true);
-        },
-        [callback](const ServerValue&, const ServerValue&) {
-            if (callback) callback(false);
-        });
+    write(F::FIELD_life, LifeData{lives, item, time}.toField(), std::move(callback));
     if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
 }
 

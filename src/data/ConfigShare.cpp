@@ -1,14 +1,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
+#include "DataDB/amf/ServerValue.h"
 #include "data/Config.h"
+#include "data/GameTimeManger.h"
 #include "data/SoundManager.h"
 #include "engine/DebugLog.h"
 #include "engine/device/Analytics.h"
 #include "engine/device/UrlEncoding.h"
 #include "engine/device/UrlOpener.h"
 #include "pages/alertWin/AlertText.h"
+#include "utils/Round.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -136,6 +141,31 @@ void Config::stopSession() {
 
 void Config::sendPage(const std::string& path) {
     if (tracker_) tracker_->pageView(path);
+}
+
+std::string Config::analyticsTimeOfDay() const {
+    const double now = gameTimeManger ? gameTimeManger->getNowTime() : GAME_START_TIME;
+    const auto seconds = static_cast<std::time_t>(std::floor(now / 1000));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string Config::gameStartLabel() const {
+    return std::to_string(VERSION) + "-" + analyticsTimeOfDay();
+}
+
+double Config::summaryCoins(double coins) {
+    const double step = coins < 200 ? 50 : 100;
+    return roundHalfUp(coins / step) * step;
+}
+
+std::string Config::gameSummaryLabel(int clearCount, double coins, double score) const {
+    return analyticsTimeOfDay() + "-clear:" + std::to_string(clearCount) +
+           "-coin:" + ServerValue(summaryCoins(coins)).asText() + "-item:" + useItemData +
+           "-score:" + ServerValue(roundHalfUp(score)).asText();
 }
 
 void Config::sendEvent(const std::string& category, const std::string& action, const std::string& label) {

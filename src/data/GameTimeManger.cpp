@@ -91,6 +91,12 @@ void GameTimeManger::attach(std::shared_ptr<engine::Timer>& timer, std::int64_t 
     timer->start();
 }
 
+void GameTimeManger::detach(const std::shared_ptr<engine::Timer>& timer) {
+    if (!timer) return;
+    timer->clearOnTick();
+    timer->stop();
+}
+
 // A copy runs, so a receiver may remove or replace itself.
 void GameTimeManger::onRankTick() {
     if (Reciever reciever = rankTimeReciever) reciever(getRemainRanking());
@@ -108,9 +114,7 @@ void GameTimeManger::addRankTimeReciever(Reciever reciever) {
 
 void GameTimeManger::removeRankTimeReciever() {
     rankTimeReciever = nullptr;
-    if (!timeCheck) return;
-    timeCheck->clearOnTick();
-    timeCheck->stop();
+    detach(timeCheck);
 }
 
 void GameTimeManger::addEnergyTimeReciever(Reciever reciever) {
@@ -121,19 +125,12 @@ void GameTimeManger::addEnergyTimeReciever(Reciever reciever) {
 
 void GameTimeManger::removeEnergyTimeReciever() {
     energyTimeReciever = nullptr;
-    if (!energyTimeCheck) return;
-    energyTimeCheck->clearOnTick();
-    energyTimeCheck->stop();
+    detach(energyTimeCheck);
 }
 
 void GameTimeManger::pauseGame() {
-    auto halt = [](const std::shared_ptr<engine::Timer>& timer) {
-        if (!timer) return;
-        timer->clearOnTick();
-        timer->stop();
-    };
-    if (rankTimeReciever) halt(timeCheck);
-    if (energyTimeReciever) halt(energyTimeCheck);
+    if (rankTimeReciever) detach(timeCheck);
+    if (energyTimeReciever) detach(energyTimeCheck);
 }
 
 void GameTimeManger::resumeGame() {

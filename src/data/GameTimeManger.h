@@ -82,6 +82,7 @@ public:
 
 private:
     void attach(std::shared_ptr<engine::Timer>& timer, std::int64_t periodMs, std::function<void()> tick);
+    static void detach(const std::shared_ptr<engine::Timer>& timer);
     void onRankTick();
     void onEnergyTick();
 

@@ -1,7 +1,6 @@
 #include "data/UserLocalDataManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "DataDB/amf/UserDB.h"
@@ -43,10 +42,6 @@ std::shared_ptr<engine::KeyValueStore> openFileStore(std::vector<std::string>& s
                      file.string().c_str(), fresh ? "a new one begun" : "its last good copy is used");
     }
     return store;
-}
-
-bool isSign(const std::optional<json>& value) {
-    return value && value->is_number_integer() && (*value == 1 || *value == -1);
 }
 
 const std::string* textField(const json& record, const char* key) {
@@ -134,7 +129,7 @@ bool UserLocalDataManager::validUserID(const std::string& id) {
     // The login form keeps no space, control character or ASCII punctuation in a name.
     return std::none_of(id.begin(), id.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f || (u < 0x80 && std::ispunct(u));
+        return u < 0x20 || u == 0x7f || UTIL::isSpecial(c);
     });
 }
 
@@ -165,27 +160,34 @@ void UserLocalDataManager::setUserID(const std::string& name) {
     flush();
 }
 
+// A sound switch: 1 on, -1 off; anything else stored reads as on.
+int UserLocalDataManager::soundSwitch(const char* key) const {
+    auto value = store_->get(key);
+    return value && value->is_number_integer() && (*value == 1 || *value == -1) ? value->get<int>() : 1;
+}
+
+void UserLocalDataManager::setSoundSwitch(const char* key, int value) {
+    store_->set(key, value);
+    flush();
+}
+
 int UserLocalDataManager::getBgSound() const {
-    auto value = store_->get(PLAY_BG);
-    return isSign(value) ? value->get<int>() : 1;
+    return soundSwitch(PLAY_BG);
 }
-
 int UserLocalDataManager::getEffectSound() const {
-    auto value = store_->get(PLAY_EFFECT);
-    return isSign(value) ? value->get<int>() : 1;
+    return soundSwitch(PLAY_EFFECT);
 }
-
 void UserLocalDataManager::setOnBgSound() {
-    store_->set(PLAY_BG, 1), flush();
+    setSoundSwitch(PLAY_BG, 1);
 }
 void UserLocalDataManager::setOffBgSound() {
-    store_->set(PLAY_BG, -1), flush();
+    setSoundSwitch(PLAY_BG, -1);
 }
 void UserLocalDataManager::setOnEffectSound() {
-    store_->set(PLAY_EFFECT, 1), flush();
+    setSoundSwitch(PLAY_EFFECT, 1);
 }
 void UserLocalDataManager::setOffEffectSound() {
-    store_->set(PLAY_EFFECT, -1), flush();
+    setSoundSwitch(PLAY_EFFECT, -1);
 }
 
 bool UserLocalDataManager::getFirst() {

@@ -75,6 +75,8 @@ private:
     using Box = std::vector<nlohmann::json>;
 
     void flush();
+    int soundSwitch(const char* key) const;
+    void setSoundSwitch(const char* key, int value);
     std::optional<Box> box() const;
     void storeBox(const Box& box);
     void forgetMergedWhenEmptied();

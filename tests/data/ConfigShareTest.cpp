@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Config.h"
+#include "data/GameTimeManger.h"
 #include "engine/device/Analytics.h"
 #include "engine/device/UrlOpener.h"
+#include "engine/runtime/Clock.h"
 
 namespace {
 
@@ -193,3 +198,38 @@ TEST_F(ConfigShareTest, AnalyticsCallsReachTheTrackerInOrder) {
 }
 
 }  // namespace
+
+// The labels read the game clock in the local zone, whatever the device's calendar says.
+TEST_F(ConfigShareTest, EventLabelsCarryTheGameClocksLocalTimeOfDay) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "Asia/Seoul", 1);
+    tzset();
+
+    auto ms = std::make_shared<engine::ManualClock>(5000);
+    {
+        GameTimeManger clock(ms, [](std::int64_t) { return std::shared_ptr<engine::Timer>(); });
+        Config::GAME_START_TIME = 1718001017000.0 + 250 - 5000;  // 10 June 2024, 15:30:17.25 in Seoul
+        config().gameTimeManger = &clock;
+        config().setStartItems({true, false, false, false, false, false, false});
+
+        EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:17");
+        EXPECT_EQ(config().gameStartLabel(), "1646-15:30:17");
+        EXPECT_EQ(config().gameSummaryLabel(3, 230, 980),
+                  "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980");
+        ms->advance(750);
+        EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:18");
+    }
+
+    const std::pair<double, double> coins[] = {{0, 0},     {24, 0},    {25, 50},   {174, 150}, {175, 200},
+                                               {199, 200}, {200, 200}, {249, 200}, {250, 300}, {1049, 1000}};
+    for (const auto& [won, shown] : coins)
+        EXPECT_EQ(Config::summaryCoins(won), shown) << won;
+
+    if (old) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
