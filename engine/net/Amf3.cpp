@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "engine/net/AmfCodec.h"
 
 namespace engine::amf::detail {
@@ -26,12 +24,6 @@ enum Marker : std::uint8_t {
     kVectorObject = 0x10,
     kDictionary = 0x11,
 };
-
-std::string hex(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", v);
-    return buf;
-}
 
 }  // namespace
 
