@@ -15,7 +15,9 @@ DBManager& DBManager::_ins() {
     return *instance();
 }
 
-void DBManager::destroy() { instance().reset(); }
+void DBManager::destroy() {
+    instance().reset();
+}
 
 std::string DBManager::getField(const std::string& key) const {
     return fieldReader_ ? fieldReader_(key) : std::string();

@@ -10,7 +10,9 @@ MonsterDB::MonsterDB() {
     }
 }
 
-void MonsterDB::updateMonsters() { updateMonsters(DBManager::_ins().getField("pet")); }
+void MonsterDB::updateMonsters() {
+    updateMonsters(DBManager::_ins().getField("pet"));
+}
 
 void MonsterDB::updateMonsters(const std::string& petField) {
     for (size_t i = 0; i < monsters_.size(); ++i) {

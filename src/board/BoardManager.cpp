@@ -15,7 +15,9 @@ BoardManager& BoardManager::_ins() {
     return *instance();
 }
 
-void BoardManager::destroy() { instance().reset(); }
+void BoardManager::destroy() {
+    instance().reset();
+}
 
 BoardManager::~BoardManager() {
     if (boardData) boardData->boardView = nullptr;

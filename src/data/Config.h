@@ -35,6 +35,12 @@ class ShopLM;
 class Top100;
 class UserLocalDataManager;
 
+namespace engine {
+class Button;
+class SubTexture;
+struct DropShadow;
+}  // namespace engine
+
 // The one global context: board constants, shared flags and settings, the registry through which
 // screens, HUD pieces and managers reach each other, the start-item effects of the next game, and the
 // glue between the play data and the HUD. Config owns rivalData and top100Data; every other registry
@@ -143,6 +149,17 @@ public:
     static constexpr int START_ITEM_NUM = 7;  // the seventh is the pack of all effects
     // Writes every effect from the item screen's toggles.
     void setStartItems(const std::array<bool, START_ITEM_NUM>& toggles);
+
+    // Buttons and text shadows of the screens (ConfigDisplay.cpp)
+
+    // A button of the texture at (x, y), scaled in both directions; while pressed its picture is scaled
+    // by pressFactor. It is returned disabled: the screen enables it when it shows.
+    static std::shared_ptr<engine::Button> getScaleButton(std::shared_ptr<engine::SubTexture> texture, double x,
+                                                          double y, double scale, double pressFactor = 1);
+    // The text shadow of most labels: black at 0.8, 45 degrees, blurred by its distance.
+    static std::vector<engine::DropShadow> getBitmapFilter(double distance = 2, bool inner = false);
+    // The two shadows of window titles: a dark inner one and a light rim below.
+    static std::vector<engine::DropShadow> getBitmapTitleFilter();
 
     // Sound shortcuts
     void playSound(const std::string& name);

@@ -8,6 +8,7 @@
 #include "engine/device/Analytics.h"
 #include "engine/device/UrlEncoding.h"
 #include "engine/device/UrlOpener.h"
+#include "pages/alertWin/AlertText.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -15,13 +16,9 @@ namespace {
 const std::string STARTER_CODE = "\"탈로우핀치\"";
 const std::string APP_NAME = "쿠밍타일몹";
 
-// The LINE invitation after the user id: the alert text "lineMessage" with the two store addresses.
-std::string lineMessage(const ShareSettings& share) {
-    const std::string head =
-        "님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n"
-        "신개념 액션 퍼즐 쿠밍 타일몹~!! (스타터코드로 ";
-    return head + STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> " + share.webStoreUrl +
-           "\n게임정보\n> " + share.gameInfoUrl;
+// The LINE invitation after the user id: the alert text "lineMessage", ending with the two store addresses.
+std::string lineMessage() {
+    return AlertText::getInstance().getText(AlertText::LINEMESSAGE);
 }
 
 // The level text as a whole number held between 2 and 50; a text that is not one reads as 2.
@@ -59,7 +56,7 @@ std::string Config::kakaoLinkAddress() const {
 }
 
 std::string Config::lineAddress() const {
-    return "line://msg/text/" + engine::encodeURI(shareUserID() + lineMessage(share));
+    return "line://msg/text/" + engine::encodeURI(shareUserID() + lineMessage());
 }
 
 std::string Config::storyLevelUpAddress(const std::string& level) const {

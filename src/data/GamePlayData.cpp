@@ -10,7 +10,8 @@
 
 GamePlayData::GamePlayData() {
     std::vector<double> depths;
-    for (int i = 0; i < COMBO_LEVELS; ++i) depths.push_back(comboThreshold(i));
+    for (int i = 0; i < COMBO_LEVELS; ++i)
+        depths.push_back(comboThreshold(i));
     comboDepths_.push_back(depths);
     for (const char* l : magicTypes) {
         gainMagic_[l] = -1;
@@ -33,7 +34,8 @@ void GamePlayData::startInit() {
     clearBoss = false;
     replayCount = 1;
     usePrice.clear();
-    for (const char* k : {"pet", "item1", "item2", "item3", "item4", "item5", "item6", "item7"}) usePrice[k] = 0;
+    for (const char* k : {"pet", "item1", "item2", "item3", "item4", "item5", "item6", "item7"})
+        usePrice[k] = 0;
     selectedMonster();
 }
 
@@ -101,7 +103,8 @@ void GamePlayData::useMagic(const std::string& letter) {
 void GamePlayData::calcComboRate() {
     const std::vector<double>& t = comboDepths_[static_cast<size_t>(comboDepthsNowIndex_)];
     int level = 0;
-    for (int i = 0; i < COMBO_LEVELS && comboCount >= t[static_cast<size_t>(i)]; ++i) level = i;
+    for (int i = 0; i < COMBO_LEVELS && comboCount >= t[static_cast<size_t>(i)]; ++i)
+        level = i;
     comboScore = level;
     comboRate = level == 0 ? 1 : level;
     if (level >= COMBO_LEVELS - 1) {
@@ -140,7 +143,9 @@ void GamePlayData::addClearScore(double v) {
     score += d;
 }
 
-double GamePlayData::getScore() { return roundHalfUp(score); }
+double GamePlayData::getScore() {
+    return roundHalfUp(score);
+}
 
 void GamePlayData::addCoin(double n) {
     coin += n;
@@ -154,7 +159,8 @@ void GamePlayData::setItemUsePrice(const std::string& name, double price) {
 
 GamePlayData::ItemUse GamePlayData::getItemUseEnable() const {
     ItemUse r;
-    for (const auto& [name, price] : usePrice) r.sumPrice += price;
+    for (const auto& [name, price] : usePrice)
+        r.sumPrice += price;
     r.remainCoin = DBManager::_ins().getNumberField("coin") - r.sumPrice;
     r.isEnable = r.remainCoin >= 0;
     return r;

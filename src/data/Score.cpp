@@ -10,15 +10,18 @@
 namespace {
 std::array<double, 56> makeAttackPower() {
     std::array<double, 56> t{0, 3, 4, 6, 9, 12, 15, 20, 30, 40, 60};
-    for (size_t n = 11; n <= 50; ++n) t[n] = 30;
+    for (size_t n = 11; n <= 50; ++n)
+        t[n] = 30;
     const double tail[] = {33.5, 34.15, 34.8, 35.45, 36.1};
-    for (size_t n = 51; n <= 55; ++n) t[n] = tail[n - 51];
+    for (size_t n = 51; n <= 55; ++n)
+        t[n] = tail[n - 51];
     return t;
 }
 
 std::array<double, 81> makeAttackClearScore() {
     std::array<double, 81> t{};
-    for (size_t life = 1; life <= 80; ++life) t[life] = 10 + 15 * static_cast<double>(life - 1);
+    for (size_t life = 1; life <= 80; ++life)
+        t[life] = 10 + 15 * static_cast<double>(life - 1);
     return t;
 }
 }  // namespace
@@ -41,7 +44,9 @@ size_t Score::capIndex(double v, int cap) {
     return static_cast<size_t>(std::min(std::floor(v), static_cast<double>(cap)));
 }
 
-double Score::petFactor(int pet) { return monPower[static_cast<size_t>(std::clamp(pet, 0, 6))]; }
+double Score::petFactor(int pet) {
+    return monPower[static_cast<size_t>(std::clamp(pet, 0, 6))];
+}
 
 double Score::attackPowerOf(double n, int pet, double lvflower, double comboRate, double powerRate) {
     double bonus = (lvflower + 1) * 0.1;
@@ -55,12 +60,14 @@ double Score::attackClearScoreOf(double life, int pet) {
     return attackClearScore[capIndex(life, maxAttackClearScoreNum)] * petFactor(pet);
 }
 
-double Score::getAttackScore(double n) const { return attackScore[capIndex(n, maxAttackScoreNum)]; }
+double Score::getAttackScore(double n) const {
+    return attackScore[capIndex(n, maxAttackScoreNum)];
+}
 
 double Score::getAttackPower(double n) const {
     Config& cfg = Config::_ins();
-    return attackPowerOf(n, cfg.monsterIndex, DBManager::_ins().getNumberField("lvflower"), cfg.getComboRate(),
-                         cfg.powerRate);
+    return attackPowerOf(n, cfg.monsterIndex, DBManager::_ins().getNumberField("lvflower"),
+                         cfg.getComboRate(), cfg.powerRate);
 }
 
 double Score::getAttackClearScore(double life) const {

@@ -31,7 +31,8 @@ protected:
         rows.push_back({"m1", "m1", "m1", "m1", "m1", "m1", "m1", "m1"});
         for (int y = 3; y < 10; ++y) {
             std::vector<std::string> row;
-            for (int x = 0; x < 8; ++x) row.push_back((x + y) % 2 ? "B" : "C");
+            for (int x = 0; x < 8; ++x)
+                row.push_back((x + y) % 2 ? "B" : "C");
             rows.push_back(row);
         }
         return rows;
@@ -58,6 +59,7 @@ protected:
 
 inline std::vector<BlockPos> cells(std::initializer_list<std::pair<int, int>> list) {
     std::vector<BlockPos> out;
-    for (auto [x, y] : list) out.push_back({x, y});
+    for (auto [x, y] : list)
+        out.push_back({x, y});
     return out;
 }

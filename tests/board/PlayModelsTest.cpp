@@ -9,7 +9,9 @@
 
 namespace {
 
-std::int64_t frameMs(std::int64_t f) { return f * 1000 / 60; }
+std::int64_t frameMs(std::int64_t f) {
+    return f * 1000 / 60;
+}
 
 class PlayModelsTest : public ::testing::Test {
 protected:
@@ -37,7 +39,8 @@ TEST_F(PlayModelsTest, ClockRunsOutOnItsFrame3600) {
         clock.startTimer();
         EXPECT_TRUE(gamming);
         clock.onTimeOver = [&] { overAt = clock.loopCalls(); };
-        for (std::int64_t f = f0 + 1; f <= f0 + 3700 && overAt < 0; ++f) runFrame(f);
+        for (std::int64_t f = f0 + 1; f <= f0 + 3700 && overAt < 0; ++f)
+            runFrame(f);
         EXPECT_EQ(overAt, 3600) << f0;
         EXPECT_FALSE(gamming);
         EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
@@ -47,7 +50,8 @@ TEST_F(PlayModelsTest, ClockRunsOutOnItsFrame3600) {
 TEST_F(PlayModelsTest, PausesAndWaitsAreNotCounted) {
     GameClock clock(time);
     clock.startTimer();
-    for (int f = 1; f <= 60; ++f) runFrame(f);
+    for (int f = 1; f <= 60; ++f)
+        runFrame(f);
     GameLoopManager::_ins().pause();
     time.advanceTo(frameMs(660));
     GameLoopManager::_ins().resume();
@@ -85,12 +89,26 @@ TEST_F(PlayModelsTest, BonusSeconds) {
 TEST_F(PlayModelsTest, ExtraTimeAfterTimeOver) {
     GameClock clock(time);
     clock.startTimer();
-    for (int f = 1; f <= 3600; ++f) runFrame(f);
+    for (int f = 1; f <= 3600; ++f)
+        runFrame(f);
     ASSERT_TRUE(clock.timeOver());
     clock.addExtraTime(15);
     EXPECT_EQ(clock.remainingMs(), 15000);
     EXPECT_TRUE(GameLoopManager::_ins().hasUnit(&clock));
     EXPECT_FALSE(clock.timeOver());
+}
+
+TEST_F(PlayModelsTest, WaveChangeAfterTimeOverDoesNotRestartTheClock) {
+    GameClock clock(time);
+    clock.startTimer();
+    for (int f = 1; f <= 3600; ++f)
+        runFrame(f);
+    ASSERT_TRUE(clock.timeOver());
+    clock.waitStart();
+    time.advanceTo(frameMs(3640));
+    clock.waitEnd();
+    EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
+    EXPECT_FALSE(clock.running());
 }
 
 TEST_F(PlayModelsTest, FireRunsOutAfter240CountedFrames) {
@@ -101,12 +119,15 @@ TEST_F(PlayModelsTest, FireRunsOutAfter240CountedFrames) {
     fire.onRunOut = [&] { ++runOuts; };
     fire.start(1);
     int f = 1;
-    for (; f <= 100; ++f) runFrame(f);
+    for (; f <= 100; ++f)
+        runFrame(f);
     gamming = false;
-    for (; f <= 150; ++f) runFrame(f);
+    for (; f <= 150; ++f)
+        runFrame(f);
     EXPECT_EQ(fire.frame(), 100);
     gamming = true;
-    for (; f <= 289; ++f) runFrame(f);
+    for (; f <= 289; ++f)
+        runFrame(f);
     EXPECT_TRUE(fire.running());
     EXPECT_EQ(fire.frame(), 239);
     runFrame(f);
@@ -118,7 +139,8 @@ TEST_F(PlayModelsTest, FireRunsOutAfter240CountedFrames) {
 TEST_F(PlayModelsTest, FireGivesBackOnlyAboveTwenty) {
     FireTimer fire;
     fire.start(2);
-    for (int f = 1; f <= 20; ++f) runFrame(f);
+    for (int f = 1; f <= 20; ++f)
+        runFrame(f);
     fire.giveBack();
     EXPECT_EQ(fire.frame(), 20);
     runFrame(21);
@@ -153,7 +175,8 @@ TEST_F(PlayModelsTest, WaveChangeTiming) {
 TEST_F(PlayModelsTest, CoinsAreCreditedOnceEach) {
     double credited = 0;
     CoinFlights coins(time, [&](double v) { credited += v; });
-    for (int i = 0; i < 50; ++i) coins.viewCoin();
+    for (int i = 0; i < 50; ++i)
+        coins.viewCoin();
     EXPECT_EQ(coins.inFlight(), 48);
     EXPECT_EQ(credited, 2);  // no free sprite: credited at once
     time.advanceTo(200);

@@ -67,14 +67,17 @@ TEST_F(SearchTest, FireLightLines) {
         SearchResult r = world->board().checkSame(1, c.tapRow);
         // Every basic cell of column 1 (rows 3 to 9) and of the taken rows, each once.
         std::set<std::pair<int, int>> got;
-        for (const BlockPos& p : r.allBlock) EXPECT_TRUE(got.insert({p.x, p.y}).second);
-        for (int y = 3; y < 10; ++y) EXPECT_TRUE(got.count({1, y})) << c.pet << " row " << y;
+        for (const BlockPos& p : r.allBlock)
+            EXPECT_TRUE(got.insert({p.x, p.y}).second);
+        for (int y = 3; y < 10; ++y)
+            EXPECT_TRUE(got.count({1, y})) << c.pet << " row " << y;
         for (int dy = 0; dy < 3; ++dy) {
             bool taken = dy < c.rowsTaken;
             EXPECT_EQ(got.count({6, c.tapRow + dy}) == 1, taken) << c.pet << " " << c.tapRow << " +" << dy;
         }
         EXPECT_FALSE(got.count({5, 3}));
-        for (int x = 0; x < 8; ++x) EXPECT_FALSE(got.count({x, 2}));
+        for (int x = 0; x < 8; ++x)
+            EXPECT_FALSE(got.count({x, 2}));
     }
 }
 
@@ -83,7 +86,8 @@ TEST_F(SearchTest, BoomInTheCorner) {
     SearchResult r = world->board().checkBoom(0, 3);
     EXPECT_EQ(r.allBlock, cells({{1, 3}, {0, 4}, {1, 4}, {2, 3}, {0, 5}, {2, 4}, {1, 5}, {0, 3}}));
     Rows all = quietBoard();
-    for (int y = 0; y < 3; ++y) all[y] = {"B", "C", "B", "C", "B", "C", "B", "C"};
+    for (int y = 0; y < 3; ++y)
+        all[y] = {"B", "C", "B", "C", "B", "C", "B", "C"};
     start(0, all);
     r = world->board().checkBoom(0, 0);
     EXPECT_EQ(r.allBlock, cells({{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 1}, {1, 2}, {0, 0}}));
@@ -95,8 +99,8 @@ TEST_F(SearchTest, CrossByLevel) {
         int pet;  // cross level 1 (pet 0), 2 (pet 2), 3 (pet 1)
         int row;
         int num;
-    } cases[] = {{0, 5, 7 + 8 + 1}, {2, 5, 7 + 16 + 1}, {1, 5, 7 + 24 + 1},
-                 {1, 8, 7 + 16 + 1}, {1, 9, 7 + 8 + 1}};
+    } cases[] = {
+        {0, 5, 7 + 8 + 1}, {2, 5, 7 + 16 + 1}, {1, 5, 7 + 24 + 1}, {1, 8, 7 + 16 + 1}, {1, 9, 7 + 8 + 1}};
     for (const Case& c : cases) {
         start(c.pet, quietBoard());
         SearchResult r = world->board().checkCross(4, c.row);
@@ -125,7 +129,8 @@ TEST_F(SearchTest, SameColour) {
     EXPECT_EQ(r.allBlock.front(), (BlockPos{0, 4}));  // B dominant: the C cells are taken
 
     Rows one = quietBoard();
-    for (int y = 3; y < 10; ++y) one[y] = {"D", "D", "D", "D", "D", "D", "D", "D"};
+    for (int y = 3; y < 10; ++y)
+        one[y] = {"D", "D", "D", "D", "D", "D", "D", "D"};
     one[9][0] = "iC";
     start(4, one);
     r = world->board().checkSameColor(0, 9);
@@ -134,13 +139,15 @@ TEST_F(SearchTest, SameColour) {
 
 TEST_F(SearchTest, SortAndRowClearAndBossClear) {
     Rows rows = quietBoard();
-    for (int y = 3; y < 10; ++y) rows[y] = {"A", "B", "C", "D", "E", "A", "B", "C"};
+    for (int y = 3; y < 10; ++y)
+        rows[y] = {"A", "B", "C", "D", "E", "A", "B", "C"};
     rows[6][0] = "iD";
     start(4, rows);
     EXPECT_FALSE(world->board().checkSortItem(0, 6).enableClear);
 
     start(0, quietBoard());
-    for (int x = 0; x < 8; ++x) slotAt(x, 2).life = 0;  // row 2 already dead
+    for (int x = 0; x < 8; ++x)
+        slotAt(x, 2).life = 0;  // row 2 already dead
     SearchResult r = world->board().useClearItem(3, 6);
     EXPECT_TRUE(logged("itemEffect 5 0,1"));
     ASSERT_EQ(r.targetClear.size(), 6u);  // row 1 without its two boss cells

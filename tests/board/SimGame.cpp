@@ -13,9 +13,15 @@ namespace {
 constexpr int W = 8;
 constexpr int H = 10;
 
-bool isMonster(const std::string& c) { return c.find("em_") != std::string::npos; }
-bool isItem(const std::string& c) { return c.find("item") != std::string::npos; }
-bool isBasic(const std::string& c) { return c.size() == 1 && c[0] >= 'A' && c[0] <= 'E'; }
+bool isMonster(const std::string& c) {
+    return c.find("em_") != std::string::npos;
+}
+bool isItem(const std::string& c) {
+    return c.find("item") != std::string::npos;
+}
+bool isBasic(const std::string& c) {
+    return c.size() == 1 && c[0] >= 'A' && c[0] <= 'E';
+}
 
 void mix(std::uint64_t& h, const std::string& s) {
     for (char c : s) {
@@ -36,10 +42,10 @@ std::string num(double v) {
 
 std::string SimGame::Summary::str() const {
     std::ostringstream o;
-    o << "score=" << score << " coin=" << coin << " clearCount=" << clearCount << " clearLineNum=" << clearLineNum
-      << " clearBoss=" << clearBoss << " turns=" << turns << " misses=" << misses << " shields=" << shieldsLeft
-      << " waves=" << waveChanges << " frames=" << frames << std::hex << " grid=" << gridHash
-      << " rules=" << ruleHash;
+    o << "score=" << score << " coin=" << coin << " clearCount=" << clearCount
+      << " clearLineNum=" << clearLineNum << " clearBoss=" << clearBoss << " turns=" << turns
+      << " misses=" << misses << " shields=" << shieldsLeft << " waves=" << waveChanges
+      << " frames=" << frames << std::hex << " grid=" << gridHash << " rules=" << ruleHash;
     return o.str();
 }
 
@@ -57,7 +63,8 @@ void SimGame::begin() {
     w.config().setStartItems(setup_.items);
     w.newGame(setup_.pet, false);
     if (setup_.onStart) setup_.onStart(*this);
-    while (w.frame() < setup_.startFrame) w.runFrame();
+    while (w.frame() < setup_.startFrame)
+        w.runFrame();
     w.time.setNow(w.frameMs(w.frame()));
     w.clock->startTimer(w.config().startAddTime);
     check("start");
@@ -65,7 +72,8 @@ void SimGame::begin() {
 
 SimGame::Summary SimGame::run(std::int64_t maxFrames) {
     begin();
-    while (!over && failure.empty() && world_->frame() < maxFrames) step();
+    while (!over && failure.empty() && world_->frame() < maxFrames)
+        step();
     finish();
     return summary;
 }
@@ -97,16 +105,28 @@ void SimGame::step() {
         std::string rec = std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.removeType + " " +
                           std::to_string(t.cells) + " d" + num(t.d) + " k" + std::to_string(t.report.kills) +
                           " S" + num(t.report.bossS) + " T" + num(t.report.bossT) + " c" + num(t.comboAfter);
-        for (const auto& h : t.report.hits) rec += " " + std::to_string(h.n) + ":" + num(h.damage);
-        for (const auto& c : t.report.newCodes) rec += c;
+        for (const auto& h : t.report.hits)
+            rec += " " + std::to_string(h.n) + ":" + num(h.damage);
+        for (const auto& c : t.report.newCodes)
+            rec += c;
         mix(ruleHash_, rec);
         turns_.push_back(t);
+        // The combo moves only by turns whose runs reach a monster (fire mode may start at a threshold).
+        bool run =
+            std::any_of(t.report.hits.begin(), t.report.hits.end(), [](const auto& h) { return h.n > 0; });
+        if (t.comboAfter != t.comboBefore + (run ? 1 : 0))
+            fail("the combo moved without a run, or not with one", "turn");
         check("turn");
     } else {
         check("frame");
     }
+    // The time-over window stays open for its frames while the loop runs on, then either sells the
+    // extension once or ends the game.
     if (w.timeOvers > timeOversSeen_) {
         timeOversSeen_ = w.timeOvers;
+        windowLeft_ = setup_.timeOverWindowFrames + 1;
+    }
+    if (windowLeft_ > 0 && --windowLeft_ == 0) {
         if (setup_.buyExtension && w.play().replayCount == 1) {
             w.play().replayCount = 0;
             w.clock->addExtraTime(15);
@@ -131,7 +151,8 @@ void SimGame::finish() {
     if (failure.empty() && w.coins->launched() != w.coins->credited()) {
         fail("coins launched " + num(w.coins->launched()) + " credited " + num(w.coins->credited()), "end");
     }
-    if (failure.empty() && w.play().coin != w.coins->credited()) fail("coin field differs from credits", "end");
+    if (failure.empty() && w.play().coin != w.coins->credited())
+        fail("coin field differs from credits", "end");
     if (failure.empty() && Config::GAMMING) fail("GAMMING after the end", "end");
     summary.score = w.play().score;
     summary.coin = w.play().coin;
@@ -145,7 +166,8 @@ void SimGame::finish() {
     summary.frames = w.frame();
     std::uint64_t g = 1469598103934665603ull;
     for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) mix(g, w.code(x, y));
+        for (int x = 0; x < W; ++x)
+            mix(g, w.code(x, y));
     }
     summary.gridHash = g;
     summary.logHash = w.logHash();
@@ -171,10 +193,14 @@ void SimGame::tap(int x, int y) {
     w.tap(x, y);
 
     bool removing = w.view().isRemoving();
+    if (open && code == "itemD" && !removing && w.code(x, y) != "itemD")
+        fail("a sort item that did nothing went away", "tap");
     bool noOp = !open || !onBoard || isMonster(code) || code == "Z" || (gem >= 0 && !ready);
     if (noOp) {
-        if (removing != wasRemoving || w.config().defenceNum != shieldsBefore || w.play().comboCount != comboBefore)
-            fail("a tap that must do nothing changed the game at " + std::to_string(x) + "," + std::to_string(y),
+        if (removing != wasRemoving || w.config().defenceNum != shieldsBefore ||
+            w.play().comboCount != comboBefore)
+            fail("a tap that must do nothing changed the game at " + std::to_string(x) + "," +
+                     std::to_string(y),
                  "tap");
         if (!open && w.view().ix != ixBefore) fail("a refused tap moved the removal centre", "tap");
         return;
@@ -183,20 +209,26 @@ void SimGame::tap(int x, int y) {
         ++misses;
         std::string what = shieldsBefore > 0 ? (removing ? "shield-item" : "shield") : "miss";
         tapLog.push_back(what + " combo " + num(comboBefore) + "->" + num(w.play().comboCount));
-        if (shieldsBefore > 0 && w.play().comboCount != comboBefore) fail("a shield changed the combo", "tap");
-        if (shieldsBefore > 0 && w.config().defenceNum != shieldsBefore - 1) fail("a shield was not spent", "tap");
+        if (shieldsBefore > 0 && w.play().comboCount != comboBefore)
+            fail("a shield changed the combo", "tap");
+        if (shieldsBefore > 0 && w.config().defenceNum != shieldsBefore - 1)
+            fail("a shield was not spent", "tap");
         if (shieldsBefore == 0 && !fireBefore) {
             // Hint mode: exactly the blocks of groups of 1 or 2 are dark.
             std::set<int> dark, lone;
             for (int i = 0; i < W * H; ++i) {
                 const BlockImage& s = w.view().blockViewData.getBlock(i);
-                if (s.type != "Z" && w.drawn[static_cast<size_t>(i)].look == "dark") dark.insert(s.PY * W + s.PX);
+                if (s.type != "Z" && w.drawn[static_cast<size_t>(i)].look == "dark")
+                    dark.insert(s.PY * W + s.PX);
             }
             w.board().searchUnBreakable();
-            for (const BlockPos& c : w.board().unBreakBlocks) lone.insert(c.y * W + c.x);
-            if (!w.config().easeViewMode || dark != lone) fail("hint mode does not darken the lone blocks", "tap");
+            for (const BlockPos& c : w.board().unBreakBlocks)
+                lone.insert(c.y * W + c.x);
+            if (!w.config().easeViewMode || dark != lone)
+                fail("hint mode does not darken the lone blocks", "tap");
         }
-        if (shieldsBefore == 0 && fireBefore && (w.config().isComboMode || w.play().comboCount != comboBefore)) {
+        if (shieldsBefore == 0 && fireBefore &&
+            (w.config().isComboMode || w.play().comboCount != comboBefore)) {
             fail("a miss in fire mode must end fire and keep the count", "tap");
         }
     } else if (removing && !wasRemoving) {
@@ -221,9 +253,12 @@ int SimGame::runSum(const std::vector<BlockPos>& cleared, bool bossOnly) const {
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < W; ++x) {
             if (!isMonster(world_->code(x, y)) || (bossOnly && !BlockImage::isBossCell(x, y))) continue;
-            for (int r = y + 1; r < H && blank(x, r); ++r) ++sum;
-            for (int c = x + 1; c < W && blank(c, y); ++c) ++sum;
-            for (int c = x - 1; c >= 0 && blank(c, y); --c) ++sum;
+            for (int r = y + 1; r < H && blank(x, r); ++r)
+                ++sum;
+            for (int c = x + 1; c < W && blank(c, y); ++c)
+                ++sum;
+            for (int c = x - 1; c >= 0 && blank(c, y); --c)
+                ++sum;
         }
     }
     return sum;
@@ -261,7 +296,8 @@ std::optional<std::pair<int, int>> SimGame::greedyChoice(bool itemsFirst, bool a
             if (s < 0 || !d.getBlock(s).isMoving) continue;
             SearchResult r = w.board().checkSame(x, y);
             if (sameForMembers && !bossRuns) {
-                for (const BlockPos& m : w.board().sameTypeBlocks) done[static_cast<size_t>(m.y * W + m.x)] = true;
+                for (const BlockPos& m : w.board().sameTypeBlocks)
+                    done[static_cast<size_t>(m.y * W + m.x)] = true;
             }
             if (!r.enableClear && !allowMiss) continue;
             score = r.num;
@@ -294,7 +330,8 @@ void SimGame::botTap() {
     }
     std::optional<std::pair<int, int>> choice;
     switch (setup_.bot) {
-        case Bot::Idle: return;
+        case Bot::Idle:
+            return;
         case Bot::Random:
             tap(botRandom_.pick(10) - 1, botRandom_.pick(12) - 1);
             return;

@@ -31,9 +31,10 @@ public:
         Bot bot = Bot::Greedy;
         int tapEvery = 6;
         bool buyExtension = false;
-        std::function<void(SimGame&)> onStart;         // after the new board, before the clock
-        std::function<bool(SimGame&)> script;          // in each gap; true: it tapped (the bot waits)
-        std::function<void(SimGame&)> afterFrame;      // after each frame's checks
+        int timeOverWindowFrames = 0;              // the loop runs on this long after time over
+        std::function<void(SimGame&)> onStart;     // after the new board, before the clock
+        std::function<bool(SimGame&)> script;      // in each gap; true: it tapped (the bot waits)
+        std::function<void(SimGame&)> afterFrame;  // after each frame's checks
     };
 
     // One resolved removal.
@@ -108,6 +109,10 @@ private:
     std::int64_t lastTapFrame_ = -1000;
     std::int64_t activeFrames_ = 0;  // frames the loop played, the player's clock
     int pauseRequest_ = 0;
+    int windowLeft_ = 0;
+    double pointsSum_ = 0;
+    size_t pointsCounted_ = 0;
     int pausedLeft_ = 0;
     std::vector<GameLoopUnit*> registeredBefore_;
+    std::array<double, 80> moveStartY_{};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "SimGame.h"
 #include "board/controller/GameLoopManager.h"
@@ -12,7 +13,8 @@ using Bot = SimGame::Bot;
 
 int itemsOnBoard(SimWorld& w, const std::string& code) {
     int n = 0;
-    for (int i = 0; i < 80; ++i) n += w.code(i % 8, i / 8) == code;
+    for (int i = 0; i < 80; ++i)
+        n += w.code(i % 8, i / 8) == code;
     return n;
 }
 
@@ -37,13 +39,15 @@ TEST(SimScenario, Shields) {
         };
         s.afterFrame = [&](SimGame& g) {
             if (g.world().config().easeViewMode) hintOn = true;
-            if (hintOn && !g.world().config().easeViewMode && g.world().play().comboCount >= 1) hintEnded = true;
+            if (hintOn && !g.world().config().easeViewMode && g.world().play().comboCount >= 1)
+                hintEnded = true;
         };
         SimGame g(s);
         g.begin();
         EXPECT_EQ(g.world().config().defenceNum, shields);
         EXPECT_EQ(g.world().config().defenceBoomNum, shields);
-        while (!g.over && g.failure.empty()) g.step();
+        while (!g.over && g.failure.empty())
+            g.step();
         g.finish();
         ASSERT_EQ(g.failure, "") << shieldItem;
         std::vector<std::string> misses;
@@ -52,7 +56,8 @@ TEST(SimScenario, Shields) {
         }
         ASSERT_GE(misses.size(), static_cast<size_t>(shields + 2));
         int colourTurns = 0;
-        for (const auto& t : g.turns()) colourTurns += t.removeType == "color";
+        for (const auto& t : g.turns())
+            colourTurns += t.removeType == "color";
         EXPECT_GE(colourTurns, shields);
         for (int i = 0; i < shields; ++i) {
             EXPECT_EQ(misses[static_cast<size_t>(i)].rfind("shield-item", 0), 0u) << misses[i];
@@ -111,7 +116,8 @@ TEST(SimScenario, ComboAndFire) {
                 // The turn gives 20 frames back before the bar's own step of this frame, only above 20.
                 int expected = (fireBefore > 20 ? fireBefore - 20 : fireBefore) + 1;
                 if (w.fire->frame() != expected) {
-                    problems.push_back("fire " + std::to_string(fireBefore) + " -> " + std::to_string(w.fire->frame()));
+                    problems.push_back("fire " + std::to_string(fireBefore) + " -> " +
+                                       std::to_string(w.fire->frame()));
                 }
                 if (fireBefore > 20) ++givebacks;
             }
@@ -127,7 +133,8 @@ TEST(SimScenario, ComboAndFire) {
                 std::int64_t added = w.clock->remainingMs() - remainingBefore + step;
                 bool reset = remainingBefore - step > 60500;
                 if (reset ? w.clock->remainingMs() != 60000 : added != bonus) {
-                    problems.push_back("bonus " + std::to_string(added) + " from " + std::to_string(remainingBefore));
+                    problems.push_back("bonus " + std::to_string(added) + " from " +
+                                       std::to_string(remainingBefore));
                 }
                 if (level == 1) {
                     phase = IdleFire;
@@ -173,12 +180,14 @@ TEST(SimScenario, QuitMidTurn) {
         w.newGame(0);
         EXPECT_FALSE(Config::WAITING);
         EXPECT_FALSE(w.view().isRemoving());
-        for (GameLoopUnit* u : GameLoopManager::_ins().units()) EXPECT_EQ(u, w.clock.get());
+        for (GameLoopUnit* u : GameLoopManager::_ins().units())
+            EXPECT_EQ(u, w.clock.get());
         for (int i = 0; i < 80; ++i) {
             const BlockImage& b = w.view().blockViewData.getBlock(i);
             EXPECT_EQ(b.getPosition(), (std::pair<double, double>{59.0 * (i % 8), 59.0 * (i / 8)}));
         }
-        for (int f = 0; f < 60; ++f) w.runFrame();
+        for (int f = 0; f < 60; ++f)
+            w.runFrame();
         EXPECT_EQ(w.shifts, shifts) << "a wave change of the last game reached the new board";
         auto c = g.greedyChoice(false, false, SimGame::Aim::Size);
         ASSERT_TRUE(c);
@@ -226,7 +235,8 @@ TEST(SimScenario, CycleWrap) {
         SimWorld& w = g.world();
         w.play().clearLineNum = 18;
         w.play().clearCount = 18;
-        for (int i = 0; i < 24; ++i) w.view().getBlock(i % 8, i / 8)->life = 1;
+        for (int i = 0; i < 24; ++i)
+            w.view().getBlock(i % 8, i / 8)->life = 1;
     };
     double coinsBefore = 0;
     bool wrapped = false, shiftedIn = false;
@@ -243,7 +253,8 @@ TEST(SimScenario, CycleWrap) {
             wrapped = true;
             shiftsAtWrap = w.shifts;
             double launched = w.coins->launched() - coinsBefore;
-            if (launched != 20 + turns.back().report.coins) problems.push_back("boss coins " + std::to_string(launched));
+            if (launched != 20 + turns.back().report.coins)
+                problems.push_back("boss coins " + std::to_string(launched));
             if (w.play().clearLineNum != 0 || !w.play().clearBoss || w.play().clearCount != 19)
                 problems.push_back("wave counters after the wrap");
         }
@@ -252,7 +263,8 @@ TEST(SimScenario, CycleWrap) {
             for (int i = 0; i < 24; ++i) {
                 BlockImage* m = w.view().getBlock(i % 8, i / 8);
                 double base = m->type == "em_1_1" ? 5 : m->type == "em_2_1" ? 10 : -1;
-                if (m->originLife != base + 100 || m->life != base + 100) problems.push_back("life of " + m->type);
+                if (m->originLife != base + 100 || m->life != base + 100)
+                    problems.push_back("life of " + m->type);
             }
         }
     };
@@ -296,19 +308,22 @@ TEST(SimScenario, StartItems) {
             double rate = std::max(1, static_cast<int>(w.play().comboScore));
             if (t.comboAfter != t.comboBefore) {
                 int before = 0;
-                for (int i = 0; i < 27 && t.comboBefore >= GamePlayData::comboThreshold(i); ++i) before = i;
+                for (int i = 0; i < 27 && t.comboBefore >= GamePlayData::comboThreshold(i); ++i)
+                    before = i;
                 rate = std::max(1, before);
             }
             for (const auto& h : t.report.hits) {
                 if (h.n == 0) continue;
                 double plain = Score::attackPowerOf(h.n, 0, 0, rate, 0);
-                if (h.damage != plain * 1.25 || h.damage > 250) problems.push_back("damage " + std::to_string(h.damage));
+                if (h.damage != plain * 1.25 || h.damage > 250)
+                    problems.push_back("damage " + std::to_string(h.damage));
             }
             if (!met && t.comboAfter == 30) {
                 met = true;
                 std::int64_t step = w.frameMs(w.frame()) - w.frameMs(w.frame() - 1);
                 if (late) {
-                    if (w.clock->remainingMs() != remainingBefore - step + 1100) problems.push_back("late bonus");
+                    if (w.clock->remainingMs() != remainingBefore - step + 1100)
+                        problems.push_back("late bonus");
                 } else if (w.clock->remainingMs() != 60000) {
                     problems.push_back("early reset " + std::to_string(w.clock->remainingMs()));
                 }
@@ -317,11 +332,89 @@ TEST(SimScenario, StartItems) {
         SimGame g(s);
         g.begin();
         EXPECT_EQ(g.world().clock->remainingMs(), 65000);
-        while (!g.over && g.failure.empty() && g.world().frame() < 1500) g.step();
+        while (!g.over && g.failure.empty() && g.world().frame() < 1500)
+            g.step();
         g.finish();
         ASSERT_EQ(g.failure, "") << late;
         EXPECT_TRUE(met) << late;
         EXPECT_EQ(problems, std::vector<std::string>{}) << late;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A removal that starts two frames before time over resolves in the time-over window; the wave change
+// it brings does not restart the clock; the extension then gives about 15 s once.
+TEST(SimScenario, TimeOverMidRemoval) {
+    SimGame::Setup s;
+    s.rulesSeed = 71;
+    s.bot = Bot::Greedy;
+    s.buyExtension = true;
+    s.timeOverWindowFrames = 120;
+    bool scripted = false, resolvedLate = false, waveLate = false;
+    std::vector<std::string> problems;
+    s.script = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        if (scripted || !Config::GAMMING || Config::WAITING) return false;
+        if (w.clock->loopCalls() % 5 != 3 || w.clock->remainingMs() > 33) return false;
+        auto c = g.greedyChoice(false, false, SimGame::Aim::Size);
+        if (!c) return false;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 3; x < 5; ++x)
+                w.view().getBlock(x, y)->life = -1000;
+        }
+        g.tap(c->first, c->second);
+        scripted = w.view().isRemoving();
+        return true;
+    };
+    s.afterFrame = [&](SimGame& g) {
+        SimWorld& w = g.world();
+        if (!scripted || w.timeOvers != 1) return;
+        const auto& turns = g.turns();
+        if (!resolvedLate && !turns.empty() && turns.back().frame == w.frame()) {
+            resolvedLate = true;
+            if (Config::GAMMING) problems.push_back("the turn came before time over");
+            if (!turns.back().report.bossBeaten) problems.push_back("the boss was not beaten");
+        }
+        if (resolvedLate && !waveLate && !w.wave->running()) {
+            waveLate = true;
+            if (w.clock->running() || Config::GAMMING)
+                problems.push_back("the wave change restarted the clock");
+        }
+    };
+    SimGame g(s);
+    g.run();
+    ASSERT_EQ(g.failure, "");
+    EXPECT_TRUE(scripted);
+    EXPECT_TRUE(resolvedLate);
+    EXPECT_TRUE(waveLate);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(g.world().timeOvers, 2);
+    EXPECT_EQ(g.world().play().replayCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Items first with every weapon at level 3: the generic checks of each tap and turn over many items.
+TEST(SimScenario, ItemSweep) {
+    for (std::uint64_t seed : {41, 42, 43}) {
+        SimGame::Setup s;
+        s.rulesSeed = seed;
+        s.pet = 4;
+        s.petLevel = 5;
+        s.bot = Bot::ItemFirst;
+        SimGame g(s);
+        g.run();
+        ASSERT_EQ(g.failure, "") << seed;
+        std::map<std::string, int> kinds;
+        for (const auto& t : g.turns())
+            ++kinds[t.removeType];
+        for (const char* k : {"boom", "cross", "color", "sort", "clear"})
+            EXPECT_GT(kinds[k], 0) << seed << " " << k;
     }
 }
 

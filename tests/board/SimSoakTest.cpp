@@ -27,11 +27,15 @@ TEST(SimSoak, RandomTappersAndGreedyPlayers) {
         s.petLevel = 1 + (i / 7) % 5;
         s.lvtime = (i * 7) % 20;
         s.lvflower = (i * 3) % 20;
-        // The first hundred: random taps everywhere (S3); then start-item combinations, one game in eight greedy.
+        // The first hundred: random taps everywhere; then start-item combinations, one game in eight greedy
+        // and one in sixteen item-first.
         if (i >= 100) {
-            for (int item = 0; item < 7; ++item) s.items[static_cast<size_t>(item)] = ((i * 37) >> item) & 1;
+            for (int item = 0; item < 7; ++item)
+                s.items[static_cast<size_t>(item)] = ((i * 37) >> item) & 1;
         }
-        s.bot = i >= 100 && (i / 4) % 8 == 0 ? SimGame::Bot::Greedy : SimGame::Bot::Random;
+        s.bot = SimGame::Bot::Random;
+        if (i >= 100 && (i / 4) % 8 == 0) s.bot = SimGame::Bot::Greedy;
+        if (i >= 100 && (i / 4) % 16 == 4) s.bot = SimGame::Bot::ItemFirst;
         SimGame g(s);
         g.run();
         ASSERT_EQ(g.failure, "") << "seed " << s.rulesSeed << " bot " << static_cast<int>(s.bot);

@@ -53,12 +53,19 @@ struct SimWorld::Screen : GameScreen, BloomView {
     BloomView& bloomManager() override { return *this; }
     void startView(double tx, double ty) override { w.log("bloom.startView " + num(tx) + "," + num(ty)); }
     void attackTarget(const std::vector<std::pair<int, int>>& hits, int n) override {
-        if (!hits.empty()) w.log("bloom.attackTarget " + std::to_string(hits.size()) + " " + std::to_string(n));
+        if (!hits.empty())
+            w.log("bloom.attackTarget " + std::to_string(hits.size()) + " " + std::to_string(n));
     }
 };
 
-struct SimWorld::Hud : ScoreCounter, ComboGauge, BossView, TimeView, ItemGauges, CoinCounter,
-                       ShieldRow, GameSound {
+struct SimWorld::Hud : ScoreCounter,
+                       ComboGauge,
+                       BossView,
+                       TimeView,
+                       ItemGauges,
+                       CoinCounter,
+                       ShieldRow,
+                       GameSound {
     explicit Hud(SimWorld& w) : w(w) {}
     SimWorld& w;
 
@@ -85,7 +92,8 @@ struct SimWorld::Hud : ScoreCounter, ComboGauge, BossView, TimeView, ItemGauges,
     }
     void updateView(const std::map<std::string, double>& fill) override {
         std::string s = "gauges";
-        for (const auto& [l, v] : fill) s += " " + l + "=" + num(v);
+        for (const auto& [l, v] : fill)
+            s += " " + l + "=" + num(v);
         w.log(s);
     }
     void updateOnView(const std::string& letter) override { w.log("gaugeFull " + letter); }
@@ -101,7 +109,8 @@ struct SimWorld::Hud : ScoreCounter, ComboGauge, BossView, TimeView, ItemGauges,
     void setBg(double) override {}
     void setEffect(double) override {}
     void updateItem() override {
-        w.log("shields " + std::to_string(w.config().defenceNum) + "/" + std::to_string(w.config().defenceBoomNum));
+        w.log("shields " + std::to_string(w.config().defenceNum) + "/" +
+              std::to_string(w.config().defenceBoomNum));
     }
 };
 
@@ -149,17 +158,17 @@ SimWorld::SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed)
     fire = std::make_unique<FireTimer>();
     fire->gamming = [] { return Config::GAMMING; };
     fire->onRunOut = [] { Config::_ins().endComboMode(); };
-    wave = std::make_unique<WaveChange>(
-        time, WaveChange::Hooks{[this] { clock->waitStart(); }, [this] {
-                                    ++shifts;
-                                    view().moveDownBlocks();
-                                },
-                                [this] { log("sound effect4"); },
-                                [this] {
-                                    log("boss.gauge 1");
-                                    view().waveChangeEnded();
-                                    clock->waitEnd();
-                                }});
+    wave = std::make_unique<WaveChange>(time, WaveChange::Hooks{[this] { clock->waitStart(); },
+                                                                [this] {
+                                                                    ++shifts;
+                                                                    view().moveDownBlocks();
+                                                                },
+                                                                [this] { log("sound effect4"); },
+                                                                [this] {
+                                                                    log("boss.gauge 1");
+                                                                    view().waveChangeEnded();
+                                                                    clock->waitEnd();
+                                                                }});
     coins = std::make_unique<CoinFlights>(time, [this](double v) { play().addCoin(v); });
 
     Config& cfg = Config::_ins();

@@ -49,8 +49,8 @@ public:
     };
 
     // The fields the rules read from the player data.
-    std::map<std::string, std::string> fields{{"pet", "1111111"}, {"coin", "0"}, {"lvtime", "0"},
-                                              {"lvflower", "0"}, {"xp", "0"}};
+    std::map<std::string, std::string> fields{
+        {"pet", "1111111"}, {"coin", "0"}, {"lvtime", "0"}, {"lvflower", "0"}, {"xp", "0"}};
 
     SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed = 1);
     ~SimWorld();
@@ -73,7 +73,7 @@ public:
     const std::vector<std::string>& events() const { return events_; }
     std::uint64_t logHash() const { return logHash_; }
     std::string gridDump() const;
-    std::string code(int x, int y) const { return BoardManager::_ins().boardData->getBlockData(x, y); }
+    const std::string& code(int x, int y) const { return BoardManager::_ins().boardData->getBlockData(x, y); }
 
     BoardData& board() { return *BoardManager::_ins().boardData; }
     BoardView& view() { return *BoardManager::_ins().boardView; }

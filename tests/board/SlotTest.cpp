@@ -63,7 +63,8 @@ TEST_F(SlotTest, BoomPushesAwayFromItsCentreAndCrossCountsOnce) {
     BlockImage& up = slotAt(0, 5);
     BlockImage& diag = slotAt(2, 5);
     world->tap(0, 6);
-    for (int f = 0; f < 3; ++f) world->runFrame();
+    for (int f = 0; f < 3; ++f)
+        world->runFrame();
     EXPECT_EQ(item.getPosition(), (std::pair<double, double>{0, 354}));
     EXPECT_DOUBLE_EQ(right.getPosition().first, 59 + 6.6);
     EXPECT_DOUBLE_EQ(right.getPosition().second, 354);

@@ -79,7 +79,8 @@ TEST_F(TapTest, MissBreaksTheComboAndDarkensTheUnconnected) {
         }
     }
     std::vector<int> expected;
-    for (const BlockPos& c : world->board().unBreakBlocks) expected.push_back(c.y * 8 + c.x);
+    for (const BlockPos& c : world->board().unBreakBlocks)
+        expected.push_back(c.y * 8 + c.x);
     std::sort(dark.begin(), dark.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dark, expected);
@@ -97,7 +98,8 @@ TEST_F(TapTest, MissInFireModeEndsFireAndKeepsTheCount) {
     EXPECT_EQ(world->play().comboCount, 31);
     EXPECT_FALSE(logged("sound snBad"));
     EXPECT_FALSE(world->config().easeViewMode);  // on and off again at once: the count is not 0
-    for (int i = 0; i < 80; ++i) EXPECT_NE(world->drawn[static_cast<size_t>(i)].look, "dark");
+    for (int i = 0; i < 80; ++i)
+        EXPECT_NE(world->drawn[static_cast<size_t>(i)].look, "dark");
 }
 
 TEST_F(TapTest, GravityLiftedBlocksWaitRefillBlocksAct) {
@@ -136,10 +138,12 @@ TEST_F(TapTest, ComboThresholds) {
         world->clock->startTimer();
         p.comboCount = c.before;
         int itemsBefore = 0, itemsAfter = 0;
-        for (int i = 0; i < 80; ++i) itemsBefore += world->code(i % 8, i / 8) == "itemF";
+        for (int i = 0; i < 80; ++i)
+            itemsBefore += world->code(i % 8, i / 8) == "itemF";
         double left = world->clock->remainingMs();
         p.addCombo();
-        for (int i = 0; i < 80; ++i) itemsAfter += world->code(i % 8, i / 8) == "itemF";
+        for (int i = 0; i < 80; ++i)
+            itemsAfter += world->code(i % 8, i / 8) == "itemF";
         EXPECT_EQ(p.comboScore, c.level) << c.before;
         EXPECT_EQ(p.comboRate, c.rate) << c.before;
         EXPECT_DOUBLE_EQ(p.comboRateNext, c.share) << c.before;
@@ -208,7 +212,8 @@ TEST_F(TapTest, ClearScoreAndPrices) {
 
 TEST_F(TapTest, WaveChangeEndLeavesAPendingRemovalClosed) {
     Rows rows = quietBoard();
-    for (int y = 0; y < 3; ++y) rows[y] = {"D", "E", "D", "E", "D", "E", "D", "E"};
+    for (int y = 0; y < 3; ++y)
+        rows[y] = {"D", "E", "D", "E", "D", "E", "D", "E"};
     rows[5][0] = "A";  // row 8 after the shift
     rows[5][1] = "A";
     rows[5][2] = "A";

@@ -59,7 +59,8 @@ TEST_F(TurnTest, RemovalAnimationFrames) {
 TEST_F(TurnTest, GravityAndRefillRiseTogether) {
     Rows rows = quietBoard();
     std::vector<std::string> column = {"m1", "m1", "m1", "Z", "A", "Z", "B", "C", "D", "E"};
-    for (int y = 0; y < 10; ++y) rows[y][0] = column[static_cast<size_t>(y)];
+    for (int y = 0; y < 10; ++y)
+        rows[y][0] = column[static_cast<size_t>(y)];
     start(0, rows);
     BlockViewData& d = world->view().blockViewData;
     BlockImage* a = &slotAt(0, 4);
@@ -67,7 +68,8 @@ TEST_F(TurnTest, GravityAndRefillRiseTogether) {
     d.searchBlank();
     EXPECT_EQ(world->code(0, 3), "A");
     EXPECT_EQ(a->PY, 3);
-    for (int y = 4; y < 8; ++y) EXPECT_EQ(world->code(0, y), std::string(1, char('B' + y - 4)));
+    for (int y = 4; y < 8; ++y)
+        EXPECT_EQ(world->code(0, y), std::string(1, char('B' + y - 4)));
     EXPECT_EQ(b->PY, 4);
     EXPECT_FALSE(a->isMoving);
     d.addNewBlock();
@@ -107,7 +109,8 @@ TEST_F(TurnTest, TwoBossClearItemsBeatTheBoss) {
     EXPECT_EQ(world->play().comboCount, 0);  // no run reached a monster
     EXPECT_FALSE(world->view().blockViewData.nextGo);
     EXPECT_EQ(world->coins->launched(), 20);
-    for (int f = 0; f < 10; ++f) world->runFrame();
+    for (int f = 0; f < 10; ++f)
+        world->runFrame();
     int x = -1, y = -1;
     for (int cy = 0; cy < 10; ++cy) {
         for (int cx = 0; cx < 8; ++cx) {
@@ -124,9 +127,10 @@ TEST_F(TurnTest, TwoBossClearItemsBeatTheBoss) {
     EXPECT_TRUE(Config::WAITING);
     EXPECT_EQ(world->play().clearLineNum, 1);
     EXPECT_EQ(world->play().clearCount, 1);
-    EXPECT_DOUBLE_EQ(t2.points, 60);  // 2T; no other monster was left
+    EXPECT_DOUBLE_EQ(t2.points, 60);               // 2T; no other monster was left
     EXPECT_EQ(world->coins->launched(), 20 + 10);  // two boss coins of 5
-    for (int f = 0; f < 8; ++f) world->runFrame();
+    for (int f = 0; f < 8; ++f)
+        world->runFrame();
     EXPECT_TRUE(Config::WAITING);
     world->runFrame();  // 150 ms: the shift
     EXPECT_FALSE(Config::WAITING);
@@ -150,7 +154,8 @@ TEST_F(TurnTest, BossRuleAtMinusT) {
     for (const Case& c : cases) {
         start(0, rows);
         BlockImage* boss[] = {&slotAt(3, 0), &slotAt(4, 0), &slotAt(3, 1), &slotAt(4, 1)};
-        for (int i = 0; i < 4; ++i) boss[i]->life = c.lives[i];
+        for (int i = 0; i < 4; ++i)
+            boss[i]->life = c.lives[i];
         slotAt(0, 2).life = 0;  // one entry in the hit list, so the boss is looked at
         world->tap(1, 8);
         resolve();
@@ -160,7 +165,8 @@ TEST_F(TurnTest, BossRuleAtMinusT) {
 
 TEST_F(TurnTest, NoMonstersNoWave) {
     Rows rows = quietBoard();
-    for (int y = 0; y < 3; ++y) rows[y] = {"B", "C", "B", "C", "B", "C", "B", "C"};
+    for (int y = 0; y < 3; ++y)
+        rows[y] = {"B", "C", "B", "C", "B", "C", "B", "C"};
     rows[8][0] = "A";
     rows[8][1] = "A";
     rows[8][2] = "A";
@@ -194,7 +200,8 @@ TEST_F(TurnTest, WaveWrapAddsLife) {
 
 TEST_F(TurnTest, ShiftMovesItemsDown) {
     Rows rows = quietBoard();
-    for (int y = 0; y < 3; ++y) rows[y] = {"D", "E", "D", "E", "D", "E", "D", "E"};
+    for (int y = 0; y < 3; ++y)
+        rows[y] = {"D", "E", "D", "E", "D", "E", "D", "E"};
     rows[4][2] = "iB";
     start(0, rows);
     world->view().moveDownBlocks();

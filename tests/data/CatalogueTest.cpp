@@ -33,7 +33,7 @@ TEST_F(CatalogueTest, FieldGivesOwnershipAndLevels) {
         int pet;
         bool own;
         int level;
-    } cases[] = {{0, true, 1}, {1, false, 1}, {2, true, 3}, {3, false, 1},
+    } cases[] = {{0, true, 1},  {1, false, 1}, {2, true, 3}, {3, false, 1},
                  {4, false, 1}, {5, false, 1}, {6, true, 5}};
     for (const Case& c : cases) {
         MonsterAttData r = db().getMonsterInfo(c.pet);
@@ -95,7 +95,8 @@ TEST_F(CatalogueTest, PricesOfTheCatalogue) {
     EXPECT_EQ(units.getData(1).levelToBuy, 5);
     EXPECT_EQ(units.getData(3).priceUpgrade[4], 100000);
     EXPECT_EQ(units.datas.at("typeM7").name, "모카범");
-    for (const auto& r : units.datasRef) EXPECT_EQ(r.usePrice, 0);
+    for (const auto& r : units.datasRef)
+        EXPECT_EQ(r.usePrice, 0);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ GameLoopManager& GameLoopManager::_ins() {
     return *instance();
 }
 
-void GameLoopManager::destroy() { instance().reset(); }
+void GameLoopManager::destroy() {
+    instance().reset();
+}
 
 void GameLoopManager::init() {
     isPlay = STOPED;
@@ -84,7 +86,8 @@ void GameLoopManager::frame() {
     if (!subscribed_ || targets.empty()) return;
     std::vector<Entry> snapshot;
     snapshot.reserve(targets.size());
-    for (size_t i = targets.size(); i-- > 0;) snapshot.push_back({targets[i], stamps_[i]});
+    for (size_t i = targets.size(); i-- > 0;)
+        snapshot.push_back({targets[i], stamps_[i]});
     for (const Entry& e : snapshot) {
         // A unit that left (or left and joined again) since the frame began waits for the next frame.
         if (stillRegistered(e)) e.unit->loop();

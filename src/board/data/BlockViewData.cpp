@@ -10,9 +10,13 @@
 
 namespace {
 
-BoardData& board() { return *BoardManager::_ins().boardData; }
+BoardData& board() {
+    return *BoardManager::_ins().boardData;
+}
 
-bool isMonster(const std::string& code) { return code.find("em_") != std::string::npos; }
+bool isMonster(const std::string& code) {
+    return code.find("em_") != std::string::npos;
+}
 
 }  // namespace
 
@@ -24,7 +28,8 @@ BlockViewData::BlockViewData() {
 }
 
 void BlockViewData::createBlock() {
-    for (int i = 0; i < blockNum; ++i) blocks[static_cast<size_t>(i)] = std::make_unique<BlockImage>(i);
+    for (int i = 0; i < blockNum; ++i)
+        blocks[static_cast<size_t>(i)] = std::make_unique<BlockImage>(i);
 }
 
 void BlockViewData::updateAllBlock() {
@@ -73,7 +78,9 @@ int BlockViewData::getEmptyBlock() const {
     return -1;
 }
 
-void BlockViewData::addRemoveBlock(const std::vector<BlockPos>& cells) { removeBlockManager.addBlockTarget(cells); }
+void BlockViewData::addRemoveBlock(const std::vector<BlockPos>& cells) {
+    removeBlockManager.addBlockTarget(cells);
+}
 
 void BlockViewData::removeBlock() {
     removeBlockManager.remove();
@@ -84,10 +91,14 @@ int BlockViewData::runLength(int x, int y) const {
     const BoardData& b = board();
     auto blank = [&](int cx, int cy) { return b.getBlockData(cx, cy) == Config::TYPE_UNENABLE; };
     int n = 0;
-    for (int r = y + 1; r < Config::BLOCK_HEIGHT_NUM && blank(x, r); ++r) ++n;
-    for (int r = y - 1; r >= 0 && blank(x, r); --r) ++n;
-    for (int c = x + 1; c < Config::BLOCK_WIDTH_NUM && blank(c, y); ++c) ++n;
-    for (int c = x - 1; c >= 0 && blank(c, y); --c) ++n;
+    for (int r = y + 1; r < Config::BLOCK_HEIGHT_NUM && blank(x, r); ++r)
+        ++n;
+    for (int r = y - 1; r >= 0 && blank(x, r); --r)
+        ++n;
+    for (int c = x + 1; c < Config::BLOCK_WIDTH_NUM && blank(c, y); ++c)
+        ++n;
+    for (int c = x - 1; c >= 0 && blank(c, y); --c)
+        ++n;
     return n;
 }
 
@@ -144,7 +155,8 @@ void BlockViewData::damagePass() {
     lastTurn.bossT = T;
 
     // Flowers and combo: the damage above used the combo level from before this turn.
-    if (Config::gameTarget) Config::gameTarget->bloomManager().attackTarget(bossHits, static_cast<int>(runSum));
+    if (Config::gameTarget)
+        Config::gameTarget->bloomManager().attackTarget(bossHits, static_cast<int>(runSum));
     if (anyRun) cfg.addCombo();
 
     // Pass 2: lives fall, monsters die, the boss may be beaten.

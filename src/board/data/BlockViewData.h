@@ -30,7 +30,7 @@ public:
         double bossS = 0;
         double bossT = 0;
         double points = 0;
-        int coins = 0;  // coins of value 1 sent for ordinary monsters
+        int coins = 0;                      // coins of value 1 sent for ordinary monsters
         std::vector<std::string> newCodes;  // the refill's colours, in draw order
     };
 

@@ -10,7 +10,9 @@
 // Gravity, refill, waves and the hint view of BlockViewData.
 
 namespace {
-BoardData& board() { return *BoardManager::_ins().boardData; }
+BoardData& board() {
+    return *BoardManager::_ins().boardData;
+}
 constexpr double SPEED = 0.25;
 constexpr int LAST_WAVE = 18;
 }  // namespace
@@ -81,8 +83,9 @@ void BlockViewData::addNewIceBlock2() {
     const int monsterCells = static_cast<int>(kinds.size());
     for (int i = blockNum - 1; i >= 0; --i) {
         int x = i % Config::BLOCK_WIDTH_NUM, y = i / Config::BLOCK_WIDTH_NUM;
-        std::string code = i < monsterCells ? Config::EBLOCK_TYPE[static_cast<size_t>(kinds[static_cast<size_t>(i)])]
-                                            : b.getBlockData(x, y - 3);
+        std::string code = i < monsterCells
+                               ? Config::EBLOCK_TYPE[static_cast<size_t>(kinds[static_cast<size_t>(i)])]
+                               : b.getBlockData(x, y - 3);
         b.setBlockData(x, y, code);
         int s = searchBlock(x, y);
         if (s >= 0) getBlock(s).setView(code);

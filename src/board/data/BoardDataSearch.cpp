@@ -29,7 +29,8 @@ void BoardData::makeBoomTable() {
     checkBoomData[0] = {};
     checkBoomData[1] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     checkBoomData[2] = checkBoomData[1];
-    for (BlockPos d : {BlockPos{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) checkBoomData[2].push_back(d);
+    for (BlockPos d : {BlockPos{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+        checkBoomData[2].push_back(d);
     checkBoomData[3] = checkBoomData[2];
     for (BlockPos d : {BlockPos{-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, -2}, {1, -2}, {-1, 2}, {1, 2}}) {
         checkBoomData[3].push_back(d);
@@ -50,7 +51,9 @@ bool BoardData::isChecked(int x, int y) {
     return true;
 }
 
-void BoardData::startCheck(int x, int y) { checkBlocks(x, y, boardDatas[x][y]); }
+void BoardData::startCheck(int x, int y) {
+    checkBlocks(x, y, boardDatas[x][y]);
+}
 
 void BoardData::checkBlocks(int x, int y, const std::string& code) {
     const BlockPos neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
@@ -79,7 +82,8 @@ SearchResult BoardData::checkSame(int x, int y) {
 void BoardData::addComboBlock(SearchResult& r, int x, int y) {
     const std::vector<BlockPos> members = r.allBlock;
     checkedBlocks.clear();
-    for (const BlockPos& m : members) isChecked(m.x, m.y);
+    for (const BlockPos& m : members)
+        isChecked(m.x, m.y);
     const int crossLevel = weaponLevel("B");
     bool lightTaken = false;
     for (const BlockPos& m : members) {
@@ -91,9 +95,11 @@ void BoardData::addComboBlock(SearchResult& r, int x, int y) {
         if (lightTaken || Config::_ins().fireLightItem != 1) continue;
         lightTaken = true;
         auto take = [&](int cx, int cy) {
-            if (onBoard(cx, cy) && checkClearable(cx, cy) && isChecked(cx, cy)) r.allBlock.push_back({cx, cy});
+            if (onBoard(cx, cy) && checkClearable(cx, cy) && isChecked(cx, cy))
+                r.allBlock.push_back({cx, cy});
         };
-        for (int row = 0; row < boardYNum; ++row) take(x, row);
+        for (int row = 0; row < boardYNum; ++row)
+            take(x, row);
         for (int c = 0; c < boardXNum; ++c) {
             take(c, y);
             if (crossLevel >= 2 && y < 9) take(c, y + 1);

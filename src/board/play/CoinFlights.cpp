@@ -39,7 +39,8 @@ void CoinFlights::viewCoin(double value, double delaySeconds) {
 
 void CoinFlights::viewBossCoin(int clearCount, int clearLineNum) {
     auto [k, value] = bossCoins(clearCount, clearLineNum);
-    for (int j = 0; j < k; ++j) viewCoin(value, 0.25 + 0.3 * j / k);
+    for (int j = 0; j < k; ++j)
+        viewCoin(value, 0.25 + 0.3 * j / k);
 }
 
 void CoinFlights::land(int sprite) {
@@ -52,7 +53,8 @@ void CoinFlights::land(int sprite) {
 }
 
 void CoinFlights::flush() {
-    for (int s = 0; s < SPRITES; ++s) land(s);
+    for (int s = 0; s < SPRITES; ++s)
+        land(s);
 }
 
 int CoinFlights::inFlight() const {

@@ -2,7 +2,9 @@
 
 #include "board/controller/GameLoopManager.h"
 
-FireTimer::~FireTimer() { GameLoopManager::_ins().removeUnit(this); }
+FireTimer::~FireTimer() {
+    GameLoopManager::_ins().removeUnit(this);
+}
 
 void FireTimer::start(int level) {
     level_ = level;

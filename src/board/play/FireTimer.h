@@ -24,7 +24,7 @@ public:
     int frame() const { return frame_; }
     int level() const { return level_; }
 
-    std::function<bool()> gamming;  // whether the game clock runs
+    std::function<bool()> gamming;   // whether the game clock runs
     std::function<void()> onRunOut;  // the end of fire mode
 
 private:

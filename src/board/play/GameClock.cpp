@@ -5,10 +5,14 @@
 #include "board/controller/GameLoopManager.h"
 
 namespace {
-std::int64_t secondsToMs(double s) { return static_cast<std::int64_t>(std::llround(s * 1000)); }
+std::int64_t secondsToMs(double s) {
+    return static_cast<std::int64_t>(std::llround(s * 1000));
+}
 }  // namespace
 
-GameClock::~GameClock() { GameLoopManager::_ins().removeUnit(this); }
+GameClock::~GameClock() {
+    GameLoopManager::_ins().removeUnit(this);
+}
 
 void GameClock::startTimer(double addSeconds) {
     startMs_ = time_.nowMs();
@@ -92,4 +96,6 @@ std::int64_t GameClock::countedMs() const {
     return now - startMs_ - paused - waitedMs();
 }
 
-std::int64_t GameClock::remainingMs() const { return limitMs_ - countedMs(); }
+std::int64_t GameClock::remainingMs() const {
+    return limitMs_ - countedMs();
+}

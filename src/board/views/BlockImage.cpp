@@ -20,7 +20,9 @@ BlockImage::BlockImage(int index) : index_(index) {
     base->setPosition(0, 0);
 }
 
-BlockImage::~BlockImage() { GameLoopManager::_ins().removeUnit(this); }
+BlockImage::~BlockImage() {
+    GameLoopManager::_ins().removeUnit(this);
+}
 
 GameScreen& BlockImage::screen() const {
     if (!Config::gameTarget) throw std::logic_error("cell slots need the game screen");
@@ -108,11 +110,17 @@ void BlockImage::setEnergy(double value) {
     screen().setGuges(index_, isBossPos_ ? 0 : ratio);
 }
 
-void BlockImage::setBadView() { screen().changeImage(index_, frame_, "emX", !isBossPos_); }
+void BlockImage::setBadView() {
+    screen().changeImage(index_, frame_, "emX", !isBossPos_);
+}
 
-void BlockImage::setViewUnconnected() { screen().changeUnConnectedView(index_, frame_, type); }
+void BlockImage::setViewUnconnected() {
+    screen().changeUnConnectedView(index_, frame_, type);
+}
 
-void BlockImage::setViewConnected() { screen().changeConnectedView(index_, frame_, type); }
+void BlockImage::setViewConnected() {
+    screen().changeConnectedView(index_, frame_, type);
+}
 
 void BlockImage::setLightView() {
     if (frame_ >= 1 && frame_ <= 5 && isBasic(typeInternal_)) screen().changeLightBlock(index_, frame_);
@@ -128,9 +136,12 @@ void BlockImage::changThunderBlock() {
 
 void BlockImage::clear(bool pop) {
     isMoving = false;
-    bool plain = typeInternal_.find("item") == std::string::npos && typeInternal_.find("em_") == std::string::npos;
+    bool plain =
+        typeInternal_.find("item") == std::string::npos && typeInternal_.find("em_") == std::string::npos;
     if (plain && pop) screen().viewEffect(index_, base->x(), base->y());
     base->setPosition(base->x(), OUT_Y);
 }
 
-std::pair<double, double> BlockImage::getPosition() const { return {base->x(), base->y()}; }
+std::pair<double, double> BlockImage::getPosition() const {
+    return {base->x(), base->y()};
+}

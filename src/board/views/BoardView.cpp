@@ -10,7 +10,9 @@
 
 namespace {
 
-BoardData& board() { return *BoardManager::_ins().boardData; }
+BoardData& board() {
+    return *BoardManager::_ins().boardData;
+}
 
 struct Animation {
     std::vector<double> sizes;
@@ -116,7 +118,8 @@ namespace {
 void announce(const char* sound, int clip, const BlockImage& item) {
     Config::_ins().playSound(sound);
     if (clip >= 0 && Config::gameTarget) {
-        Config::gameTarget->viewItemEffect(clip, item.PX * double(Config::GAP_X), item.PY * double(Config::GAP_Y));
+        Config::gameTarget->viewItemEffect(clip, item.PX * double(Config::GAP_X),
+                                           item.PY * double(Config::GAP_Y));
     }
 }
 }  // namespace
@@ -184,7 +187,8 @@ void BoardView::actRemove(SearchResult result, const std::string& type, std::vec
 
 void BoardView::showClearTargets(double size) {
     if (!Config::gameTarget) return;
-    for (BlockImage* t : clearTargets) Config::gameTarget->getBlock(t->index()).setSize(size, size);
+    for (BlockImage* t : clearTargets)
+        Config::gameTarget->getBlock(t->index()).setSize(size, size);
 }
 
 void BoardView::loop() {
@@ -225,7 +229,9 @@ void BoardView::loop() {
         }
         auto [px, py] = slot.getPosition();
         if (removeType == "sort") {
-            auto jitter = [] { return static_cast<double>(static_cast<int>(Random::cosmetic().next() * 8 - 4)); };
+            auto jitter = [] {
+                return static_cast<double>(static_cast<int>(Random::cosmetic().next() * 8 - 4));
+            };
             double dx = jitter();
             double dy = jitter();
             slot.base->setPosition(px + dx, py + dy);
@@ -263,9 +269,13 @@ void BoardView::waveChangeEnded() {
     if (!isRemoving()) Config::WAITING = false;
 }
 
-void BoardView::easeViewStart() { blockViewData.updateUnConnected(); }
+void BoardView::easeViewStart() {
+    blockViewData.updateUnConnected();
+}
 
-void BoardView::moveDownBlocks() { blockViewData.addNewIceBlock2(); }
+void BoardView::moveDownBlocks() {
+    blockViewData.addNewIceBlock2();
+}
 
 BlockImage* BoardView::getBlock(int x, int y) {
     int s = blockViewData.searchBlock(x, y);

@@ -32,6 +32,7 @@ void Monster::updateData() {
 
 std::vector<int> Monster::getNeedBlockByLevel(int lv) const {
     std::vector<int> need;
-    for (const std::string& w : items) need.push_back(weapons_->getWeaponNeedBlocks(w, lv - 1));
+    for (const std::string& w : items)
+        need.push_back(weapons_->getWeaponNeedBlocks(w, lv - 1));
     return need;
 }

@@ -16,7 +16,8 @@ MonsterUnitData::MonsterUnitData() {
         {"typeM6", "화이어로즈", all3, 25, 120, 90000, 0, dear},
         {"typeM7", "모카범", all3, 30, 120, 90000, 0, dear},
     };
-    for (const Record& r : datasRef) datas[r.type] = r;
+    for (const Record& r : datasRef)
+        datas[r.type] = r;
 }
 
 const MonsterUnitData::Record& MonsterUnitData::getData(int index) const {

@@ -31,6 +31,10 @@ int WeaponData::getWeaponNeedBlocks(const std::string& name, int levelIndex) con
     return weapon(name).needBlocks[std::clamp(levelIndex, 0, 4)];
 }
 
-std::string WeaponData::getBlockType(const std::string& name) const { return weapon(name).blockType; }
+std::string WeaponData::getBlockType(const std::string& name) const {
+    return weapon(name).blockType;
+}
 
-int WeaponData::getWeaponLevel(const std::string& name) const { return weapon(name).level; }
+int WeaponData::getWeaponLevel(const std::string& name) const {
+    return weapon(name).level;
+}

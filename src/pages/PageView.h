@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/GameAsset.h"
+#include "engine/display/Container.h"
+#include "engine/display/FrameClip.h"
+#include "engine/display/Image.h"
+#include "engine/tween/TweenEngine.h"
+#include "pages/LayoutEntry.h"
+
+// Base of the screens and windows: a texture table and a layout table filled by the screen's init,
+// factories that build the named entries, and the two screen operations. Constructed hidden; a screen
+// shows only through its startEvent. Make screens with std::make_shared.
+class PageView : public engine::Container {
+public:
+    PageView();
+
+    std::map<std::string, GameAsset::Entry> textures;
+    ViewData viewData;
+    bool inited = false;
+    std::vector<std::string> names;  // the entries the build makes, bottom first
+    std::map<std::string, std::shared_ptr<engine::DisplayObject>> views;
+
+    virtual void startEvent() {}
+    virtual void endEvent() {}
+
+    // The factories add what they build on top of `parent` and return it.
+    std::shared_ptr<engine::Image> getImage(const std::string& name, engine::Container& parent,
+                                            double scale = 1, bool touchable = false);
+    // As getImage, with the entry's pivot and rotation applied where it has them.
+    std::shared_ptr<engine::Image> getImagePivot(const std::string& name, engine::Container& parent,
+                                                 double scale = 1, bool touchable = false);
+    static std::shared_ptr<engine::Image> getImageByData(std::shared_ptr<engine::SubTexture> texture,
+                                                         const LayoutEntry& record, engine::Container& parent,
+                                                         double scale = 1, bool touchable = false);
+    // A clip at 24 frames per second on its first frame, stopped and on no animation clock. Null (and
+    // nothing added) when the entry has no frames.
+    std::shared_ptr<engine::FrameClip> getFrameClip(const std::string& name, engine::Container& parent,
+                                                    double scale = 1, bool touchable = false);
+    static std::shared_ptr<engine::FrameClip> getFrameClipByData(const GameAsset::FrameList& frames,
+                                                                 const LayoutEntry& record,
+                                                                 engine::Container& parent, double scale = 1,
+                                                                 bool touchable = false);
+
+    // How a screen's layout build places its entries.
+    struct BuildOptions {
+        bool entryTouchable = true;  // pass each entry's own flag (false: every picture untouchable)
+        bool pivots = false;         // images through getImagePivot
+        // Where a name goes, when not into the build's container.
+        std::function<engine::Container*(const std::string& name)> parentOf{};
+    };
+    // Fetches the texture or frames of every listed entry and builds its image or clip, in list order.
+    void createLayout(engine::Container& parent, const BuildOptions& options);
+    void createLayout(engine::Container& parent) { createLayout(parent, BuildOptions{}); }
+
+    // The tween engine the screens slide with; set once by the root, and by tests.
+    static void setTweens(engine::TweenEngine* tweens);
+    static engine::TweenEngine& tweens();
+
+    // Starts a slide of this screen (of itself or of one of its layers). A slide of this screen still
+    // running is stopped first, so an old slide's completion never acts on a screen that opened again.
+    engine::TweenHandle slide(const std::shared_ptr<engine::DisplayObject>& target,
+                              const engine::TweenProps& props, engine::TweenOptions options);
+    void stopSlide();
+    bool sliding() const { return slide_.active(); }
+
+    // The window centring rule: the top-left corner of a wd by ht window on the stage.
+    static double centreX(double wd);
+    static double centreY(double ht);
+    // Where a side window waits above the stage: far enough up that none of it shows on a tall stage.
+    static double hiddenY();
+    // Stretches a dimmer picture placed at (-1, -1) down to below the stage's bottom edge.
+    static void coverStage(engine::DisplayObject& dimmer);
+
+private:
+    engine::TweenHandle slide_;
+};

@@ -1,0 +1,158 @@
+#include "pages/alertWin/AlertPop.h"
+
+#include "data/Config.h"
+#include "engine/display/DropShadow.h"
+#include "pages/PageView.h"
+#include "pages/alertWin/AlertText.h"
+
+namespace {
+constexpr double SCALE = 0.66667;
+constexpr double PRESS = 1.2;
+constexpr double DIMMER_ALPHA = 0.5;
+}  // namespace
+
+AlertPop::AlertPop() {
+    setVisible(false);
+}
+
+void AlertPop::init(const std::shared_ptr<engine::Container>& layer) {
+    _base = layer;
+    sx = PageView::centreX(wd);
+    sy = PageView::centreY(ht);
+    viewData = {
+        {"popBg",
+         {.x = -1,
+          .y = -1,
+          .scale = 1,
+          .atlasName = GameAsset::ATLAS_UI,
+          .name = "bgStart",
+          .type = "image"}},
+        {"alertWinBg",
+         {.x = sx,
+          .y = sy,
+          .scale = SCALE,
+          .atlasName = GameAsset::BG,
+          .name = "alertWinBg1",
+          .type = "image"}},
+        {"alertBg",
+         {.x = sx + 26,
+          .y = sy + 57,
+          .scale = SCALE,
+          .atlasName = GameAsset::BG,
+          .name = "alertBg",
+          .type = "image"}},
+        {"closeBt1",
+         {.x = sx + 330.7,
+          .y = sy,
+          .scale = SCALE,
+          .atlasName = GameAsset::ATLAS_UI,
+          .name = "closeAlert",
+          .type = "imageTexture"}},
+        {"btOK01",
+         {.x = sx + 123,
+          .y = sy + 223,
+          .scale = SCALE,
+          .atlasName = GameAsset::ATLAS_UI,
+          .name = "btOkAlert",
+          .type = "imageTexture"}},
+    };
+    names = {"popBg", "alertWinBg", "alertBg", "closeBt1", "btOK01"};
+
+    auto& assets = GameAsset::_ins();
+    textures.clear();
+    views.clear();
+    for (const auto& name : names) {
+        const LayoutEntry& entry = viewData[name];
+        textures[name].texture = assets.getTextureFromAtlas(entry.atlasName, entry.name);
+        if (entry.type == "image") views[name] = getImage(name);
+    }
+    dimmer_ = std::static_pointer_cast<engine::Image>(views["popBg"]);
+    dimmer_->setAlpha(DIMMER_ALPHA);
+    PageView::coverStage(*dimmer_);
+
+    const LayoutEntry& ok = viewData["btOK01"];
+    btOk = Config::getScaleButton(textures["btOK01"].texture, ok.x, ok.y, SCALE, PRESS);
+    btOk->setName("btOK01");
+    addChild(btOk);
+    const LayoutEntry& close = viewData["closeBt1"];
+    btClose = Config::getScaleButton(textures["closeBt1"].texture, close.x, close.y, SCALE, PRESS);
+    btClose->setName("closeBt1");
+    addChild(btClose);
+
+    viewText = std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18,
+                                                   engine::Color{255, 255, 255});
+    viewText->setName("viewText");
+    viewText->setPosition(sx + 43, sy + 67);
+    viewText->setHAlign(engine::HAlign::Center);
+    viewText->setVAlign(engine::VAlign::Center);
+    viewText->setFilters(Config::getBitmapFilter(1, false));
+    addChild(viewText);
+    views["viewText"] = viewText;
+
+    btOk->setVisible(false);
+    btClose->setVisible(false);
+}
+
+std::shared_ptr<engine::Image> AlertPop::getImage(const std::string& name) {
+    const LayoutEntry& entry = viewData[name];
+    auto image = std::make_shared<engine::Image>(textures[name].texture);
+    image->setName(name);
+    image->setTouchable(false);
+    image->setScale(entry.scale);
+    image->setPosition(entry.x, entry.y);
+    addChild(image);
+    return image;
+}
+
+void AlertPop::openAlert(const std::string& kind, bool closeFlag, Callback callback,
+                         const std::string& prefix, bool okFlag, bool wait) {
+    viewText->setText(prefix + AlertText::getInstance().getText(kind));
+    btOk->setVisible(okFlag);
+    btOk->setEnabled(okFlag);
+    btClose->setVisible(closeFlag);
+    btClose->setEnabled(closeFlag);
+    endCallBack = std::move(callback);
+    setVisible(true);
+    if (auto layer = _base.lock()) layer->addChild(shared_from_this());
+    okWait = wait;
+    waiting_ = false;
+    arm();
+}
+
+void AlertPop::arm() {
+    dimmer_->setTouchable(true);
+    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    if (!btOk->hasOnTriggered())
+        btOk->setOnTriggered([self] {
+            if (auto box = self.lock()) box->end(true);
+        });
+    if (!btClose->hasOnTriggered())
+        btClose->setOnTriggered([self] {
+            if (auto box = self.lock()) box->end(false);
+        });
+}
+
+void AlertPop::end(bool ok) {
+    if (okWait && ok) {
+        btOk->setVisible(false);
+        btOk->setEnabled(false);
+        btClose->setVisible(false);
+        btClose->setEnabled(false);
+        viewText->setText(AlertText::getInstance().getText(WAITING));
+        waiting_ = true;
+    } else {
+        dimmer_->setTouchable(false);
+        for (auto* button : {btOk.get(), btClose.get()}) {
+            button->setVisible(false);
+            button->setEnabled(false);
+            button->clearOnTriggered();
+        }
+        setVisible(false);
+        removeFromParent();
+        waiting_ = false;
+    }
+    // Taken out first: the callback may open the box again and store a new one.
+    Callback callback = std::move(endCallBack);
+    endCallBack = nullptr;
+    if (callback) callback(ok);
+}
