@@ -58,7 +58,7 @@ NativeLayer::NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextI
 }
 
 NativeLayer::~NativeLayer() {
-    if (host_) {
+    if (host_ && !hostAlive_.expired()) {
         host_->setOverlay({});
         host_->setNativeRouting({}, {});
     }
@@ -67,6 +67,7 @@ NativeLayer::~NativeLayer() {
 
 void NativeLayer::install(DisplayHost& host) {
     host_ = &host;
+    hostAlive_ = host.lifetime();
     host.setOverlay([this](Painter& painter) { draw(painter); });
     host.setNativeRouting([this](Point p) { return claimTouch(p.x, p.y); },
                           [this](const PointerInput& p) { deliver(p); });
