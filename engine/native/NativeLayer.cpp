@@ -191,6 +191,8 @@ void NativeLayer::blur() {
     lateCommit_ = field.field().composing() ? field.field().preedit() : std::string();
     field.field().blur();
     textInput_.stop();
+    // A live composition went into the value; Escape must not stay with an input method that stopped.
+    if (runtime_ && !runtimeAlive_.expired()) runtime_->endComposition();
 }
 
 NativeInputField* NativeLayer::focused() const {
@@ -265,6 +267,8 @@ bool NativeLayer::handleKey(int keyCode) {
 }
 
 std::vector<Subscription> NativeLayer::connect(Runtime& runtime) {
+    runtime_ = &runtime;
+    runtimeAlive_ = runtime.lifetime();
     std::vector<Subscription> subscriptions;
     subscriptions.push_back(runtime.onTextInput([this](const TextInput& t) { handleTextInput(t); }));
     subscriptions.push_back(runtime.onTextEditing([this](const TextEditing& t) { handleTextEditing(t); }));

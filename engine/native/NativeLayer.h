@@ -110,6 +110,8 @@ private:
     Fonts& fonts_;
     DisplayHost* host_ = nullptr;
     std::weak_ptr<const void> hostAlive_;  // the host may go first
+    Runtime* runtime_ = nullptr;           // from connect(), told when editing ends mid-composition
+    std::weak_ptr<const void> runtimeAlive_;
     std::shared_ptr<Texture> white_;
     std::vector<std::shared_ptr<NativeClip>> clips_;
     std::map<std::int64_t, Touch> touches_;

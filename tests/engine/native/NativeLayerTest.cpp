@@ -284,6 +284,30 @@ TEST_F(NativeLayerTest, AHeldBackspaceGoesOnDeletingThroughThePump) {
     EXPECT_FALSE(runtime.quitRequested());
 }
 
+// Escape belongs to a live composition; once the field loses focus mid-syllable (and the input method
+// drops the composition without a word) it is the back key again.
+TEST_F(NativeLayerTest, TheBackKeyReturnsWhenEditingEndsMidComposition) {
+    Runtime runtime(clock);
+    auto subscriptions = layer.connect(runtime);
+    int backs = 0;
+    auto keys = runtime.onKeyDown([&](KeyEvent& key) {
+        if (key.isBack()) ++backs, key.preventDefault();
+    });
+    tapChild("idFld");
+    runtime.pushInput(TextEditing{"가", 1, 0});
+    runtime.pushInput(KeyInput{SDLK_ESCAPE, true});
+    runtime.step();
+    EXPECT_EQ(backs, 0);
+    EXPECT_TRUE(runtime.imeComposing());
+
+    tap(5, 790);  // outside the form: the field loses focus, keeping the syllable
+    EXPECT_EQ(form->input("idFld").text(), "가");
+    runtime.pushInput(KeyInput{SDLK_ESCAPE, true});
+    runtime.step();
+    EXPECT_FALSE(runtime.imeComposing());
+    EXPECT_EQ(backs, 1);
+}
+
 TEST_F(NativeLayerTest, ALongValueScrollsToKeepTheCaretInView) {
     auto stage = std::make_shared<Stage>(480, 800);
     auto frame = [&] { renderFrame(renderer, *stage, nullptr, [&](Painter& p) { layer.draw(p); }); };
