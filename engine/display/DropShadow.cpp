@@ -7,20 +7,26 @@
 namespace engine {
 
 namespace {
-// One pass of a centred box of `box` pixels along rows (step 1) or columns (step width).
+// One pass of a centred box of `box` pixels along rows (step 1) or columns (step width). An even box
+// reaches half a pixel further on each side, with half weight at both ends: it stays centred, so a
+// blurred shadow does not creep back toward the light.
 void blurLine(const std::vector<float>& src, std::vector<float>& dst, int count, int stride, std::size_t base,
               int box) {
-    const int before = (box - 1) / 2;
-    const int after = box - 1 - before;
-    double sum = 0;
+    const bool even = box % 2 == 0;
+    const int half = box / 2;
     auto at = [&](int i) -> double {
         return i < 0 || i >= count ? 0.0 : src[base + static_cast<std::size_t>(i) * stride];
     };
-    for (int i = -before; i <= after; ++i)
+    // The full-weight taps are [i - inner, i + inner]; an even box adds the two half-weight ends.
+    const int inner = even ? half - 1 : half;
+    double sum = 0;
+    for (int i = -inner; i <= inner; ++i)
         sum += at(i);
     for (int i = 0; i < count; ++i) {
-        dst[base + static_cast<std::size_t>(i) * stride] = static_cast<float>(sum / box);
-        sum += at(i + after + 1) - at(i - before);
+        double total = sum;
+        if (even) total += 0.5 * (at(i - half) + at(i + half));
+        dst[base + static_cast<std::size_t>(i) * stride] = static_cast<float>(total / box);
+        sum += at(i + inner + 1) - at(i - inner);
     }
 }
 }  // namespace

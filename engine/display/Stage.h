@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "engine/display/Container.h"
 #include "engine/display/Renderer.h"
@@ -27,6 +28,16 @@ public:
     void setViewport(Rect r) { viewport_ = r; }
     const std::optional<Rect>& viewport() const { return viewport_; }
     Rect viewportFor(Size device) const;
+
+    // Start-up switches that are accepted and change nothing: the stage always maps onto its viewport
+    // with one scale per axis and linear filtering, and multi-touch and lost-context recovery are always on.
+    void setScaleMode(std::string_view) {}
+    void setAlign(std::string_view) {}
+    void setQuality(std::string_view) {}
+    void setAntiAliasing(int) {}
+    void enableErrorChecking(bool) {}
+    void setMultiTouchEnabled(bool) {}
+    void setHandleLostContext(bool) {}
 
     // Device pixels to stage units: x through the viewport, y through the device height. Points
     // outside the viewport give stage points outside it as well.

@@ -3,6 +3,11 @@
 namespace engine {
 
 std::u32string decodeUtf8(std::string_view s) {
+    return decodeUtf8(s, InvalidUtf8::Replace);
+}
+
+std::u32string decodeUtf8(std::string_view s, InvalidUtf8 invalid) {
+    const bool replace = invalid == InvalidUtf8::Replace;
     std::u32string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -10,7 +15,7 @@ std::u32string decodeUtf8(std::string_view s) {
         auto c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-            out.push_back(U'\uFFFD');
+            if (replace) out.push_back(U'\uFFFD');
             ++i;
             continue;
         }
@@ -26,7 +31,7 @@ std::u32string decodeUtf8(std::string_view s) {
         }
         static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
         if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(U'\uFFFD');
+            if (replace) out.push_back(U'\uFFFD');
             ++i;
             continue;
         }

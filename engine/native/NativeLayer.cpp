@@ -58,7 +58,7 @@ NativeLayer::NativeLayer(Renderer& renderer, std::shared_ptr<Clock> clock, TextI
 }
 
 NativeLayer::~NativeLayer() {
-    if (host_) {
+    if (host_ && !hostAlive_.expired()) {
         host_->setOverlay({});
         host_->setNativeRouting({}, {});
     }
@@ -67,6 +67,7 @@ NativeLayer::~NativeLayer() {
 
 void NativeLayer::install(DisplayHost& host) {
     host_ = &host;
+    hostAlive_ = host.lifetime();
     host.setOverlay([this](Painter& painter) { draw(painter); });
     host.setNativeRouting([this](Point p) { return claimTouch(p.x, p.y); },
                           [this](const PointerInput& p) { deliver(p); });
@@ -190,6 +191,8 @@ void NativeLayer::blur() {
     lateCommit_ = field.field().composing() ? field.field().preedit() : std::string();
     field.field().blur();
     textInput_.stop();
+    // A live composition went into the value; Escape must not stay with an input method that stopped.
+    if (runtime_ && !runtimeAlive_.expired()) runtime_->endComposition();
 }
 
 NativeInputField* NativeLayer::focused() const {
@@ -264,6 +267,8 @@ bool NativeLayer::handleKey(int keyCode) {
 }
 
 std::vector<Subscription> NativeLayer::connect(Runtime& runtime) {
+    runtime_ = &runtime;
+    runtimeAlive_ = runtime.lifetime();
     std::vector<Subscription> subscriptions;
     subscriptions.push_back(runtime.onTextInput([this](const TextInput& t) { handleTextInput(t); }));
     subscriptions.push_back(runtime.onTextEditing([this](const TextEditing& t) { handleTextEditing(t); }));

@@ -49,7 +49,8 @@ public:
         return viewportChanged_.add(std::move(fn));
     }
 
-    // Draws over the stage and takes its touches first on `host`, until this layer is destroyed.
+    // Draws over the stage and takes its touches first on `host`, until this layer is destroyed. Either
+    // may go first.
     void install(DisplayHost& host);
 
     // Asked at every began: true when the point lies inside a visible attached clip, so the touch
@@ -108,6 +109,9 @@ private:
     std::unique_ptr<Fonts> ownFonts_;
     Fonts& fonts_;
     DisplayHost* host_ = nullptr;
+    std::weak_ptr<const void> hostAlive_;  // the host may go first
+    Runtime* runtime_ = nullptr;           // from connect(), told when editing ends mid-composition
+    std::weak_ptr<const void> runtimeAlive_;
     std::shared_ptr<Texture> white_;
     std::vector<std::shared_ptr<NativeClip>> clips_;
     std::map<std::int64_t, Touch> touches_;

@@ -5,6 +5,9 @@
 
 #include "engine/native/NativeClipDescription.h"
 
+struct SDL_Window;
+struct SDL_Rect;
+
 namespace engine {
 
 // Switches the platform's text input on and off for a focused field: the IME candidate window (and
@@ -22,9 +25,18 @@ public:
 // has focus.
 class SdlTextInputControl final : public TextInputControl {
 public:
-    SdlTextInputControl();
+    // `window` places the rectangle; null means the window with keyboard focus at each start.
+    explicit SdlTextInputControl(SDL_Window* window = nullptr);
     void start(const NativeRect& deviceRect) override;
     void stop() override;
+
+    // A rectangle of drawable pixels in window coordinates, which SDL wants and which differ from
+    // pixels on a HiDPI screen; unchanged when either size is unknown.
+    static SDL_Rect toWindowRect(const NativeRect& deviceRect, int windowWidth, int windowHeight,
+                                 int drawableWidth, int drawableHeight);
+
+private:
+    SDL_Window* window_;
 };
 
 class RecordingTextInputControl final : public TextInputControl {

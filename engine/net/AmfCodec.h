@@ -4,6 +4,7 @@
 // switches to) serves one packet body, so the reference tables live exactly as long as that body.
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +16,13 @@
 #include "engine/net/AmfValue.h"
 
 namespace engine::amf::detail {
+
+// A marker byte as the error messages show it, "0x0D".
+inline std::string hex(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v);
+    return buf;
+}
 
 // What the decoded tree has cost so far, shared by every body of one packet.
 struct Budget {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/display/AnimationClock.h"
@@ -41,6 +42,9 @@ public:
         nativeClaims_ = std::move(claims);
         nativeDeliver_ = std::move(deliver);
     }
+    // Expires when the host goes, so that what hooked itself in (the native layer) can tell whether
+    // there is still a host to unhook from.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
     // Every other touch goes to the stage, in stage units.
     TouchRouter& touches() { return touches_; }
     // The clock that plays frame clips; each step gives it the step's span.
@@ -69,6 +73,7 @@ private:
     TouchRouter touches_;
     AnimationClock clips_;
     std::map<std::int64_t, bool> touchIsNative_;  // the touches in progress
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 }  // namespace engine

@@ -21,8 +21,9 @@ struct PointerInput {
 };
 
 struct KeyInput {
-    int keyCode = 0;    // SDL_Keycode
-    bool back = false;  // the device's back key (Escape on the desktop)
+    int keyCode = 0;      // SDL_Keycode
+    bool back = false;    // the device's back key (Escape on the desktop)
+    bool repeat = false;  // sent again while the key is held (editing keys such as Backspace)
 };
 
 struct TextInput {

@@ -125,7 +125,7 @@ void Runtime::deliver(const InputEvent& ev) {
 void Runtime::deliverKey(const KeyInput& key) {
     // While a composition is active, Escape belongs to the IME.
     if (composing_ && key.keyCode == SDLK_ESCAPE) return;
-    KeyEvent event(key.keyCode, key.back);
+    KeyEvent event(key.keyCode, key.back, key.repeat);
     keys_.callWhile([&] { return running() && !event.propagationStopped(); }, event);
     if (event.isBack() && !event.defaultPrevented()) quit(0);
 }

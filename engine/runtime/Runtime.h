@@ -71,6 +71,11 @@ public:
     }
     bool active() const { return active_; }
     bool imeComposing() const { return composing_; }
+    // For a composition that ended without word from the platform: text input stopped mid-syllable
+    // (the field lost focus), and some input methods then drop it silently.
+    void endComposition() { composing_ = false; }
+    // Expires when the runtime goes, for those that keep a pointer to it.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
     // Device.
     int fullScreenWidth() const { return screenW_; }
@@ -154,6 +159,7 @@ private:
     int exitCode_ = 0;
     bool shutDown_ = false;
     std::vector<std::function<void()>> shutdownHooks_;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 }  // namespace engine

@@ -77,9 +77,11 @@ void SdlEventPump::translate(const SDL_Event& ev) {
             return;
         }
         case SDL_KEYDOWN: {
-            if (ev.key.repeat != 0) return;
             const SDL_Keycode sym = ev.key.keysym.sym;
-            runtime_.pushInput(KeyInput{sym, sym == SDLK_AC_BACK || sym == SDLK_ESCAPE});
+            const bool back = sym == SDLK_AC_BACK || sym == SDLK_ESCAPE;
+            // A held back key acts once; a held editing key (Backspace, the arrows) goes on editing.
+            if (ev.key.repeat != 0 && back) return;
+            runtime_.pushInput(KeyInput{sym, back, ev.key.repeat != 0});
             return;
         }
         case SDL_TEXTINPUT:

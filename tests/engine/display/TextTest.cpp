@@ -107,6 +107,13 @@ TEST(DropShadowMath, OuterShadowLiesBeneathAndInnerInside) {
     std::vector<float> line = {0, 0, 3, 0, 0};
     boxBlur(line, 5, 1, 3, 1);
     EXPECT_EQ(line, (std::vector<float>{0, 1, 1, 1, 0}));
+    // An even box stays centred: it does not pull a shadow back toward the light by half a pixel.
+    std::vector<float> even = {0, 0, 4, 0, 0};
+    boxBlur(even, 5, 1, 2, 1);
+    EXPECT_EQ(even, (std::vector<float>{0, 1, 2, 1, 0}));
+    std::vector<float> four = {0, 0, 0, 8, 0, 0, 0};
+    boxBlur(four, 7, 1, 4, 1);
+    EXPECT_EQ(four, (std::vector<float>{0, 1, 2, 2, 2, 1, 0}));
 }
 
 class TextRenderTest : public testing::Test {

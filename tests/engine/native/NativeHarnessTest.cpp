@@ -93,4 +93,20 @@ TEST(NativeHarness, AFormTakesItsTouchesAndTypedKoreanShowsAboveTheStage) {
     EXPECT_EQ(h.pixel(20, 500), 0x000000FFu);  // the tablet's side band
 }
 
+// The layer and the host it hooked into may go in either order.
+TEST(NativeHarness, TheHostMayGoBeforeTheLayer) {
+    RecordingTextInputControl ime;
+    auto h = std::make_unique<Harness>();
+    {
+        NativeLayer first(h->renderer(), h->runtime().clock(), ime);
+        first.install(h->host());
+    }
+    h->step();  // the hooks of the layer that went are gone
+    auto layer = std::make_unique<NativeLayer>(h->renderer(), h->runtime().clock(), ime);
+    layer->install(h->host());
+    h->step();
+    h.reset();
+    layer.reset();  // no host left to unhook from
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/native/NativeLayer.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/SdlEventPump.h"
 #include "tests/engine/display/TestImages.h"
 #include "tests/engine/support/TempFolder.h"
 
@@ -251,6 +252,60 @@ TEST_F(NativeLayerTest, RuntimeDeliversTouchesTextAndKeysThroughTheLayer) {
     runtime.step();
     EXPECT_EQ(stageLog.size(), 2u);
     EXPECT_EQ(layer.focused(), nullptr);
+}
+
+// SDL sends a held key again with its repeat mark; Backspace held deletes on, a held Escape acts once.
+TEST_F(NativeLayerTest, AHeldBackspaceGoesOnDeletingThroughThePump) {
+    Runtime runtime(clock);
+    auto subscriptions = layer.connect(runtime);
+    SdlEventPump pump(runtime, nullptr, nullptr);
+    int backs = 0;
+    auto keys = runtime.onKeyDown([&](KeyEvent& key) {
+        if (key.isBack()) ++backs, key.preventDefault();
+    });
+    tapChild("idFld");
+    form->input("idFld").field().feedCommit("abcde");
+    auto key = [&](SDL_Keycode sym, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        pump.translate(e);
+    };
+    key(SDLK_BACKSPACE, false);
+    key(SDLK_BACKSPACE, true);
+    key(SDLK_BACKSPACE, true);
+    key(SDLK_ESCAPE, false);
+    key(SDLK_ESCAPE, true);
+    key(SDLK_ESCAPE, true);
+    runtime.step();
+    EXPECT_EQ(form->input("idFld").text(), "ab");
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(runtime.quitRequested());
+}
+
+// Escape belongs to a live composition; once the field loses focus mid-syllable (and the input method
+// drops the composition without a word) it is the back key again.
+TEST_F(NativeLayerTest, TheBackKeyReturnsWhenEditingEndsMidComposition) {
+    Runtime runtime(clock);
+    auto subscriptions = layer.connect(runtime);
+    int backs = 0;
+    auto keys = runtime.onKeyDown([&](KeyEvent& key) {
+        if (key.isBack()) ++backs, key.preventDefault();
+    });
+    tapChild("idFld");
+    runtime.pushInput(TextEditing{"가", 1, 0});
+    runtime.pushInput(KeyInput{SDLK_ESCAPE, true});
+    runtime.step();
+    EXPECT_EQ(backs, 0);
+    EXPECT_TRUE(runtime.imeComposing());
+
+    tap(5, 790);  // outside the form: the field loses focus, keeping the syllable
+    EXPECT_EQ(form->input("idFld").text(), "가");
+    runtime.pushInput(KeyInput{SDLK_ESCAPE, true});
+    runtime.step();
+    EXPECT_FALSE(runtime.imeComposing());
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(NativeLayerTest, ALongValueScrollsToKeepTheCaretInView) {

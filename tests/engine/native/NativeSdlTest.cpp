@@ -22,6 +22,29 @@ TEST(NativeSdl, TextInputRunsOnlyWhileAFieldHasFocus) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The field's rectangle is in drawable pixels; the IME candidate window is placed in window points.
+TEST(NativeSdl, TheTextInputRectangleIsInWindowPointsOnHiDpi) {
+    struct Case {
+        NativeRect device;
+        int windowW, windowH, drawableW, drawableH;
+        SDL_Rect expected;
+    };
+    const Case cases[] = {
+        {{42, 337.5, 711, 112.5}, 480, 800, 1080, 1800, {19, 150, 316, 50}},  // 2.25x
+        {{100, 200, 300, 40}, 480, 800, 960, 1600, {50, 100, 150, 20}},       // 2x
+        {{10, 20, 300, 40}, 480, 800, 480, 800, {10, 20, 300, 40}},           // 1x
+        {{10, 20, 300, 40}, 0, 0, 0, 0, {10, 20, 300, 40}},                   // no window
+    };
+    for (const Case& c : cases) {
+        SDL_Rect r =
+            SdlTextInputControl::toWindowRect(c.device, c.windowW, c.windowH, c.drawableW, c.drawableH);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+    }
+}
+
 TEST(NativeSdl, ExtendedCompositionEventsReachTheRuntime) {
     Runtime runtime(std::make_shared<ManualClock>());
     SdlEventPump pump(runtime, nullptr, nullptr);

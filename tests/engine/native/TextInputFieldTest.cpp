@@ -127,6 +127,9 @@ TEST(Utf8, RoundTripAndUtf16Length) {
     EXPECT_EQ(engine::toUtf8(engine::toCodePoints(text)), text);
     EXPECT_EQ(engine::utf16Length(engine::toCodePoints(text)), 5u);
     EXPECT_EQ(engine::toCodePoints("\xed\xa0\x80").size(), 0u);  // a surrogate
+    EXPECT_EQ(engine::toCodePoints("a\xff\xc0\xaf"
+                                   "b\xe2\x82"),
+              U"ab");  // stray, overlong, cut short
 }
 
 }  // namespace
