@@ -30,7 +30,19 @@ void drawLogo(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void buildBgAsset(AtlasBuilder& a) {
-    a.add("mainLoading3", 721, 1035, [](Canvas& c) { drawHeroine(c.cr, c.w / 2.0 - 40, 20, c.h - 24); });
+    // The title screen: drawn at 0.64 from x 10, so 721 px span the stage's width. The game sets a pet
+    // (about 315 x 540 px of this picture) over the lower right, so 미렐 stands on the left under the
+    // logo and the lower right stays open for it.
+    a.add("mainLoading3", 721, 1035, [](Canvas& c) {
+        drawLogo(c.cr, 30, 10, c.w - 60, 270);
+        drawHeroine(c.cr, 205, 340, c.h - 350, true);
+        text(c.cr, "화면을 터치하세요!", 520, 975, 330, 60,
+             {.size = 40,
+              .fill = hex(0xffffff),
+              .fillBottom = hex(0xfff0b0),
+              .outline = hex(0x5a2a8a),
+              .outlineWidth = 4});
+    });
     for (int i = 0; i < 3; ++i) {
         a.add("LoadingMc000" + std::to_string(i), 273, 54, [=](Canvas& c) {
             text(c.cr, "로딩중" + std::string(i + 1, '.'), 120, 27, 230, 50,
