@@ -202,5 +202,23 @@ TEST(Atlases, BackdropsAreOpaque) {
     }
 }
 
+// Full figures stand free on a transparent ground: nothing they draw (a hat tip, a wing, a glow) may
+// be cut off by the edge of their region.
+TEST(Atlases, FiguresAreNotCutOffAtTheirEdges) {
+    std::vector<std::pair<std::string, std::string>> figures = {{"bgAsset", "mainLoading3"}};
+    for (int p = 1; p <= 7; ++p)
+        for (const char* look : {"", "1", "2"})
+            figures.emplace_back("monsterView", "selmon" + std::to_string(p) + look);
+    for (const auto& [atlas, region] : figures) {
+        Png png(assetDir() / (atlas + ".png"));
+        const Rect* r = find(atlases().at(atlas), region);
+        ASSERT_NE(r, nullptr) << region;
+        const long edge =
+            png.opaquePixels(r->x, r->y, r->w, 1, 32) + png.opaquePixels(r->x, r->y + r->h - 1, r->w, 1, 32) +
+            png.opaquePixels(r->x, r->y, 1, r->h, 32) + png.opaquePixels(r->x + r->w - 1, r->y, 1, r->h, 32);
+        EXPECT_EQ(edge, 0) << region << " touches the edge of its region";
+    }
+}
+
 }  // namespace
 }  // namespace artgen_test

@@ -35,7 +35,7 @@ void buildBgAsset(AtlasBuilder& a) {
     // logo and the lower right stays open for it.
     a.add("mainLoading3", 721, 1035, [](Canvas& c) {
         drawLogo(c.cr, 30, 10, c.w - 60, 270);
-        drawHeroine(c.cr, 205, 340, c.h - 350, true);
+        drawHeroine(c.cr, 230, 340, c.h - 350, true);
         text(c.cr, "화면을 터치하세요!", 520, 975, 330, 60,
              {.size = 40,
               .fill = hex(0xffffff),
