@@ -56,14 +56,7 @@ void buildBgAsset(AtlasBuilder& a) {
         });
     }
     a.add("alertWinBg1", 599, 450, [](Canvas& c) { woodFrame(c.cr, 0, 0, c.w, c.h, 40, 26, hex(0xf6e2c0)); });
-    a.add("alertBg", 520, 237, [](Canvas& c) {
-        roundRect(c.cr, 2, 2, c.w - 4, c.h - 4, 26);
-        setRgb(c.cr, hex(0x3a1a40), 0.82);
-        cairo_fill_preserve(c.cr);
-        setRgb(c.cr, hex(0xb07ad0), 0.6);
-        cairo_set_line_width(c.cr, 3);
-        cairo_stroke(c.cr);
-    });
+    a.add("alertBg", 520, 237, [](Canvas& c) { glassPanel(c, 26, hex(0x3a1a40), 0.82, hex(0xb07ad0), 0.6); });
     a.add("bgWood1", 662, 941, [](Canvas& c) { woodFrame(c.cr, 0, 0, c.w, c.h, 44, 30, hex(0xf2dcb4)); });
     a.add("monWoodBg", 610, 606, [](Canvas& c) {
         glossFill(c.cr, [&](cairo_t* k) { roundRect(k, 3, 3, c.w - 6, c.h - 6, 30); },

@@ -323,44 +323,45 @@ std::string resolvedFamily(const std::string& description) {
     return family;
 }
 
-void adjustPixels(cairo_surface_t* s, double brightness, double saturation) {
+namespace {
+
+// Rewrites every premultiplied ARGB pixel of an image surface through f.
+template <typename F>
+void mapPixels(cairo_surface_t* s, F f) {
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     uint8_t* d = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = p[x];
-            const double a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-            const double l = 0.3 * r + 0.59 * g + 0.11 * b;
-            auto f = [&](double c) {
-                return static_cast<uint32_t>(std::clamp((l + (c - l) * saturation) * brightness, 0.0, a));
-            };
-            p[x] = (static_cast<uint32_t>(a) << 24) | (f(r) << 16) | (f(g) << 8) | f(b);
-        }
+        for (int x = 0; x < w; ++x)
+            p[x] = f(p[x]);
     }
     cairo_surface_mark_dirty(s);
 }
 
+}  // namespace
+
+void adjustPixels(cairo_surface_t* s, double brightness, double saturation) {
+    mapPixels(s, [=](uint32_t v) {
+        const double a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+        const double l = 0.3 * r + 0.59 * g + 0.11 * b;
+        auto f = [&](double c) {
+            return static_cast<uint32_t>(std::clamp((l + (c - l) * saturation) * brightness, 0.0, a));
+        };
+        return (static_cast<uint32_t>(a) << 24) | (f(r) << 16) | (f(g) << 8) | f(b);
+    });
+}
+
 void tintPixels(cairo_surface_t* s, Rgb c, double amount) {
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    uint8_t* d = cairo_image_surface_get_data(s);
-    for (int y = 0; y < h; ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = p[x];
-            const double a = v >> 24;
-            auto f = [&](double ch, double t) {
-                return static_cast<uint32_t>(std::clamp(ch + (t * a - ch) * amount, 0.0, a));
-            };
-            p[x] = (v & 0xff000000u) | (f((v >> 16) & 0xff, c.r) << 16) | (f((v >> 8) & 0xff, c.g) << 8) |
-                   f(v & 0xff, c.b);
-        }
-    }
-    cairo_surface_mark_dirty(s);
+    mapPixels(s, [=](uint32_t v) {
+        const double a = v >> 24;
+        auto f = [&](double ch, double t) {
+            return static_cast<uint32_t>(std::clamp(ch + (t * a - ch) * amount, 0.0, a));
+        };
+        return (v & 0xff000000u) | (f((v >> 16) & 0xff, c.r) << 16) | (f((v >> 8) & 0xff, c.g) << 8) |
+               f(v & 0xff, c.b);
+    });
 }
 
 void blurSurface(cairo_surface_t* s, int radius) {
