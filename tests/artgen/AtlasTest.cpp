@@ -220,5 +220,29 @@ TEST(Atlases, FiguresAreNotCutOffAtTheirEdges) {
     }
 }
 
+// The loading caption's frames add a dot each; the word before the dots must not move between them.
+TEST(Atlases, LoadingCaptionKeepsItsWordInPlace) {
+    const Atlas& atlas = atlases().at("bgAsset");
+    Png png(assetDir() / "bgAsset.png");
+    ASSERT_NE(png.s, nullptr);
+    cairo_surface_flush(png.s);
+    const unsigned char* data = cairo_image_surface_get_data(png.s);
+    const int stride = cairo_image_surface_get_stride(png.s);
+    const Rect* first = find(atlas, "LoadingMc0000");
+    ASSERT_NE(first, nullptr);
+    for (const char* name : {"LoadingMc0001", "LoadingMc0002"}) {
+        const Rect* r = find(atlas, name);
+        ASSERT_NE(r, nullptr) << name;
+        // The word "로딩중" fills the left 110 px of the caption.
+        long differing = 0;
+        for (int y = 0; y < r->h; ++y)
+            for (int x = 0; x < 110; ++x)
+                for (int b = 0; b < 4; ++b)
+                    differing += data[(first->y + y) * stride + (first->x + x) * 4 + b] !=
+                                 data[(r->y + y) * stride + (r->x + x) * 4 + b];
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 }  // namespace
 }  // namespace artgen_test

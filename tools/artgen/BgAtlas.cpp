@@ -45,12 +45,14 @@ void buildBgAsset(AtlasBuilder& a) {
     });
     for (int i = 0; i < 3; ++i) {
         a.add("LoadingMc000" + std::to_string(i), 273, 54, [=](Canvas& c) {
-            text(c.cr, "로딩중" + std::string(i + 1, '.'), 120, 27, 230, 50,
+            // Set from a fixed left edge, so the word stays put while the dots grow.
+            text(c.cr, "로딩중" + std::string(i + 1, '.'), 140, 27, 230, 50,
                  {.size = 38,
                   .fill = hex(0xffffff),
                   .fillBottom = hex(0xfff0b0),
                   .outline = hex(0x5a2a8a),
-                  .outlineWidth = 3.5});
+                  .outlineWidth = 3.5,
+                  .alignLeft = true});
             for (int d = 0; d < 3; ++d)
                 icon::star(c.cr, 226 + d * 16, 30, 12, d <= i ? hex(0xffe04a) : hex(0x8a7aa8));
         });
