@@ -244,5 +244,27 @@ TEST(Atlases, LoadingCaptionKeepsItsWordInPlace) {
     }
 }
 
+// Digit and comma cells of the number sets: nothing of a glyph (a comma's tail, an outline) may be cut
+// off by the top or bottom of its cell.
+TEST(Atlases, NumberGlyphsFitTheirCells) {
+    const std::pair<const char*, const char*> sets[] = {
+        {"gameAssets", "num"},    {"gameAssets", "comboNumber"}, {"uiAsset", "uiNum"},
+        {"uiAsset", "uiPinknum"}, {"uiAsset", "main_NS"},        {"monsterView", "numPink_"},
+    };
+    for (auto [atlasName, prefix] : sets) {
+        const Atlas& atlas = atlases().at(atlasName);
+        Png png(assetDir() / (std::string(atlasName) + ".png"));
+        int cells = 0;
+        for (const Rect& r : atlas.regions) {
+            if (r.name.rfind(prefix, 0) != 0) continue;
+            ++cells;
+            const long edge =
+                png.opaquePixels(r.x, r.y, r.w, 1, 32) + png.opaquePixels(r.x, r.y + r.h - 1, r.w, 1, 32);
+            EXPECT_EQ(edge, 0) << r.name << " is cut off at the top or bottom";
+        }
+        EXPECT_GE(cells, 10) << prefix;
+    }
+}
+
 }  // namespace
 }  // namespace artgen_test

@@ -173,7 +173,10 @@ void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s) {
                 .outline = s.outline,
                 .outlineWidth = s.outlineWidth,
                 .shadow = 0.0};
-    textAtBaseline(c.cr, glyph, c.w / 2.0, s.baseline, t);
+    // A comma's tail hangs below the baseline: lift it just enough to stay inside the cell.
+    const double baseline =
+        glyph == "," ? std::min(s.baseline, c.h - s.size * 0.24 - s.outlineWidth - 1) : s.baseline;
+    textAtBaseline(c.cr, glyph, c.w / 2.0, baseline, t);
 }
 
 void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n)) {
