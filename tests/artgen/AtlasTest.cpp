@@ -202,5 +202,69 @@ TEST(Atlases, BackdropsAreOpaque) {
     }
 }
 
+// Full figures stand free on a transparent ground: nothing they draw (a hat tip, a wing, a glow) may
+// be cut off by the edge of their region.
+TEST(Atlases, FiguresAreNotCutOffAtTheirEdges) {
+    std::vector<std::pair<std::string, std::string>> figures = {{"bgAsset", "mainLoading3"}};
+    for (int p = 1; p <= 7; ++p)
+        for (const char* look : {"", "1", "2"})
+            figures.emplace_back("monsterView", "selmon" + std::to_string(p) + look);
+    for (const auto& [atlas, region] : figures) {
+        Png png(assetDir() / (atlas + ".png"));
+        const Rect* r = find(atlases().at(atlas), region);
+        ASSERT_NE(r, nullptr) << region;
+        const long edge =
+            png.opaquePixels(r->x, r->y, r->w, 1, 32) + png.opaquePixels(r->x, r->y + r->h - 1, r->w, 1, 32) +
+            png.opaquePixels(r->x, r->y, 1, r->h, 32) + png.opaquePixels(r->x + r->w - 1, r->y, 1, r->h, 32);
+        EXPECT_EQ(edge, 0) << region << " touches the edge of its region";
+    }
+}
+
+// The loading caption's frames add a dot each; the word before the dots must not move between them.
+TEST(Atlases, LoadingCaptionKeepsItsWordInPlace) {
+    const Atlas& atlas = atlases().at("bgAsset");
+    Png png(assetDir() / "bgAsset.png");
+    ASSERT_NE(png.s, nullptr);
+    cairo_surface_flush(png.s);
+    const unsigned char* data = cairo_image_surface_get_data(png.s);
+    const int stride = cairo_image_surface_get_stride(png.s);
+    const Rect* first = find(atlas, "LoadingMc0000");
+    ASSERT_NE(first, nullptr);
+    for (const char* name : {"LoadingMc0001", "LoadingMc0002"}) {
+        const Rect* r = find(atlas, name);
+        ASSERT_NE(r, nullptr) << name;
+        // The word "로딩중" fills the left 110 px of the caption.
+        long differing = 0;
+        for (int y = 0; y < r->h; ++y)
+            for (int x = 0; x < 110; ++x)
+                for (int b = 0; b < 4; ++b)
+                    differing += data[(first->y + y) * stride + (first->x + x) * 4 + b] !=
+                                 data[(r->y + y) * stride + (r->x + x) * 4 + b];
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
+// Digit and comma cells of the number sets: nothing of a glyph (a comma's tail, an outline) may be cut
+// off by the top or bottom of its cell.
+TEST(Atlases, NumberGlyphsFitTheirCells) {
+    const std::pair<const char*, const char*> sets[] = {
+        {"gameAssets", "num"},    {"gameAssets", "comboNumber"}, {"uiAsset", "uiNum"},
+        {"uiAsset", "uiPinknum"}, {"uiAsset", "main_NS"},        {"monsterView", "numPink_"},
+    };
+    for (auto [atlasName, prefix] : sets) {
+        const Atlas& atlas = atlases().at(atlasName);
+        Png png(assetDir() / (std::string(atlasName) + ".png"));
+        int cells = 0;
+        for (const Rect& r : atlas.regions) {
+            if (r.name.rfind(prefix, 0) != 0) continue;
+            ++cells;
+            const long edge =
+                png.opaquePixels(r.x, r.y, r.w, 1, 32) + png.opaquePixels(r.x, r.y + r.h - 1, r.w, 1, 32);
+            EXPECT_EQ(edge, 0) << r.name << " is cut off at the top or bottom";
+        }
+        EXPECT_GE(cells, 10) << prefix;
+    }
+}
+
 }  // namespace
 }  // namespace artgen_test

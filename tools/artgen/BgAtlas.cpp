@@ -30,28 +30,35 @@ void drawLogo(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void buildBgAsset(AtlasBuilder& a) {
-    a.add("mainLoading3", 721, 1035, [](Canvas& c) { drawHeroine(c.cr, c.w / 2.0 - 40, 20, c.h - 24); });
+    // The title screen: drawn at 0.64 from x 10, so 721 px span the stage's width. The game sets a pet
+    // (about 315 x 540 px of this picture) over the lower right, so 미렐 stands on the left under the
+    // logo and the lower right stays open for it.
+    a.add("mainLoading3", 721, 1035, [](Canvas& c) {
+        drawLogo(c.cr, 30, 10, c.w - 60, 270);
+        drawHeroine(c.cr, 230, 340, c.h - 350, true);
+        text(c.cr, "화면을 터치하세요!", 520, 975, 330, 60,
+             {.size = 40,
+              .fill = hex(0xffffff),
+              .fillBottom = hex(0xfff0b0),
+              .outline = hex(0x5a2a8a),
+              .outlineWidth = 4});
+    });
     for (int i = 0; i < 3; ++i) {
         a.add("LoadingMc000" + std::to_string(i), 273, 54, [=](Canvas& c) {
-            text(c.cr, "로딩중" + std::string(i + 1, '.'), 120, 27, 230, 50,
+            // Set from a fixed left edge, so the word stays put while the dots grow.
+            text(c.cr, "로딩중" + std::string(i + 1, '.'), 140, 27, 230, 50,
                  {.size = 38,
                   .fill = hex(0xffffff),
                   .fillBottom = hex(0xfff0b0),
                   .outline = hex(0x5a2a8a),
-                  .outlineWidth = 3.5});
+                  .outlineWidth = 3.5,
+                  .alignLeft = true});
             for (int d = 0; d < 3; ++d)
                 icon::star(c.cr, 226 + d * 16, 30, 12, d <= i ? hex(0xffe04a) : hex(0x8a7aa8));
         });
     }
     a.add("alertWinBg1", 599, 450, [](Canvas& c) { woodFrame(c.cr, 0, 0, c.w, c.h, 40, 26, hex(0xf6e2c0)); });
-    a.add("alertBg", 520, 237, [](Canvas& c) {
-        roundRect(c.cr, 2, 2, c.w - 4, c.h - 4, 26);
-        setRgb(c.cr, hex(0x3a1a40), 0.82);
-        cairo_fill_preserve(c.cr);
-        setRgb(c.cr, hex(0xb07ad0), 0.6);
-        cairo_set_line_width(c.cr, 3);
-        cairo_stroke(c.cr);
-    });
+    a.add("alertBg", 520, 237, [](Canvas& c) { glassPanel(c, 26, hex(0x3a1a40), 0.82, hex(0xb07ad0), 0.6); });
     a.add("bgWood1", 662, 941, [](Canvas& c) { woodFrame(c.cr, 0, 0, c.w, c.h, 44, 30, hex(0xf2dcb4)); });
     a.add("monWoodBg", 610, 606, [](Canvas& c) {
         glossFill(c.cr, [&](cairo_t* k) { roundRect(k, 3, 3, c.w - 6, c.h - 6, 30); },

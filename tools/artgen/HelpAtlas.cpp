@@ -91,7 +91,7 @@ void art2(cairo_t* cr) {
         drawMonsterTile(cr, 4 + i, 100, false);
         cairo_restore(cr);
     }
-    text(cr, "+초", 240, 345, 120, 40,
+    text(cr, "보너스 시간!", 240, 345, 220, 40,
          {.size = 34, .fill = hex(0xfff27a), .fillBottom = hex(0xffb02e), .outlineWidth = 3.5});
 }
 
@@ -102,8 +102,10 @@ void art3(cairo_t* cr) {
           .fillBottom = hex(0xff6a1a),
           .outline = hex(0x6a1a0a),
           .outlineWidth = 5});
-    for (int i = 0; i < 6; ++i)
-        icon::flame(cr, 70 + i * 68, 300, 70, 0.3 + 0.12 * i);
+    // Flames on both sides, growing outwards, leaving the middle to the word.
+    const double flameX[4] = {125, 60, 355, 420};
+    for (int i = 0; i < 4; ++i)
+        icon::flame(cr, flameX[i], 300, 70, 0.4 + 0.2 * (i % 2));
     text(cr, "FIRE!", 240, 300, 200, 60,
          {.size = 50,
           .fill = hex(0xffffff),

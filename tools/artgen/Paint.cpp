@@ -216,6 +216,41 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s
     return layout;
 }
 
+// Paints a laid-out text at (ox, oy): the drop shadow shadowDy lower, the outline, then the fill with
+// its vertical gradient over the ink.
+void paintLayout(cairo_t* cr, PangoLayout* layout, double ox, double oy, const PangoRectangle& ink,
+                 const TextStyle& s, double shadowDy) {
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    auto pathAt = [&](double x, double y) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        pango_cairo_layout_path(cr, layout);
+    };
+    if (s.shadow > 0) {
+        pathAt(ox, oy + shadowDy);
+        setRgb(cr, hex(kInk), s.shadow);
+        cairo_set_line_width(cr, s.outlineWidth * 2);
+        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
+    }
+    if (s.outlineWidth > 0) {
+        pathAt(ox, oy);
+        setRgb(cr, s.outline);
+        cairo_set_line_width(cr, s.outlineWidth * 2);
+        cairo_stroke(cr);
+    }
+    pathAt(ox, oy);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + ink.y, 0, oy + ink.y + ink.height);
+    cairo_pattern_add_color_stop_rgb(g, 0, s.fill.r, s.fill.g, s.fill.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void softShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double radius, double alpha,
@@ -257,36 +292,7 @@ void text(cairo_t* cr, const std::string& utf8, double cx, double cy, double max
     // Centre on the ink vertically (Hangul and Latin sit differently in their line boxes).
     const double ox = s.alignLeft ? cx - maxW / 2 + s.outlineWidth : cx - logical.x - logical.width / 2.0;
     const double oy = cy - ink.y - ink.height / 2.0;
-    cairo_save(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    auto pathAt = [&](double x, double y) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-    };
-    const double k = std::max(1.0, s.outlineWidth / 2.0);
-    if (s.shadow > 0) {
-        pathAt(ox, oy + k * 1.2);
-        setRgb(cr, hex(kInk), s.shadow);
-        cairo_set_line_width(cr, s.outlineWidth * 2);
-        cairo_stroke_preserve(cr);
-        cairo_fill(cr);
-    }
-    if (s.outlineWidth > 0) {
-        pathAt(ox, oy);
-        setRgb(cr, s.outline);
-        cairo_set_line_width(cr, s.outlineWidth * 2);
-        cairo_stroke(cr);
-    }
-    pathAt(ox, oy);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + ink.y, 0, oy + ink.y + ink.height);
-    cairo_pattern_add_color_stop_rgb(g, 0, s.fill.r, s.fill.g, s.fill.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    paintLayout(cr, layout, ox, oy, ink, s, std::max(1.0, s.outlineWidth / 2.0) * 1.2);
     g_object_unref(layout);
 }
 
@@ -296,34 +302,7 @@ void textAtBaseline(cairo_t* cr, const std::string& utf8, double cx, double base
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     const double base = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     const double ox = cx - ink.x - ink.width / 2.0, oy = baselineY - base;
-    cairo_save(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    auto pathAt = [&](double x, double y) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-    };
-    if (s.shadow > 0) {
-        pathAt(ox, oy + std::max(1.0, s.outlineWidth * 0.6));
-        setRgb(cr, hex(kInk), s.shadow);
-        cairo_set_line_width(cr, s.outlineWidth * 2);
-        cairo_stroke_preserve(cr);
-        cairo_fill(cr);
-    }
-    if (s.outlineWidth > 0) {
-        pathAt(ox, oy);
-        setRgb(cr, s.outline);
-        cairo_set_line_width(cr, s.outlineWidth * 2);
-        cairo_stroke(cr);
-    }
-    pathAt(ox, oy);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + ink.y, 0, oy + ink.y + ink.height);
-    cairo_pattern_add_color_stop_rgb(g, 0, s.fill.r, s.fill.g, s.fill.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    paintLayout(cr, layout, ox, oy, ink, s, std::max(1.0, s.outlineWidth * 0.6));
     g_object_unref(layout);
 }
 
@@ -344,44 +323,45 @@ std::string resolvedFamily(const std::string& description) {
     return family;
 }
 
-void adjustPixels(cairo_surface_t* s, double brightness, double saturation) {
+namespace {
+
+// Rewrites every premultiplied ARGB pixel of an image surface through f.
+template <typename F>
+void mapPixels(cairo_surface_t* s, F f) {
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     uint8_t* d = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = p[x];
-            const double a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-            const double l = 0.3 * r + 0.59 * g + 0.11 * b;
-            auto f = [&](double c) {
-                return static_cast<uint32_t>(std::clamp((l + (c - l) * saturation) * brightness, 0.0, a));
-            };
-            p[x] = (static_cast<uint32_t>(a) << 24) | (f(r) << 16) | (f(g) << 8) | f(b);
-        }
+        for (int x = 0; x < w; ++x)
+            p[x] = f(p[x]);
     }
     cairo_surface_mark_dirty(s);
 }
 
+}  // namespace
+
+void adjustPixels(cairo_surface_t* s, double brightness, double saturation) {
+    mapPixels(s, [=](uint32_t v) {
+        const double a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+        const double l = 0.3 * r + 0.59 * g + 0.11 * b;
+        auto f = [&](double c) {
+            return static_cast<uint32_t>(std::clamp((l + (c - l) * saturation) * brightness, 0.0, a));
+        };
+        return (static_cast<uint32_t>(a) << 24) | (f(r) << 16) | (f(g) << 8) | f(b);
+    });
+}
+
 void tintPixels(cairo_surface_t* s, Rgb c, double amount) {
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    uint8_t* d = cairo_image_surface_get_data(s);
-    for (int y = 0; y < h; ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(d + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = p[x];
-            const double a = v >> 24;
-            auto f = [&](double ch, double t) {
-                return static_cast<uint32_t>(std::clamp(ch + (t * a - ch) * amount, 0.0, a));
-            };
-            p[x] = (v & 0xff000000u) | (f((v >> 16) & 0xff, c.r) << 16) | (f((v >> 8) & 0xff, c.g) << 8) |
-                   f(v & 0xff, c.b);
-        }
-    }
-    cairo_surface_mark_dirty(s);
+    mapPixels(s, [=](uint32_t v) {
+        const double a = v >> 24;
+        auto f = [&](double ch, double t) {
+            return static_cast<uint32_t>(std::clamp(ch + (t * a - ch) * amount, 0.0, a));
+        };
+        return (v & 0xff000000u) | (f((v >> 16) & 0xff, c.r) << 16) | (f((v >> 8) & 0xff, c.g) << 8) |
+               f(v & 0xff, c.b);
+    });
 }
 
 void blurSurface(cairo_surface_t* s, int radius) {

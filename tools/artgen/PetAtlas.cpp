@@ -93,18 +93,7 @@ void buildMonsterView(AtlasBuilder& a) {
         const double t = i / 10.0;
         a.add(numbered("buyMotion", i, 4), 180, 90, [=](Canvas& c) { buyButton(c, t <= 1.0 ? t : -1); });
     }
-    const DigitStyle pink{.top = hex(0xffa8d0),
-                          .bottom = hex(0xff4d9a),
-                          .outline = hex(0x6a1040),
-                          .size = 28,
-                          .outlineWidth = 2.5,
-                          .baseline = 28};
-    for (int i = 1; i <= 9; ++i)
-        a.add(numbered("numPink_", i, 4, ".png"), 22, 32,
-              [=](Canvas& c) { drawDigit(c, std::to_string(i), pink); });
-    a.add("numPink_0010.png", 22, 32, [=](Canvas& c) { drawDigit(c, "0", pink); });
-    a.add("numPink_0011.png", 22, 32, [=](Canvas& c) { drawDigit(c, "+", pink); });
-    a.add("numPink_0012.png", 16, 32, [=](Canvas& c) { drawDigit(c, ",", pink); });
+    addPinkDigits(a, [](int n) { return numbered("numPink_", n, 4, ".png"); });
     a.add("mcoinMov2", 50, 50, [](Canvas& c) { icon::coin(c.cr, 25, 25, 44); });
     a.add("dia50", 50, 50, [](Canvas& c) { icon::diamond(c.cr, 25, 26, 46); });
     a.add("dia", 40, 40, [](Canvas& c) { icon::diamond(c.cr, 20, 21, 36); });

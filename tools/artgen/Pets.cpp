@@ -191,8 +191,9 @@ void drawPetHead(cairo_t* cr, int pet, double cx, double cy, double s) {
 void drawPetFigure(cairo_t* cr, int pet, int look, double w, double h) {
     const Pet& p = kLooks[pet % kPets];
     const Rgb body = hex(p.body), belly = hex(p.belly), extra = hex(p.extra);
-    const double s = std::min(w * 0.95, h * 0.62);
-    const double cx = w / 2, headY = h * 0.36, bodyY = h * 0.72;
+    // Sized so that the final look's crown and sparkles stay inside the box.
+    const double s = std::min(w * 0.95, h * 0.58);
+    const double cx = w / 2, headY = h * 0.40, bodyY = h * 0.74;
     const double lw = ow(s);
     if (look == 2) {
         glow(

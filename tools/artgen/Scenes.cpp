@@ -173,7 +173,23 @@ void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s) {
                 .outline = s.outline,
                 .outlineWidth = s.outlineWidth,
                 .shadow = 0.0};
-    textAtBaseline(c.cr, glyph, c.w / 2.0, s.baseline, t);
+    // A comma's tail hangs below the baseline: lift it just enough to stay inside the cell.
+    const double baseline =
+        glyph == "," ? std::min(s.baseline, c.h - s.size * 0.24 - s.outlineWidth - 1) : s.baseline;
+    textAtBaseline(c.cr, glyph, c.w / 2.0, baseline, t);
+}
+
+void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n)) {
+    const DigitStyle pink{.top = hex(0xffa8d0),
+                          .bottom = hex(0xff4d9a),
+                          .outline = hex(0x6a1040),
+                          .size = 28,
+                          .outlineWidth = 2.5,
+                          .baseline = 28};
+    for (int n = 1; n <= 12; ++n) {
+        const std::string glyph = n <= 9 ? std::to_string(n) : n == 10 ? "0" : n == 11 ? "+" : ",";
+        a.add(name(n), n == 12 ? 16 : 22, 32, [=](Canvas& c) { drawDigit(c, glyph, pink); });
+    }
 }
 
 void drawCaption(Canvas& c, const std::string& text, const TextStyle& s, double margin) {

@@ -25,6 +25,9 @@ struct DigitStyle {
     std::string font = "NanumSquareRound ExtraBold";
 };
 void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s);
+// The pink digit set (friend scores, pet prices): cells 1..9 are the digits 1..9, 10 is "0", 11 is "+"
+// and 12 the narrower comma. name(n) gives the region name of cell n.
+void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n));
 
 // A text picture (caption, label), centred in the canvas with the shared text style.
 void drawCaption(Canvas& c, const std::string& text, const TextStyle& s, double margin = 4);

@@ -50,14 +50,8 @@ void addChrome(AtlasBuilder& a) {
         cairo_fill(c.cr);
         cairo_pattern_destroy(g);
     });
-    a.add("main_highlight", 427, 72, [](Canvas& c) {
-        roundRect(c.cr, 2, 2, c.w - 4, c.h - 4, 14);
-        setRgb(c.cr, hex(0xffd84a), 0.35);
-        cairo_fill_preserve(c.cr);
-        setRgb(c.cr, hex(0xffb02e), 0.9);
-        cairo_set_line_width(c.cr, 3);
-        cairo_stroke(c.cr);
-    });
+    a.add("main_highlight", 427, 72,
+          [](Canvas& c) { glassPanel(c, 14, hex(0xffd84a), 0.35, hex(0xffb02e), 0.9); });
     for (int i = 1; i <= 12; ++i) {
         a.add(numbered("loopLoading", i, 4, ".png"), 60, 60, [=](Canvas& c) {
             // Twelve dots; the bright head moves one step per frame.

@@ -49,17 +49,7 @@ void addRows(AtlasBuilder& a) {
                            .baseline = 33};
     for (int i = 0; i <= 9; ++i)
         a.add(numbered("main_NS", i, 1), 26, 39, [=](Canvas& c) { drawDigit(c, std::to_string(i), brown); });
-    const DigitStyle pink{.top = hex(0xffa8d0),
-                          .bottom = hex(0xff4d9a),
-                          .outline = hex(0x6a1040),
-                          .size = 28,
-                          .outlineWidth = 2.5,
-                          .baseline = 28};
-    for (int i = 1; i <= 9; ++i)
-        a.add(numbered("uiPinknum", i, 1), 22, 32, [=](Canvas& c) { drawDigit(c, std::to_string(i), pink); });
-    a.add("uiPinknum10", 22, 32, [=](Canvas& c) { drawDigit(c, "0", pink); });
-    a.add("uiPinknum11", 22, 32, [=](Canvas& c) { drawDigit(c, "+", pink); });
-    a.add("uiPinknum12", 16, 32, [=](Canvas& c) { drawDigit(c, ",", pink); });
+    addPinkDigits(a, [](int n) { return numbered("uiPinknum", n, 1); });
     for (int p = 0; p < kPets; ++p)
         a.add(numbered("petFriend", p + 1, 1), 90, 90, [=](Canvas& c) {
             glossFill(c.cr, [](cairo_t* k) { cairo_arc(k, 45, 45, 40, 0, 2 * M_PI); },

@@ -173,4 +173,13 @@ void bigTitle(Canvas& c, const std::string& label, Rgb top, Rgb bottom, double s
     text(c.cr, label, c.w / 2.0, c.h / 2.0, c.w - 8, c.h - 8, t);
 }
 
+void glassPanel(Canvas& c, double radius, Rgb fill, double fillAlpha, Rgb edge, double edgeAlpha) {
+    roundRect(c.cr, 2, 2, c.w - 4, c.h - 4, radius);
+    setRgb(c.cr, fill, fillAlpha);
+    cairo_fill_preserve(c.cr);
+    setRgb(c.cr, edge, edgeAlpha);
+    cairo_set_line_width(c.cr, 3);
+    cairo_stroke(c.cr);
+}
+
 }  // namespace artgen

@@ -23,6 +23,8 @@ void button(cairo_t* cr, double x, double y, double w, double h, const std::stri
 void roundButton(cairo_t* cr, double cx, double cy, double r, Scheme scheme, const IconFn& icon);
 // A wooden frame with a gilt edge; inner is the inset colour of the panel inside the frame.
 void woodFrame(cairo_t* cr, double x, double y, double w, double h, double radius, double border, Rgb inner);
+// A translucent rounded panel filling the canvas (2 px inset) with a thin edge line.
+void glassPanel(Canvas& c, double radius, Rgb fill, double fillAlpha, Rgb edge, double edgeAlpha);
 // A small rounded plaque with a text (amounts, prices, labels).
 void plaque(cairo_t* cr, double x, double y, double w, double h, const std::string& label, Rgb base,
             Rgb textColour = hex(0xffffff), double textSize = 0);
