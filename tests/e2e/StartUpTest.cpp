@@ -339,9 +339,11 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     h->tap(game().popBack->choice("pauseWinResume"));
     tapButton("story", game().storyView->button("건너뛰기"));
 
+    EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
     tapButton("lobby", game().mainPage->button("게임 시작"));
     ASSERT_TRUE(game().selectMap->shown());
     EXPECT_FALSE(game().nowMain);
+    EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
     tapButton("item screen", game().selectMap->button("시작"));
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
     tapButton("tutorial", game().helpWindow->button("닫기"));
@@ -360,6 +362,14 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     game().endGameAlert();  // a second end of the same game
     EXPECT_FALSE(game().resultWindow->shown());
     EXPECT_TRUE(game().mainPage->shown());
+
+    // The second game: no tutorial, and the end of this game settles again.
+    tapButton("lobby", game().mainPage->button("게임 시작"));
+    tapButton("item screen", game().selectMap->button("시작"));
+    ASSERT_TRUE(game().gameLayer->shown());
+    EXPECT_FALSE(game().helpWindow->shown());
+    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    EXPECT_TRUE(game().resultWindow->shown());
 }
 
 }  // namespace
