@@ -120,6 +120,31 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
     EXPECT_TRUE(game().selectMap->shown());
 }
 
+// A window made taller after start-up: the overlay is centred on the new stage and its dimmer covers
+// all of it, so the bottom menu at the new bottom edge takes no touch.
+TEST_F(TitleAndPause, TheOverlayCoversAStageResizedAfterStartUp) {
+    createAccount("device-resize", "resizer");
+    toLobby();
+    h->resize(480, 1000);
+    h->step();
+    ASSERT_DOUBLE_EQ(Config::mStageHeight, 1000);
+    h->backKey();
+    h->step();
+    ASSERT_TRUE(overlay().isOpen());
+    EXPECT_EQ(overlay().sy, 350);  // (1000 - 300) / 2
+    EXPECT_DOUBLE_EQ(part("alertWinBg1").y(), 350);
+    EXPECT_DOUBLE_EQ(overlay().choice("pauseWinResume").y(), 350 + 75);
+    EXPECT_DOUBLE_EQ(overlay().choice("pauseWinExit").y(), 350 + 161);
+    h->screenshot(shotPath("startup-pause-tall.png"));
+    const engine::Rect back = game().bgLayer->bgImage->bounds(nullptr);
+    EXPECT_GE(back.y + back.height, 1000);  // the menu background reaches the new bottom edge
+    const engine::Rect dim = part("popBg").bounds(nullptr);
+    EXPECT_GE(dim.y + dim.height, 1000);
+    h->tap(engine::Point{240, 995});
+    EXPECT_TRUE(overlay().isOpen());
+    EXPECT_TRUE(game().mainPage->shown());
+}
+
 // The in-game pause control: the loop pauses and the music stops; Main resumes the tweens and the
 // music and ends the game through the result screen, with the background back.
 TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
