@@ -30,6 +30,8 @@ std::shared_ptr<bgLayerView> bgLayerView::create(const std::shared_ptr<engine::C
     auto view = std::make_shared<bgLayerView>(std::move(startCallback), runtime, clips);
     view->layer_ = layer;
     view->build();
+    // Start-up fits the stage first on a resize: Config holds the new height here.
+    view->resized_ = runtime.onResize([raw = view.get()](int, int) { raw->coverStage(); });
     view->setBg(ON);
     const std::string maker = runtime.manufacturer();
     if (maker.find("iOS") != std::string::npos) {
@@ -57,14 +59,15 @@ void bgLayerView::build() {
     bgImage = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::BG0, "bgMain"));
     bgImage->setBlendMode(engine::BlendMode::None);
     bgImage->setTouchable(false);
+    bgHeight_ = bgImage->height();
     addChild(bgImage);
 
     bgDark = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "bgStart"));
     bgDark->setPosition(-1, -1);
     bgDark->setAlpha(0.6);
     bgDark->setTouchable(false);
-    PageView::coverStage(*bgDark);
     addChild(bgDark);
+    coverStage();
 
     const auto frames = assets.getMovieTexturesFromAtlas(GameAsset::BG, "LoadingMc");
     if (!frames->empty()) {
@@ -109,6 +112,13 @@ void bgLayerView::build() {
     bgMon->setScale(0.6);
     bgMon->setPosition(monX, stageHeight + 20);
     addChild(bgMon);
+}
+
+void bgLayerView::coverStage() {
+    // Taller stages than the picture get it scaled up evenly, so its bottom edge is never a black band.
+    const double stageHeight = Config::mStageHeight;
+    bgImage->setScale(bgHeight_ > 0 && bgHeight_ < stageHeight ? stageHeight / bgHeight_ : 1);
+    PageView::coverStage(*bgDark);
 }
 
 void bgLayerView::onLoadingView() {

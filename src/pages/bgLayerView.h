@@ -61,6 +61,8 @@ public:
 
 private:
     void build();
+    // The backgrounds reach the stage's bottom edge on any stage height.
+    void coverStage();
     void flowerFrame();
     void clearMirel();
 
@@ -69,4 +71,6 @@ private:
     engine::Runtime& runtime_;
     engine::AnimationClock& clips_;
     engine::Subscription frames_;
+    engine::Subscription resized_;
+    double bgHeight_ = 0;  // the menu background's own height
 };

@@ -35,8 +35,8 @@ protected:
     // One launch of the app on a device, with the store it keeps between launches.
     void launch(const std::string& device, int width = 480, int height = 800) {
         shutDown();
-        h = std::make_unique<engine::Harness>(
-            engine::HarnessOptions{.width = width, .height = height, .deviceId = device});
+        h = std::make_unique<engine::Harness>(engine::HarnessOptions{
+            .width = width, .height = height, .runtime = {.manufacturer = manufacturer}, .deviceId = device});
         entry = std::make_unique<startGame>(AppPlatform{.runtime = h->runtime(),
                                                         .host = h->host(),
                                                         .assets = assets,
@@ -98,6 +98,7 @@ protected:
     }
 
     LocalServer server;
+    std::string manufacturer = "Linux";  // what the device says it is, for the start page view
     std::shared_ptr<engine::FolderAssetSource> assets =
         std::make_shared<engine::FolderAssetSource>(MB_ASSETS_DIR);
     std::shared_ptr<engine::MemoryKeyValueStore> store = std::make_shared<engine::MemoryKeyValueStore>();

@@ -136,6 +136,35 @@ TEST_F(GameRun, AReturningPlayerGoesStraightToTheTitleAndTheLobby) {
     EXPECT_TRUE(game().mainPage->shown());
 }
 
+// The server's version and video id as the login read brings them: an app below the server's version
+// is told to update; without a video id the default video page is used.
+TEST_F(GameRun, TheLoginReadSetsTheVersionCheckAndTheVideoPage) {
+    createAccount("device-version", "version");
+    EXPECT_DOUBLE_EQ(Config::SERVER_VERSION, Config::VERSION);
+    EXPECT_FALSE(Config::UPDATE);
+    const ShareSettings& share = Config::_ins().share;
+    EXPECT_EQ(Config::YOUTUBE, share.videoPageUrl + share.defaultVideoId);
+
+    struct Case {
+        std::string version;
+        double serverVersion;
+        bool update;
+    };
+    const Case cases[] = {{std::to_string(Config::VERSION + 1), Config::VERSION + 1.0, true},
+                          {std::to_string(Config::VERSION - 1), Config::VERSION - 1.0, false},
+                          {"soon", 0, false}};
+    server->setSetting("youtube", "promo42");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        server->setSetting("version", c.version);
+        launch("device-version");
+        ASSERT_TRUE(until([&] { return entry->isGameStart; }));
+        EXPECT_DOUBLE_EQ(Config::SERVER_VERSION, c.serverVersion);
+        EXPECT_EQ(Config::UPDATE, c.update);
+        EXPECT_EQ(Config::YOUTUBE, Config::_ins().share.videoPageUrl + "promo42");
+    }
+}
+
 // The same name typed on another device: the creation is refused, the all-data read does not bind the
 // account to this device, and a new login form asks for another name.
 TEST_F(GameRun, TheSameNameOnAnotherDeviceIsRefusedAndTheFormComesBack) {
@@ -200,6 +229,38 @@ TEST_F(GameRun, TheBackKeyQuitsDuringStartUp) {
     h->activate();
     h->step();
     EXPECT_TRUE(h->runtime().rendering());
+    h->backKey();
+    h->step();
+    EXPECT_TRUE(h->runtime().quitRequested());
+    EXPECT_EQ(h->runtime().exitCode(), 0);
+}
+
+// Deactivated before the textures are in: the drawing stops, the uploads, the form and the server's
+// replies go on, and the title is reached without an overlay; the back key then quits from the form's
+// focused field too.
+TEST_F(GameRun, DeactivationDuringStartUpStopsOnlyTheDrawing) {
+    newDevice();
+    launch("device-asleep");
+    h->step();
+    h->deactivate();
+    ASSERT_TRUE(until([&] { return entry->login() != nullptr; }));
+    EXPECT_FALSE(h->runtime().rendering());
+    typeName("잠꾸러기");
+    ASSERT_TRUE(until([&] { return entry->isGameStart; }));
+    EXPECT_FALSE(h->runtime().rendering());
+    EXPECT_FALSE(game().popBack->isOpen());
+    EXPECT_EQ(server.stored("잠꾸러기", "uniqid"), "device-asleep");
+    h->activate();
+    h->step();
+    EXPECT_TRUE(h->runtime().rendering());
+    EXPECT_FALSE(game().popBack->isOpen());
+
+    newDevice();
+    launch("device-focus");
+    ASSERT_TRUE(until([&] { return entry->login() != nullptr; }));
+    tapNative(*entry->login()->clip(), "idFld");
+    h->textInput("ab");
+    h->step();
     h->backKey();
     h->step();
     EXPECT_TRUE(h->runtime().quitRequested());
@@ -278,9 +339,11 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     h->tap(game().popBack->choice("pauseWinResume"));
     tapButton("story", game().storyView->button("건너뛰기"));
 
+    EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
     tapButton("lobby", game().mainPage->button("게임 시작"));
     ASSERT_TRUE(game().selectMap->shown());
     EXPECT_FALSE(game().nowMain);
+    EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
     tapButton("item screen", game().selectMap->button("시작"));
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
     tapButton("tutorial", game().helpWindow->button("닫기"));
@@ -299,6 +362,14 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     game().endGameAlert();  // a second end of the same game
     EXPECT_FALSE(game().resultWindow->shown());
     EXPECT_TRUE(game().mainPage->shown());
+
+    // The second game: no tutorial, and the end of this game settles again.
+    tapButton("lobby", game().mainPage->button("게임 시작"));
+    tapButton("item screen", game().selectMap->button("시작"));
+    ASSERT_TRUE(game().gameLayer->shown());
+    EXPECT_FALSE(game().helpWindow->shown());
+    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    EXPECT_TRUE(game().resultWindow->shown());
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ void AlertBackAct::startEvent() {
     engine::DisplayObject& dimmer = *views.at("popBg");
     engine::DisplayObject& frame = *views.at("alertWinBg1");
     engine::Image& resumeChoice = choice(RESUME);
+    // The window may have been resized since the build: the box stays centred and the dimmer still
+    // covers the whole stage, so no touch gets past it.
+    sy = centreY(ht);
+    frame.setY(sy);
+    choice(MAIN).setY(sy + LOWER_CHOICE_Y);
+    choice(EXIT).setY(sy + LOWER_CHOICE_Y);
+    coverStage(dimmer);
     choice(RESUME).setVisible(true);
     choice(MAIN).setVisible(false);
     choice(EXIT).setVisible(false);
