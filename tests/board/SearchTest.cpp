@@ -92,6 +92,16 @@ TEST_F(SearchTest, BoomInTheCorner) {
     r = world->board().checkBoom(0, 0);
     EXPECT_EQ(r.allBlock, cells({{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 1}, {1, 2}, {0, 0}}));
     EXPECT_EQ(r.type, "BOOM");
+
+    // Every pet's boom is level 3; levels 1 and 2 are the table's first 8 and 12 offsets.
+    const auto& boom = world->board().checkBoomData;
+    const std::vector<BlockPos> level3 = {{-1, 0}, {1, 0},  {0, -1},  {0, 1},  {-1, -1}, {-1, 1},  {1, -1},
+                                          {1, 1},  {-2, 0}, {2, 0},   {0, -2}, {0, 2},   {-2, -1}, {2, -1},
+                                          {-2, 1}, {2, 1},  {-1, -2}, {1, -2}, {-1, 2},  {1, 2}};
+    EXPECT_TRUE(boom[0].empty());
+    EXPECT_EQ(boom[1], std::vector<BlockPos>(level3.begin(), level3.begin() + 8));
+    EXPECT_EQ(boom[2], std::vector<BlockPos>(level3.begin(), level3.begin() + 12));
+    EXPECT_EQ(boom[3], level3);
 }
 
 TEST_F(SearchTest, CrossByLevel) {
@@ -135,6 +145,27 @@ TEST_F(SearchTest, SameColour) {
     start(4, one);
     r = world->board().checkSameColor(0, 9);
     EXPECT_EQ(r.allBlock, cells({{0, 9}}));
+}
+
+// The colour item takes as many cells as its weapon level allows: 16, 24 or 36.
+TEST_F(SearchTest, SameColourCountByLevel) {
+    Rows rows = quietBoard();
+    rows[3] = {"A", "A", "A", "A", "A", "A", "A", "A"};
+    rows[4] = rows[3];  // A leads every tally; 39 other basic cells follow from row 5
+    rows[9][7] = "iC";
+    struct Case {
+        int pet;  // colour level 1 (pet 0), 2 (pet 1), 3 (pet 4)
+        int count;
+        BlockPos last;
+    } cases[] = {{0, 16, {7, 6}}, {1, 24, {7, 7}}, {4, 36, {3, 9}}};
+    for (const Case& c : cases) {
+        start(c.pet, rows);
+        SearchResult r = world->board().checkSameColor(7, 9);
+        ASSERT_EQ(r.num, c.count + 1) << "pet " << c.pet;
+        EXPECT_EQ(r.allBlock.front(), (BlockPos{0, 5})) << "pet " << c.pet;
+        EXPECT_EQ(r.allBlock[static_cast<size_t>(c.count) - 1], c.last) << "pet " << c.pet;
+        EXPECT_EQ(r.allBlock.back(), (BlockPos{7, 9}));
+    }
 }
 
 TEST_F(SearchTest, SortAndRowClearAndBossClear) {

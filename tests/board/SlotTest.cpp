@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "BoardFixture.h"
 #include "DataDB/DBManager.h"
 
@@ -83,6 +85,26 @@ TEST_F(SlotTest, BoomPushesAwayFromItsCentreAndCrossCountsOnce) {
     EXPECT_EQ(world->view().removeData.front().num, 6 + 23 + 1);
     resolve();
     EXPECT_DOUBLE_EQ(world->play().gainMagic().at("B") + world->play().gainMagic().at("C"), 6 + 23 - 2);
+}
+
+// The shortest and the longest move of play, 1 and 11 rows, both end on their 10th frame.
+TEST_F(SlotTest, RiseEndsOnItsTenthFrame) {
+    for (int rows : {1, 11}) {
+        start(0, quietBoard());
+        BlockImage& slot = slotAt(6, 0);
+        slot.base->setPosition(59 * 6, 59.0 * rows);
+        slot.movePos(6, 0, 0.25);
+        for (int f = 1; f <= 9; ++f) {
+            world->runFrame();
+            ASSERT_TRUE(GameLoopManager::_ins().hasUnit(&slot)) << rows << " rows, frame " << f;
+            EXPECT_GT(std::abs(slot.getPosition().second), 2) << rows << " rows, frame " << f;
+        }
+        world->runFrame();
+        EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&slot)) << rows << " rows";
+        EXPECT_EQ(slot.getPosition(), (std::pair<double, double>{59 * 6, 0})) << rows << " rows";
+        EXPECT_EQ(slot.moveFrames(), 10);
+        EXPECT_TRUE(slot.isMoving);
+    }
 }
 
 TEST_F(SlotTest, PetWithoutALetterShowsNoGauge) {

@@ -124,36 +124,29 @@ void announce(const char* sound, int clip, const BlockImage& item) {
 }
 }  // namespace
 
-void BoardView::useItemBoom() {
+void BoardView::useArea(SearchResult (BoardData::*search)(int, int), const char* sound, int clip,
+                        const char* type) {
     BlockImage& item = *blockViewData.checkedBlock;
-    SearchResult r = board().checkBoom(item.PX, item.PY);
+    SearchResult r = (board().*search)(item.PX, item.PY);
     if (!r.enableClear) return;
-    announce("snM1", 0, item);
-    actRemove(std::move(r), "boom");
+    announce(sound, clip, item);
+    actRemove(std::move(r), type);
+}
+
+void BoardView::useItemBoom() {
+    useArea(&BoardData::checkBoom, "snM1", 0, "boom");
 }
 
 void BoardView::checkCross() {
-    BlockImage& item = *blockViewData.checkedBlock;
-    SearchResult r = board().checkCross(item.PX, item.PY);
-    if (!r.enableClear) return;
-    announce("snM2", 1, item);
-    actRemove(std::move(r), "cross");
+    useArea(&BoardData::checkCross, "snM2", 1, "cross");
 }
 
 void BoardView::checkSameColor() {
-    BlockImage& item = *blockViewData.checkedBlock;
-    SearchResult r = board().checkSameColor(item.PX, item.PY);
-    if (!r.enableClear) return;
-    announce("snM3", 2, item);
-    actRemove(std::move(r), "color");
+    useArea(&BoardData::checkSameColor, "snM3", 2, "color");
 }
 
 void BoardView::useSortItem() {
-    BlockImage& item = *blockViewData.checkedBlock;
-    SearchResult r = board().checkSortItem(item.PX, item.PY);
-    if (!r.enableClear) return;
-    announce("snM4", 3, item);
-    actRemove(std::move(r), "sort");
+    useArea(&BoardData::checkSortItem, "snM4", 3, "sort");
 }
 
 void BoardView::useClearItem() {

@@ -9,6 +9,8 @@
 #include "board/data/BoardCellView.h"
 #include "board/data/SearchResult.h"
 
+class BoardData;
+
 // The board controller: takes every tap, decides between a group clear, an item, a shield and a miss,
 // and plays the removal animation as a game-loop unit before handing the removal to the turn.
 class BoardView : public GameLoopUnit, public BoardCellView {
@@ -49,6 +51,8 @@ private:
     void useClearItem();
     void useClearBoss();
     void useShield();
+    // An item whose area is a plain search: its sound and clip, then the removal.
+    void useArea(SearchResult (BoardData::*search)(int, int), const char* sound, int clip, const char* type);
     void actRemove(SearchResult result, const std::string& type, std::vector<BlockImage*> targets = {});
     void showClearTargets(double size);
     void delayRemove(const SearchResult& result);
