@@ -4,8 +4,8 @@
 // switches to) serves one packet body, so the reference tables live exactly as long as that body.
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>

@@ -156,8 +156,9 @@ public:
 
     // A button of the texture at (x, y), scaled in both directions; while pressed its picture is scaled
     // by pressFactor. It is returned disabled: the screen enables it when it shows.
-    static std::shared_ptr<engine::Button> getScaleButton(std::shared_ptr<engine::SubTexture> texture, double x,
-                                                          double y, double scale, double pressFactor = 1);
+    static std::shared_ptr<engine::Button> getScaleButton(std::shared_ptr<engine::SubTexture> texture,
+                                                          double x, double y, double scale,
+                                                          double pressFactor = 1);
     // The text shadow of most labels: black at 0.8, 45 degrees, blurred by its distance.
     static std::vector<engine::DropShadow> getBitmapFilter(double distance = 2, bool inner = false);
     // The two shadows of window titles: a dark inner one and a light rim below.

@@ -20,7 +20,8 @@ TEST(Random, FixedValuesAcrossLibraries) {
     EXPECT_DOUBLE_EQ(r.next(), static_cast<double>(14514284786278117030ull >> 11) * 0x1.0p-53);
     r.reseed(5489);
     EXPECT_EQ(r.draws(), 0u);
-    EXPECT_EQ(r.pick(7), static_cast<int>(static_cast<double>(14514284786278117030ull >> 11) * 0x1.0p-53 * 7));
+    EXPECT_EQ(r.pick(7),
+              static_cast<int>(static_cast<double>(14514284786278117030ull >> 11) * 0x1.0p-53 * 7));
 }
 
 TEST(Round, HalvesGoUp) {

@@ -114,7 +114,8 @@ void AmfConnector::onFault(const engine::amf::Value& fault) {
 // has nobody to go to and is dropped.
 void AmfConnector::onEvent(const engine::NetEvent& event) {
     if (!inFlight_ || *inFlight_ != event.callId) {
-        engine::debugLog("connection event %s for no call in flight, dropped", engine::netEventName(event.kind));
+        engine::debugLog("connection event %s for no call in flight, dropped",
+                         engine::netEventName(event.kind));
         return;
     }
     inFlight_.reset();

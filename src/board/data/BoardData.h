@@ -58,8 +58,8 @@ public:
     SearchResult useClearItem(int x, int y);
     SearchResult clearBoss(int x, int y);
 
-    std::vector<BlockPos> sameTypeBlocks;            // the tap group found so far
-    std::vector<int> checkedBlocks;                  // cells visited by the tap search or the growth
+    std::vector<BlockPos> sameTypeBlocks;                // the tap group found so far
+    std::vector<int> checkedBlocks;                      // cells visited by the tap search or the growth
     std::array<std::vector<BlockPos>, 4> checkBoomData;  // boom offsets by weapon level 0 to 3
 
 private:

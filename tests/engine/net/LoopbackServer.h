@@ -41,12 +41,14 @@ public:
     }
     // Slow handlers wait in small steps and give up once the server shuts down, so shutdown is quick.
     void sleepUnlessStopping(int ms) const {
-        for (int i = 0; i < ms / 5 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < ms / 5 && !stopping_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     // Serves AMF at the path: the handler gets the decoded request and returns the reply packet,
     // answered in the encoding of the request.
-    using AmfHandler = std::function<engine::amf::Packet(const engine::amf::Packet&, const httplib::Request&)>;
+    using AmfHandler =
+        std::function<engine::amf::Packet(const engine::amf::Packet&, const httplib::Request&)>;
     void serveAmf(const std::string& path, AmfHandler handler) {
         http_->Post(path, [handler](const httplib::Request& req, httplib::Response& res) {
             auto bytes = std::as_bytes(std::span(req.body.data(), req.body.size()));
@@ -58,7 +60,8 @@ public:
             engine::amf::Packet reply = handler(request.value, req);
             reply.encoding = request.value.encoding;
             auto out = engine::amf::encodePacket(reply);
-            res.set_content(std::string(reinterpret_cast<const char*>(out.data()), out.size()), "application/x-amf");
+            res.set_content(std::string(reinterpret_cast<const char*>(out.data()), out.size()),
+                            "application/x-amf");
         });
     }
 
@@ -68,7 +71,8 @@ private:
         port_ = http_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
         thread_ = std::thread([this] { http_->listen_after_bind(); });
-        while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!http_->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     std::unique_ptr<httplib::Server> http_;
