@@ -18,6 +18,9 @@
 // shows only through its startEvent. Make screens with std::make_shared.
 class PageView : public engine::Container {
 public:
+    // The UI atlases are drawn at 1.5 times their on-screen size; the screens place them at this scale.
+    static constexpr double UI_SCALE = 0.66667;
+
     PageView();
 
     std::map<std::string, GameAsset::Entry> textures;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr double LOADING_X = 149;
 constexpr double LOADING_FPS = 5;
-constexpr double UI_SCALE = 0.66667;
 constexpr double PETAL_PIVOT = 50;
 constexpr double PETAL_BOTTOM = 900;
 constexpr int PETAL_SHOW_FRAME = 10;
@@ -74,7 +73,7 @@ void bgLayerView::build() {
         loadingView = std::make_shared<engine::FrameClip>(*frames, LOADING_FPS);
         loadingView->setLoop(true);
         loadingView->setPosition(LOADING_X, stageHeight - 40);
-        loadingView->setScale(UI_SCALE);
+        loadingView->setScale(PageView::UI_SCALE);
         loadingView->setTouchable(false);
         loadingView->setVisible(false);
         loadingView->stop();

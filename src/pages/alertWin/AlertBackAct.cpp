@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double UI_SCALE = 0.66667;
 constexpr double CHOICE_X = 81;
 constexpr double RESUME_Y = 75;
 constexpr double RESUME_ALONE_Y = 115;

@@ -6,7 +6,6 @@
 #include "pages/alertWin/AlertText.h"
 
 namespace {
-constexpr double SCALE = 0.66667;
 constexpr double PRESS = 1.2;
 constexpr double DIMMER_ALPHA = 0.5;
 }  // namespace
@@ -30,28 +29,28 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer) {
         {"alertWinBg",
          {.x = sx,
           .y = sy,
-          .scale = SCALE,
+          .scale = PageView::UI_SCALE,
           .atlasName = GameAsset::BG,
           .name = "alertWinBg1",
           .type = "image"}},
         {"alertBg",
          {.x = sx + 26,
           .y = sy + 57,
-          .scale = SCALE,
+          .scale = PageView::UI_SCALE,
           .atlasName = GameAsset::BG,
           .name = "alertBg",
           .type = "image"}},
         {"closeBt1",
          {.x = sx + 330.7,
           .y = sy,
-          .scale = SCALE,
+          .scale = PageView::UI_SCALE,
           .atlasName = GameAsset::ATLAS_UI,
           .name = "closeAlert",
           .type = "imageTexture"}},
         {"btOK01",
          {.x = sx + 123,
           .y = sy + 223,
-          .scale = SCALE,
+          .scale = PageView::UI_SCALE,
           .atlasName = GameAsset::ATLAS_UI,
           .name = "btOkAlert",
           .type = "imageTexture"}},
@@ -71,11 +70,12 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer) {
     PageView::coverStage(*dimmer_);
 
     const LayoutEntry& ok = viewData["btOK01"];
-    btOk = Config::getScaleButton(textures["btOK01"].texture, ok.x, ok.y, SCALE, PRESS);
+    btOk = Config::getScaleButton(textures["btOK01"].texture, ok.x, ok.y, PageView::UI_SCALE, PRESS);
     btOk->setName("btOK01");
     addChild(btOk);
     const LayoutEntry& close = viewData["closeBt1"];
-    btClose = Config::getScaleButton(textures["closeBt1"].texture, close.x, close.y, SCALE, PRESS);
+    btClose =
+        Config::getScaleButton(textures["closeBt1"].texture, close.x, close.y, PageView::UI_SCALE, PRESS);
     btClose->setName("closeBt1");
     addChild(btClose);
 
