@@ -40,6 +40,9 @@ Game::~Game() {
     if (config.game == this) config.game = nullptr;
     if (popBack && config.popBack == popBack.get()) config.popBack = nullptr;
     if (alert && config.alert == alert.get()) config.alert = nullptr;
+    for (PageView* Config::*screen : {&Config::main, &Config::collection, &Config::shopWindow,
+                                      &Config::helpWindow, &Config::setupWindow, &Config::messageWindow})
+        config.*screen = nullptr;
 }
 
 std::function<void()> Game::later(void (Game::*step)()) {
@@ -162,18 +165,20 @@ void Game::buildScreens() {
     topUI->init({}, uiLayer);
 
     subUI = standIn("하단 메뉴", Kind::BottomBar);
-    auto opens = [this](std::shared_ptr<StandInScreen>* window, int shopTab) {
+    // The windows are reached through the registry, whichever class stands in it.
+    auto opens = [this](PageView* Config::*window, int shopTab) {
         return [this, window, shopTab] {
             subUI->endEvent();
             mainPage->endEvent();
-            if (shopTab >= 0) Config::_ins().shopIndex = shopTab;
-            (*window)->startEvent();
+            Config& c = Config::_ins();
+            if (shopTab >= 0) c.shopIndex = shopTab;
+            if (PageView* opened = c.*window) opened->startEvent();
         };
     };
-    subUI->ways = {{"컬렉션", opens(&collectionView, -1)},
-                   {"메시지", opens(&messageWindow, -1)},
-                   {"상점", opens(&shopWindow, 0)},
-                   {"설정", opens(&setupWindow, -1)}};
+    subUI->ways = {{"컬렉션", opens(&Config::collection, -1)},
+                   {"메시지", opens(&Config::messageWindow, -1)},
+                   {"상점", opens(&Config::shopWindow, 0)},
+                   {"설정", opens(&Config::setupWindow, -1)}};
     subUI->init({}, uiLayer);
 
     popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
@@ -230,6 +235,13 @@ void Game::buildScreens() {
     storyView = standIn("스토리", Kind::Screen);
     storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
+
+    config.main = mainPage.get();
+    config.collection = collectionView.get();
+    config.shopWindow = shopWindow.get();
+    config.helpWindow = helpWindow.get();
+    config.setupWindow = setupWindow.get();
+    config.messageWindow = messageWindow.get();
 }
 
 // Flow

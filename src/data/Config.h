@@ -19,19 +19,14 @@ class UrlOpener;
 
 class AlertBackAct;
 class AlertPop;
-class ColectionView;
 class CouponWindow;
 class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameTimeManger;
-class HelpWindow;
 class LevelXP;
-class MainPage;
-class MessageWindow;
+class PageView;
 class Score;
-class SetupWindow;
-class ShopLM;
 class Top100;
 class UserLocalDataManager;
 
@@ -101,15 +96,16 @@ public:
     GameTimeManger* gameTimeManger = nullptr;
     AlertPop* alert = nullptr;
     AlertBackAct* popBack = nullptr;
-    ShopLM* shopWindow = nullptr;
-    HelpWindow* helpWindow = nullptr;
-    SetupWindow* setupWindow = nullptr;
-    MessageWindow* messageWindow = nullptr;
+    // The screens other screens open and close, reached as screens: startEvent and endEvent.
+    PageView* shopWindow = nullptr;     // ShopLM; opens on the tab in shopIndex
+    PageView* helpWindow = nullptr;     // HelpWindow
+    PageView* setupWindow = nullptr;    // SetupWindow
+    PageView* messageWindow = nullptr;  // MessageWindow
+    PageView* main = nullptr;           // MainPage
+    PageView* collection = nullptr;     // ColectionView
     FriendAddWindow* friendAddWindow = nullptr;
     CouponWindow* couponWindow = nullptr;
-    MainPage* main = nullptr;
-    ColectionView* collection = nullptr;
-    TopBarCoins* topUI = nullptr;
+    TopBar* topUI = nullptr;
     BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     ItemGauges* magicViewRef = nullptr;

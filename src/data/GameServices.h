@@ -147,10 +147,13 @@ public:
     virtual void updateItem() = 0;
 };
 
-// The lobby's top bar as the start-item prices update it (GameTopUI).
-class TopBarCoins {
+// The lobby's top bar (GameTopUI): coins, diamonds, level and the experience gauge.
+class TopBar {
 public:
-    virtual ~TopBarCoins() = default;
+    virtual ~TopBar() = default;
+    // Redraws from the player-data cache; callers write the cache first.
+    virtual void updateView() = 0;
+    // Shows the coins left after the chosen start items, negative when they cost more than is held.
     virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
