@@ -106,8 +106,8 @@ TEST_F(DigitWidgets, TheUIRowDrawsASignBeforeTheGroupedValue) {
 
     coins->setNum(-1500);
     Drawn d = drawn(*coins);
-    EXPECT_EQ(d.glyphs, (std::vector<std::string>{"uiNum0012", "uiNum0001", "uiNum0011", "uiNum0005", "uiNum0000",
-                                                  "uiNum0000"}));
+    EXPECT_EQ(d.glyphs, (std::vector<std::string>{"uiNum0012", "uiNum0001", "uiNum0011", "uiNum0005",
+                                                  "uiNum0000", "uiNum0000"}));
     EXPECT_EQ(d.xs, (std::vector<double>{0, 20, 40, 66, 92, 118}));
 
     coins->setNum(-123);
@@ -132,9 +132,9 @@ TEST_F(DigitWidgets, OnlyTheUIRowDrawsNegativeNumbers) {
 TEST_F(DigitWidgets, PinkSetsKeepTheirZeroAfterTheNine) {
     auto price = made<CommaNumPinkUnit>(6, 20);
     price->setNum(1090);
-    EXPECT_EQ(drawn(*price).glyphs, (std::vector<std::string>{"numPink_0001.png", "numPink_0012.png",
-                                                             "numPink_0010.png", "numPink_0009.png",
-                                                             "numPink_0010.png"}));
+    EXPECT_EQ(drawn(*price).glyphs,
+              (std::vector<std::string>{"numPink_0001.png", "numPink_0012.png", "numPink_0010.png",
+                                        "numPink_0009.png", "numPink_0010.png"}));
     EXPECT_EQ(drawn(*price).xs, (std::vector<double>{0, 16, 32, 54, 76}));
     EXPECT_DOUBLE_EQ(price->scaleX(), 20.0 / 32);
 
@@ -158,7 +158,8 @@ TEST_F(DigitWidgets, TheUIPinkRowSkipsARepeatedValue) {
 TEST_F(DigitWidgets, RowsWithoutCommasKeepTheirColumns) {
     auto coins = made<NumUnit>(4, 18);
     std::vector<double> columns;
-    for (const auto& slot : coins->numViews()) columns.push_back(slot->x());
+    for (const auto& slot : coins->numViews())
+        columns.push_back(slot->x());
     EXPECT_EQ(columns, (std::vector<double>{0, 26, 52, 78}));
 
     coins->setNum(1000);
@@ -182,7 +183,8 @@ TEST_F(DigitWidgets, RowsWithoutCommasKeepTheirColumns) {
 TEST_F(DigitWidgets, UpdatesReuseTheSlotsMadeOnce) {
     auto score = made<CommaNumUnit>(8, 28);
     const auto slots = score->numViews();
-    for (long long v = 0; v < 100000; v += 777) score->setNum(v);
+    for (long long v = 0; v < 100000; v += 777)
+        score->setNum(v);
     EXPECT_EQ(score->numViews(), slots);
     EXPECT_EQ(score->numChildren(), 10);
 }

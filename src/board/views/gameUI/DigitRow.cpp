@@ -23,7 +23,8 @@ DigitRow::DigitRow(Style style) : style_(std::move(style)) {}
 
 double DigitRow::commaPlace(const Style& style, int n, int k, bool negative) {
     double x = -style.advance;
-    for (int j = 0; j <= k; ++j) x += narrowPlace(n - j - 1, negative) ? style.narrowAdvance : style.advance;
+    for (int j = 0; j <= k; ++j)
+        x += narrowPlace(n - j - 1, negative) ? style.narrowAdvance : style.advance;
     return x;
 }
 
@@ -36,7 +37,8 @@ void DigitRow::createNum(int digits, double height) {
     rate_ = height / style_.baseHeight;
     setScale(rate_);
 
-    for (const std::string& name : style_.glyphs) glyphs_.push_back(GameAsset::_ins().getTextureFromAtlas(style_.atlas, name));
+    for (const std::string& name : style_.glyphs)
+        glyphs_.push_back(GameAsset::_ins().getTextureFromAtlas(style_.atlas, name));
     for (int k = 0; k < digitNum_; ++k) {
         const double x = style_.commas ? commaPlace(style_, digitNum_, k, false) : style_.advance * k;
         auto slot = std::make_shared<engine::Image>(glyphs_.empty() ? nullptr : glyphs_[0]);
@@ -49,7 +51,8 @@ void DigitRow::createNum(int digits, double height) {
 
 void DigitRow::show(int slot, int glyph, double x) {
     engine::Image& view = *numViews_[static_cast<std::size_t>(slot)];
-    if (glyph >= 0 && glyph < static_cast<int>(glyphs_.size())) view.setTexture(glyphs_[static_cast<std::size_t>(glyph)]);
+    if (glyph >= 0 && glyph < static_cast<int>(glyphs_.size()))
+        view.setTexture(glyphs_[static_cast<std::size_t>(glyph)]);
     view.setX(x);
     view.setVisible(true);
 }
@@ -78,6 +81,7 @@ void DigitRow::setNum(long long value) {
         }
         const char c = text[static_cast<std::size_t>(k)];
         const int glyph = c == ',' ? COMMA : c == '-' ? MINUS : c - '0';
-        show(k, glyph, style_.commas ? commaPlace(style_, n, k, negative) : widthData[static_cast<std::size_t>(k)]);
+        show(k, glyph,
+             style_.commas ? commaPlace(style_, n, k, negative) : widthData[static_cast<std::size_t>(k)]);
     }
 }

@@ -19,7 +19,8 @@ std::vector<std::string> names(const std::string& prefix, std::vector<int> numbe
     std::vector<std::string> out;
     for (int n : numbers) {
         std::string digits = std::to_string(n);
-        if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+        if (static_cast<int>(digits.size()) < width)
+            digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
         out.push_back(prefix + digits + suffix);
     }
     return out;
