@@ -13,6 +13,10 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/dailyBonus/DayWindow.h"
+#include "pages/main/MainPage.h"
+#include "pages/selectMap/SelectMapView.h"
+#include "pages/selectMonster/viewSelectMonster.h"
 
 namespace {
 
@@ -104,48 +108,14 @@ void Game::startPage() {
 void Game::buildScreens() {
     Config& config = Config::_ins();
 
-    mainPage = standIn("메인 로비", Kind::Screen);
-    mainPage->ways = {{"게임 시작", [this] {
-                           subUI->endEvent();
-                           mainPage->close();
-                       }}};
+    mainPage = std::make_shared<MainPage>(runtime_);
     mainPage->init(later(&Game::endMain), contentsLayer);
 
-    selectMap = standIn("아이템 선택", Kind::Screen);
-    selectMap->ways = {{"시작",
-                        [this] {
-                            if (Config::_ins().bonusGame) {
-                                selectMap->endEvent();
-                                viewDay();
-                                return;
-                            }
-                            Config::_ins().setStartItems({});
-                            selectMap->endEvent();
-                            selectMap->close();
-                        }},
-                       {"펫 선택",
-                        [this] {
-                            selectMap->endEvent();
-                            viewSelectPet();
-                        }},
-                       {"닫기", [this] {
-                            selectMap->endEvent();
-                            viewMain();
-                        }}};
-    selectMap->init(later(&Game::endSelectedMap), contentsLayer);
+    selectMap = std::make_shared<SelectMapView>();
+    selectMap->init([start = later(&Game::endSelectedMap)](int) { start(); }, contentsLayer);
 
-    selectMonster = standIn("펫 선택", Kind::Screen);
-    selectMonster->ways = {{"다음",
-                            [this] {
-                                local()->setUserPetType(Config::_ins().monsterIndex);
-                                selectMonster->endEvent();
-                                selectMonster->close();
-                            }},
-                           {"닫기", [this] {
-                                selectMonster->endEvent();
-                                viewMain();
-                            }}};
-    selectMonster->init(later(&Game::selectedPet), contentsLayer);
+    selectMonster = std::make_shared<viewSelectMonster>(clips_);
+    selectMonster->init([chosen = later(&Game::selectedPet)](int) { chosen(); }, contentsLayer);
 
     collectionView = standIn("컬렉션", Kind::Window, true);
     collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
@@ -180,6 +150,7 @@ void Game::buildScreens() {
                    {"상점", opens(&Config::shopWindow, 0)},
                    {"설정", opens(&Config::setupWindow, -1)}};
     subUI->init({}, uiLayer);
+    mainPage->bottomMenu = subUI;
 
     popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
     popBack->init(later(&Game::popbackClosed), alertLayer);
@@ -228,15 +199,13 @@ void Game::buildScreens() {
     messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
     messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    dayWindow = standIn("데일리 보너스", Kind::Window, true);
-    dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
+    dayWindow = std::make_shared<DayWindow>();
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
     storyView = standIn("스토리", Kind::Screen);
     storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
 
-    config.main = mainPage.get();
     config.collection = collectionView.get();
     config.shopWindow = shopWindow.get();
     config.helpWindow = helpWindow.get();

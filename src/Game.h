@@ -12,8 +12,12 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class DayWindow;
+class MainPage;
+class SelectMapView;
 class StandInScreen;
 class bgLayerView;
+class viewSelectMonster;
 
 // The root of the display list and the switchboard of the screen flow. Once the textures are ready it
 // builds its five layers with the title background and the alert box; at the end of start-up every
@@ -63,9 +67,9 @@ public:
     std::shared_ptr<engine::Container> alertLayer;
     std::shared_ptr<bgLayerView> bgLayer;
 
-    std::shared_ptr<StandInScreen> mainPage;
-    std::shared_ptr<StandInScreen> selectMap;
-    std::shared_ptr<StandInScreen> selectMonster;
+    std::shared_ptr<MainPage> mainPage;
+    std::shared_ptr<SelectMapView> selectMap;
+    std::shared_ptr<viewSelectMonster> selectMonster;
     std::shared_ptr<StandInScreen> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
@@ -76,7 +80,7 @@ public:
     std::shared_ptr<StandInScreen> helpWindow;
     std::shared_ptr<StandInScreen> setupWindow;
     std::shared_ptr<StandInScreen> messageWindow;
-    std::shared_ptr<StandInScreen> dayWindow;
+    std::shared_ptr<DayWindow> dayWindow;
     std::shared_ptr<AlertPop> alert;
     std::shared_ptr<StandInScreen> storyView;
 

@@ -9,6 +9,8 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
+#include "pages/main/MainPage.h"
+#include "pages/selectMap/SelectMapView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -340,11 +342,13 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     tapButton("story", game().storyView->button("건너뛰기"));
 
     EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
-    tapButton("lobby", game().mainPage->button("게임 시작"));
+    h->advance(700);                               // the lobby has slid in
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
     ASSERT_TRUE(game().selectMap->shown());
     EXPECT_FALSE(game().nowMain);
     EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
-    tapButton("item screen", game().selectMap->button("시작"));
+    tapButton("item screen", game().selectMap->btStart);
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
     tapButton("tutorial", game().helpWindow->button("닫기"));
     ASSERT_TRUE(game().gameLayer->shown());
@@ -364,8 +368,10 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     EXPECT_TRUE(game().mainPage->shown());
 
     // The second game: no tutorial, and the end of this game settles again.
-    tapButton("lobby", game().mainPage->button("게임 시작"));
-    tapButton("item screen", game().selectMap->button("시작"));
+    h->advance(700);
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
+    tapButton("item screen", game().selectMap->btStart);
     ASSERT_TRUE(game().gameLayer->shown());
     EXPECT_FALSE(game().helpWindow->shown());
     tapButton("game", game().gameLayer->button("게임 끝내기"));

@@ -8,6 +8,8 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
+#include "pages/main/MainPage.h"
+#include "pages/selectMap/SelectMapView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -23,12 +25,14 @@ protected:
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
         tapButton("story", game().storyView->button("건너뛰기"));
+        h->advance(700);  // the lobby has slid in
         ASSERT_TRUE(game().mainPage->shown());
     }
     void toGame() {
         toLobby();
-        tapButton("lobby", game().mainPage->button("게임 시작"));
-        tapButton("item screen", game().selectMap->button("시작"));
+        tapButton("lobby", game().mainPage->btStart);
+        h->advance(700);
+        tapButton("item screen", game().selectMap->btStart);
         tapButton("tutorial", game().helpWindow->button("닫기"));
         ASSERT_TRUE(game().gameLayer->shown());
     }
@@ -104,7 +108,7 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
     h->activate();
     h->step();
     h->screenshot(shotPath("startup-wait-lobby.png"));
-    tapButton("lobby", game().mainPage->button("게임 시작"));  // beneath the overlay
+    tapButton("lobby", game().mainPage->btStart);  // beneath the overlay
     EXPECT_TRUE(game().mainPage->shown());
     EXPECT_FALSE(game().selectMap->shown());
 
@@ -116,7 +120,8 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
     h->advance(2100);
     EXPECT_GE(ticks, paused + 2);
     clock.removeRankTimeReciever();
-    tapButton("lobby", game().mainPage->button("게임 시작"));
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
     EXPECT_TRUE(game().selectMap->shown());
 }
 
