@@ -177,7 +177,7 @@ void MainPage::startGameAct() {
 }
 
 void MainPage::moveOut() {
-    if (auto menu = bottomMenu.lock()) menu->endEvent();
+    if (BottomMenu* menu = Config::_ins().subUI) menu->endEvent();
     slide(shared_from_this(), {.x = -480},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self = self()] {
                if (auto lobby = self.lock(); lobby && lobby->selectedCallBack) lobby->selectedCallBack();

@@ -53,8 +53,6 @@ public:
     std::shared_ptr<engine::TextField> top100;
     std::shared_ptr<engine::TextField> remainRankTime;
     std::function<void()> selectedCallBack;
-    // The bottom menu, which Start slides away with the lobby; set by the root once both are built.
-    std::weak_ptr<PageView> bottomMenu;
 
 private:
     void createView();
