@@ -9,8 +9,6 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
-#include "pages/main/MainPage.h"
-#include "pages/selectMap/SelectMapView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {

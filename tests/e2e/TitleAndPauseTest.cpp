@@ -8,8 +8,6 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
-#include "pages/main/MainPage.h"
-#include "pages/selectMap/SelectMapView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
