@@ -26,9 +26,10 @@ constexpr double FLIGHT_TO = -250;
 const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
 const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
-std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x, double y,
-                                       double scale) {
-    auto image = std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region));
+std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x,
+                                       double y, double scale) {
+    auto image =
+        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region));
     image->setName(region);
     image->setTouchable(false);
     if (image->texture()) {
@@ -107,7 +108,8 @@ void DayWindow::createView() {
     title->setFilters(Config::getBitmapTitleFilter());
     text(p, 66, 24, 17, DARK_RED, DayTextData::getText("subTitle"));
     for (double y : {100.0, 470.0}) {
-        auto line = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "main_line"));
+        auto line =
+            std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "main_line"));
         line->setPosition(11, y);
         line->setTouchable(false);
         p.addChild(line);
@@ -146,7 +148,8 @@ void DayWindow::startEvent() {
     claiming_ = false;
     pickedFlower = -1;
     relayCount = Config::_ins().dayRelayCount;
-    streakText->setText(DayTextData::getText("info1") + std::to_string(relayCount) + DayTextData::getText("infoDay"));
+    streakText->setText(DayTextData::getText("info1") + std::to_string(relayCount) +
+                        DayTextData::getText("infoDay"));
     giftResultIndex = Random::rules().pick(3);
     const auto& order = giftData[static_cast<std::size_t>(giftResultIndex)];
     for (std::size_t i = 0; i < flowers.size(); ++i)

@@ -19,7 +19,8 @@ public:
     // The kinds under flowers 1, 2 and 3, by the order drawn at each opening.
     static constexpr std::array<std::array<int, 3>, 3> giftData = {{{0, 1, 2}, {1, 2, 0}, {2, 0, 1}}};
     // The amounts by kind and tier.
-    static constexpr std::array<std::array<int, 3>, 3> giftNums = {{{1, 1, 2}, {2, 5, 10}, {1000, 2000, 5000}}};
+    static constexpr std::array<std::array<int, 3>, 3> giftNums = {
+        {{1, 1, 2}, {2, 5, 10}, {1000, 2000, 5000}}};
 
     struct Reward {
         int diamonds = 0;

@@ -63,7 +63,8 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     addChild(ranking2);
     petView = picture(*this, "petFriend1", 56, 6);
 
-    textID = std::make_shared<engine::TextField>(200, 28, "", GameAsset::FONT_NAME, 22, engine::Color{255, 255, 255});
+    textID = std::make_shared<engine::TextField>(200, 28, "", GameAsset::FONT_NAME, 22,
+                                                 engine::Color{255, 255, 255});
     textID->setName("textID");
     textID->setHAlign(engine::HAlign::Left);
     textID->setVAlign(engine::VAlign::Top);
@@ -83,8 +84,8 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     }
     enrgyBt = picture(*this, "main_energyadd1", 352, 14, S, true);
     offSendEnergy = picture(*this, "energyIconGray50", 367, 4, S, true);
-    offRemainTimeText =
-        std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15, engine::Color{255, 255, 255});
+    offRemainTimeText = std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15,
+                                                            engine::Color{255, 255, 255});
     offRemainTimeText->setName("offRemainTimeText");
     offRemainTimeText->setHAlign(engine::HAlign::Center);
     offRemainTimeText->setPosition(342, 40);

@@ -56,7 +56,9 @@ void MainPage::createView() {
     page->addChild(rankingView);
 
     auto& assets = GameAsset::_ins();
-    auto ui = [&](const std::string& region) { return assets.getTextureFromAtlas(GameAsset::ATLAS_UI, region); };
+    auto ui = [&](const std::string& region) {
+        return assets.getTextureFromAtlas(GameAsset::ATLAS_UI, region);
+    };
     for (int i = 0; i < LIFE_ICONS; ++i) {
         auto icon = std::make_shared<engine::Image>(ui("main_energy"));
         icon->setName("main_energy");
@@ -110,7 +112,8 @@ std::string MainPage::rankTimeText(const RemainTime& t) {
 }
 
 bool MainPage::armed() const {
-    return btStart->enabled() && btStart->hasOnTriggered() && btGoShop->enabled() && btGoShop->hasOnTriggered();
+    return btStart->enabled() && btStart->hasOnTriggered() && btGoShop->enabled() &&
+           btGoShop->hasOnTriggered();
 }
 
 void MainPage::arm(bool on) {
@@ -151,7 +154,8 @@ void MainPage::startEvent() {
 
     const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
     const Top100* top = Config::_ins().top100Data.get();
-    top100->setText(rankText(score && std::isfinite(*score) ? *score : 0, top ? top->myRanking : Top100::OUTSIDE));
+    top100->setText(
+        rankText(score && std::isfinite(*score) ? *score : 0, top ? top->myRanking : Top100::OUTSIDE));
 }
 
 void MainPage::inStaged(int showing) {

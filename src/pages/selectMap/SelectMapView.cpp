@@ -50,8 +50,8 @@ std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::
     return GameAsset::_ins().getTextureFromAtlas(atlas, name);
 }
 
-std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x, double y,
-                                        double w, double h, double size, engine::Color color,
+std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
+                                        double y, double w, double h, double size, engine::Color color,
                                         const std::string& font = "NanumGothic ExtraBold") {
     auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
     field->setName(name);
@@ -100,7 +100,8 @@ std::weak_ptr<SelectMapView> SelectMapView::self() {
     return std::static_pointer_cast<SelectMapView>(shared_from_this());
 }
 
-void SelectMapView::init(std::function<void(int)> startCallback, const std::shared_ptr<engine::Container>& layer) {
+void SelectMapView::init(std::function<void(int)> startCallback,
+                         const std::shared_ptr<engine::Container>& layer) {
     startCallBack = std::move(startCallback);
     layer_ = layer;
     inited = true;
@@ -239,16 +240,17 @@ void SelectMapView::armItems(bool on) {
             item.removeTouchListener(itemTouch_[static_cast<std::size_t>(i)]);
             continue;
         }
-        itemTouch_[static_cast<std::size_t>(i)] = item.addTouchListener([this, i](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Began) selectItem(i);
-        });
+        itemTouch_[static_cast<std::size_t>(i)] =
+            item.addTouchListener([this, i](const engine::TouchEvent& e) {
+                if (e.phase == engine::TouchPhase::Began) selectItem(i);
+            });
     }
 }
 
 void SelectMapView::checkBonusGame() {
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
-    const Mission mission =
-        readMission(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText(), clock ? clock->dayIndex : 0);
+    const Mission mission = readMission(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText(),
+                                        clock ? clock->dayIndex : 0);
     missionText->setText(mission.claimed ? "오늘의 미션 클리어\n낮 12시 부터 다시 시작!"
                                          : "데일리 보너스\n타일몹 [" + std::to_string(mission.count) +
                                                "/100] 마리 무찌르기");
@@ -296,7 +298,8 @@ void SelectMapView::updateItemButtons() {
         const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
         items[static_cast<std::size_t>(i)]->setTexture(region(GameAsset::ATLAS_UI, on ? art.on : art.off));
         if (play)
-            play->setItemUsePrice("item" + std::to_string(i + 1), on ? itemPrices[static_cast<std::size_t>(i)] : 0);
+            play->setItemUsePrice("item" + std::to_string(i + 1),
+                                  on ? itemPrices[static_cast<std::size_t>(i)] : 0);
     }
 }
 

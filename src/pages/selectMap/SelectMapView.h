@@ -25,8 +25,8 @@ public:
 
     // The day's mission as the gauge shows it.
     struct Mission {
-        int count = 0;     // bosses beaten today, at most 100
-        double rest = 1;   // the share still to go
+        int count = 0;    // bosses beaten today, at most 100
+        double rest = 1;  // the share still to go
         bool claimed = false;
         int barWidth() const;
         int greyHeight() const;

@@ -57,7 +57,8 @@ UpgradeWin::UpgradeWin(std::shared_ptr<engine::Container> container, std::functi
         priceFlower[static_cast<std::size_t>(k)] = 2000 * k;
         priceTime[static_cast<std::size_t>(k)] = 1500 * k;
         const int art = k + 2;
-        flowerNames[static_cast<std::size_t>(k)] = std::string("f") + (art < 10 ? "0" : "") + std::to_string(art);
+        flowerNames[static_cast<std::size_t>(k)] =
+            std::string("f") + (art < 10 ? "0" : "") + std::to_string(art);
     }
     power = makeRow(0, true);
     time = makeRow(88, false);

@@ -51,15 +51,15 @@ std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<
     return picture;
 }
 
-std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::string& prefix, double x, double y,
-                                        double scale) {
+std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::string& prefix, double x,
+                                        double y, double scale) {
     const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_SELECT_MONSTER, prefix);
     LayoutEntry place{.x = x, .y = y};
     return PageView::getFrameClipByData(*frames, place, parent, scale, false);
 }
 
-std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x, double y,
-                                        double w, double h, const std::string& font, double size,
+std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
+                                        double y, double w, double h, const std::string& font, double size,
                                         engine::Color color, engine::HAlign align) {
     auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
     field->setName(name);
@@ -98,7 +98,8 @@ std::weak_ptr<viewSelectMonster> viewSelectMonster::self() {
     return std::static_pointer_cast<viewSelectMonster>(shared_from_this());
 }
 
-void viewSelectMonster::init(std::function<void(int)> callback, const std::shared_ptr<engine::Container>& layer) {
+void viewSelectMonster::init(std::function<void(int)> callback,
+                             const std::shared_ptr<engine::Container>& layer) {
     selectCallBack = std::move(callback);
     layer_ = layer;
     inited = true;
@@ -133,16 +134,19 @@ void viewSelectMonster::createView() {
     bonusText->setFilters(Config::getBitmapFilter());
 
     image(p, region(ui, "bgItemTextBg"), 36, 394, 0.9);
-    infoText = text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, WHITE, engine::HAlign::Center);
+    infoText =
+        text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, WHITE, engine::HAlign::Center);
     infoText->setFilters(Config::getBitmapFilter());
 
     for (std::size_t k = 0; k < weapons.size(); ++k) {
-        weapons[k] = image(p, region(ui, "v_item5_1_dark"), WEAPON_X + WEAPON_PITCH * static_cast<double>(k), 436,
-                           0.7);
+        weapons[k] = image(p, region(ui, "v_item5_1_dark"), WEAPON_X + WEAPON_PITCH * static_cast<double>(k),
+                           436, 0.7);
         weapons[k]->setName("weapon" + std::to_string(k));
     }
-    nowLevelText = text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, DARK_RED, engine::HAlign::Left);
-    nextLevelText = text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, PALE_YELLOW, engine::HAlign::Left);
+    nowLevelText =
+        text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, DARK_RED, engine::HAlign::Left);
+    nextLevelText =
+        text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, PALE_YELLOW, engine::HAlign::Left);
     nextLevelText->setFilters(Config::getBitmapFilter(1));
     // The counts of a level line stand under the weapon icons by these stops.
     nowLevelText->setTabWidth(LINE_TAB);
@@ -207,9 +211,10 @@ void viewSelectMonster::startEvent() {
     if (!petsArmed_) {
         for (int i = 0; i < PETS; ++i)
             petTouch_[static_cast<std::size_t>(i)] =
-                petButtons[static_cast<std::size_t>(i)]->addTouchListener([this, i](const engine::TouchEvent& e) {
-                    if (e.phase == engine::TouchPhase::Began) changeMoster(i);
-                });
+                petButtons[static_cast<std::size_t>(i)]->addTouchListener(
+                    [this, i](const engine::TouchEvent& e) {
+                        if (e.phase == engine::TouchPhase::Began) changeMoster(i);
+                    });
         petsArmed_ = true;
     }
     btOk->setOnTriggered([me] {
@@ -237,7 +242,8 @@ void viewSelectMonster::endEvent() {
     }
     if (petsArmed_)
         for (int i = 0; i < PETS; ++i)
-            petButtons[static_cast<std::size_t>(i)]->removeTouchListener(petTouch_[static_cast<std::size_t>(i)]);
+            petButtons[static_cast<std::size_t>(i)]->removeTouchListener(
+                petTouch_[static_cast<std::size_t>(i)]);
     petsArmed_ = false;
     armBuy(false);
     for (auto* button : {btOk.get(), btClose.get()}) {
@@ -273,19 +279,21 @@ void viewSelectMonster::changeMoster(int index) {
     isCoinLevel = playerLevel >= pet.levelToBuy;
 
     const std::string n = std::to_string(index);
-    const std::string description = pet.isOwn || isCoinLevel
-                                        ? PetTextData::getText("infoPet" + n)
-                                        : std::to_string(pet.levelToBuy) + PetTextData::getText("infoPet" + n + "_no");
+    const std::string description =
+        pet.isOwn || isCoinLevel
+            ? PetTextData::getText("infoPet" + n)
+            : std::to_string(pet.levelToBuy) + PetTextData::getText("infoPet" + n + "_no");
     infoText->setText(description);
     nowLevelText->setText(levelLine(pet.level, pet.needBlockData));
-    nextLevelText->setText(pet.level >= MAX_LEVEL
-                               ? ""
-                               : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
+    nextLevelText->setText(
+        pet.level >= MAX_LEVEL
+            ? ""
+            : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
     for (std::size_t k = 0; k < weapons.size(); ++k) {
         const std::string letter(1, static_cast<char>('A' + k));
         const auto found = pet.weaponLevel.find(letter);
-        weapons[k]->setTexture(
-            region(GameAsset::ATLAS_UI, weaponIcon(letter[0], found == pet.weaponLevel.end() ? 0 : found->second)));
+        weapons[k]->setTexture(region(
+            GameAsset::ATLAS_UI, weaponIcon(letter[0], found == pet.weaponLevel.end() ? 0 : found->second)));
     }
     bonusText->setText(PetTextData::getText("p" + std::to_string(index + 1) + (pet.isOwn ? "_1" : "")));
 
@@ -302,7 +310,8 @@ void viewSelectMonster::changeMoster(int index) {
     previewTop->setVisible(false);
 
     const std::string owned = UserDB::getInstance().getDataByField(F::FIELD_pet).asText();
-    const char mark = static_cast<std::size_t>(index) < owned.size() ? owned[static_cast<std::size_t>(index)] : '0';
+    const char mark =
+        static_cast<std::size_t>(index) < owned.size() ? owned[static_cast<std::size_t>(index)] : '0';
     const int digit = mark >= '1' && mark <= '5' ? mark - '0' : 0;
     GamePlayData* play = Config::_ins().gamePlayData;
     if (digit == 0) {
@@ -349,13 +358,15 @@ void viewSelectMonster::buyAct() {
     const std::string action = "Type" + std::to_string(selectedIndex + 1);
     isUpgrade = pending->nextGrade != 1;
     Config::_ins().sendEvent(isUpgrade ? "UPGRADE_PET" : "BUY_PET", action, userID());
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false, true);
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(AlertPop::WAITING, false, {}, "", false, true);
     armBuy(false);
     buyButton->setAlpha(0.25);
     // A copy: the offer on the screen may change before the purchase has been written.
     LM_UserDB::getInstance().saveUpgrade(std::make_shared<const SelectedPetData>(*pending),
                                          [me = self()](bool done, bool lackCoin, bool lackCash) {
-                                             if (auto screen = me.lock()) screen->upgradeEnd(done, lackCoin, lackCash);
+                                             if (auto screen = me.lock())
+                                                 screen->upgradeEnd(done, lackCoin, lackCash);
                                          });
 }
 
