@@ -19,17 +19,20 @@ protected:
     // Today's game day as the server's clock and this machine's time zone make it.
     int today() {
         const double dayMs = GameTimeManger::dayToSec * 1000.0;
-        return static_cast<int>(std::floor((static_cast<double>(server->nowMs()) - GameTimeManger::epochMs()) / dayMs)) +
+        return static_cast<int>(
+                   std::floor((static_cast<double>(server->nowMs()) - GameTimeManger::epochMs()) / dayMs)) +
                1;
     }
     std::string on() {
         std::string toggles;
-        for (int v : items().selectedItemData) toggles += std::to_string(v);
+        for (int v : items().selectedItemData)
+            toggles += std::to_string(v);
         return toggles;
     }
     double priceSum() { return Config::_ins().gamePlayData->getItemUseEnable().sumPrice; }
     void touchItems(const std::vector<int>& indexes) {
-        for (int i : indexes) press(*items().items[static_cast<std::size_t>(i)]);
+        for (int i : indexes)
+            press(*items().items[static_cast<std::size_t>(i)]);
     }
     void setCached(const std::string& key, const std::string& value) {
         UserDB& db = UserDB::getInstance();
@@ -38,7 +41,8 @@ protected:
     std::vector<std::string> events(const std::string& category) {
         std::vector<std::string> found;
         for (const auto& call : h->fakes().tracker->calls)
-            if (call.kind == "event" && call.args[0] == category) found.push_back(call.args[1] + "/" + call.args[2]);
+            if (call.kind == "event" && call.args[0] == category)
+                found.push_back(call.args[1] + "/" + call.args[2]);
         return found;
     }
     UpgradeWin& upgrades() { return *items().upgradeWin; }
@@ -83,10 +87,8 @@ TEST_F(Items, TheStartItemsFollowTheirRules) {
         std::string info;
     };
     const Case cases[] = {
-        {{0, 2, 3, 4, 5}, "0000001", 2000, "i7"},
-        {{6, 3}, "0001000", 500, "i4"},
-        {{6, 6}, "0000000", 0, "selectItem"},
-        {{2, 2}, "0000000", 0, "selectItem"},
+        {{0, 2, 3, 4, 5}, "0000001", 2000, "i7"}, {{6, 3}, "0001000", 500, "i4"},
+        {{6, 6}, "0000000", 0, "selectItem"},     {{2, 2}, "0000000", 0, "selectItem"},
         {{0, 5}, "1000010", 1000, "i6"},
     };
     const std::array<std::pair<const char*, const char*>, 7> art = {{{"map_item4", "map_item4x"},
@@ -238,18 +240,18 @@ TEST_F(Items, TheUpgradeRowsFollowTheStoredLevels) {
         std::string timeHeader, timePrice, nowSeconds, nextSeconds, nowLabel, nextLabel;
     };
     const Case cases[] = {
-        {"0", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20", "1,500",
-         "1.1초", "1.2초", "LV.1", "LV.2"},
-        {"-3", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20", "1,500",
-         "1.1초", "1.2초", "LV.1", "LV.2"},
-        {"18", "블럭파워 20/20", "38,000", "LV.19(95%)", "LV.20(100%)", "f20", "f21", true, "보너스타임 20/20",
-         "28,500", "2.9초", "3.0초", "LV.19", "LV.20"},
-        {"19", "블럭파워 MAX", "LV.MAX", "", "LV.MAX", "", "f21", false, "보너스타임 MAX", "LV.MAX", "", "3초", "",
-         "LV.MAX"},
-        {"25", "블럭파워 MAX", "LV.MAX", "", "LV.MAX", "", "f21", false, "보너스타임 MAX", "LV.MAX", "", "3초", "",
-         "LV.MAX"},
-        {"x", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20", "1,500",
-         "1.1초", "1.2초", "LV.1", "LV.2"},
+        {"0", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20",
+         "1,500", "1.1초", "1.2초", "LV.1", "LV.2"},
+        {"-3", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20",
+         "1,500", "1.1초", "1.2초", "LV.1", "LV.2"},
+        {"18", "블럭파워 20/20", "38,000", "LV.19(95%)", "LV.20(100%)", "f20", "f21", true,
+         "보너스타임 20/20", "28,500", "2.9초", "3.0초", "LV.19", "LV.20"},
+        {"19", "블럭파워 MAX", "LV.MAX", "", "LV.MAX", "", "f21", false, "보너스타임 MAX", "LV.MAX", "",
+         "3초", "", "LV.MAX"},
+        {"25", "블럭파워 MAX", "LV.MAX", "", "LV.MAX", "", "f21", false, "보너스타임 MAX", "LV.MAX", "",
+         "3초", "", "LV.MAX"},
+        {"x", "블럭파워 2/20", "2,000", "LV.1(5%)", "LV.2(10%)", "f02", "f03", true, "보너스타임 2/20",
+         "1,500", "1.1초", "1.2초", "LV.1", "LV.2"},
     };
     UpgradeWin& win = upgrades();
     for (const Case& c : cases) {
@@ -448,7 +450,8 @@ TEST_F(DailyBonus, TheStreakSetsTheTierAndOnePickCounts) {
     EXPECT_EQ(day().streakText->text(), "오늘은 연속 10일 째");
     engine::Image& gold = flowerOf(DayWindow::GOLD);
     press(gold);
-    for (const auto& flower : day().flowers) press(*flower);  // a second pick is no pick
+    for (const auto& flower : day().flowers)
+        press(*flower);  // a second pick is no pick
     h->advance(300);
     EXPECT_EQ(day().resultKind, DayWindow::GOLD);
     EXPECT_EQ(day().resultTextField->text(), "축하합니다!\r다이아 2개 획득!!\r골드 5000개 획득!!");

@@ -64,7 +64,8 @@ TEST_F(Pets, EachPetShowsItsOffer) {
         std::string info, now, next;
         std::vector<std::string> weapons;
     };
-    const std::vector<std::string> petZero = {"v_item1_3", "v_item2_1", "v_item3_1", "v_item4_1", "v_item5_1_dark"};
+    const std::vector<std::string> petZero = {"v_item1_3", "v_item2_1", "v_item3_1", "v_item4_1",
+                                              "v_item5_1_dark"};
     const std::vector<std::string> petOne = {"v_item1_3", "v_item2_3", "v_item3_2", "v_item4_2", "v_item5_1"};
     const Case cases[] = {
         {1, "25", "1000000", 30, "dia50", "buytext", false, false, 0, "5Level 부터 코인 구입",
@@ -208,7 +209,8 @@ TEST_F(Pets, ShortfallsLeadToTheShopOverThePetScreen) {
     EXPECT_EQ(stored("cash"), "10");
     // A diamond pack, as the shop's diamond tab credits it.
     bool credited = false;
-    LM_UserDB::getInstance().buyAddCash(55, [&](bool ok) { credited = ok; }, "ShopAdd", "55");
+    LM_UserDB::getInstance().buyAddCash(
+        55, [&](bool ok) { credited = ok; }, "ShopAdd", "55");
     ASSERT_TRUE(until([&] { return credited; }));
     tapButton("shop", game().shopWindow->button("닫기"));
     press(*pets().buyButton);
