@@ -163,8 +163,8 @@ TEST_F(Lobby, ALifeGoesToAFriendOfAScrolledList) {
     const std::string friendsField = stored("friendlist");
     const std::size_t at = friendsField.find(uids["carol"] + ":");
     ASSERT_NE(at, std::string::npos) << friendsField;
-    const double until = std::stod(friendsField.substr(at + uids["carol"].size() + 1));
-    EXPECT_NEAR(until, now() + 60 * MIN, 5000);
+    const double cooldownEnd = std::stod(friendsField.substr(at + uids["carol"].size() + 1));
+    EXPECT_NEAR(cooldownEnd, now() + 60 * MIN, 5000);
     for (const auto& [name, uid] : uids)
         EXPECT_NE(friendsField.find(uid + ":"), std::string::npos) << name;
 
@@ -175,9 +175,10 @@ TEST_F(Lobby, ALifeGoesToAFriendOfAScrolledList) {
     h->screenshot(shotPath("lobby-life-sent.png"));
 
     // The cooldown runs down with the week's countdown and ends with the hour.
-    h->advance(59 * MIN);
-    EXPECT_EQ(carol->offRemainTimeText->text(), "59초");
-    h->advance(2 * MIN);
+    h->advance(static_cast<std::int64_t>(cooldownEnd - now()) - 30500);
+    const std::string left = carol->offRemainTimeText->text();
+    EXPECT_TRUE(left == "29초" || left == "30초") << left;
+    h->advance(31000);
     EXPECT_TRUE(carol->enrgyBt->visible());
     EXPECT_FALSE(carol->offSendEnergy->visible());
 }

@@ -71,7 +71,8 @@ TEST(LobbyRules, UnlimitedLivesRunUntilTheirTime) {
 }
 
 TEST(LobbyRules, DailyBonusTiersAndRewards) {
-    for (auto [streak, tier] : std::vector<std::pair<int, int>>{{1, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 2}, {27, 2}})
+    for (auto [streak, tier] :
+         std::vector<std::pair<int, int>>{{1, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 2}, {27, 2}})
         EXPECT_EQ(DayWindow::tierOf(streak), tier) << streak;
     auto reward = [](int kind, int tier) {
         DayWindow::Reward r = DayWindow::rewardOf(kind, tier);
@@ -112,7 +113,8 @@ TEST(LobbyRules, MissionRecordsAndUpgradeSeconds) {
 
 TEST(LobbyRules, PetLevelLinesAndWeaponIcons) {
     EXPECT_EQ(viewSelectMonster::levelLine(1, {44, 44, 54, 54}), "LV.1\t\t 44\t      44\t54\t      54");
-    EXPECT_EQ(viewSelectMonster::levelLine(2, {40, 40, 48, 48, 52}), "LV.2\t\t 40\t      40\t48\t      48\t52");
+    EXPECT_EQ(viewSelectMonster::levelLine(2, {40, 40, 48, 48, 52}),
+              "LV.2\t\t 40\t      40\t48\t      48\t52");
     struct Case {
         char letter;
         int level;

@@ -27,7 +27,7 @@ constexpr double PET_SCALE = 0.8;
 constexpr double BAR_HEIGHT = 60;
 constexpr double GREY_WIDTH = 66;
 const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
-const engine::Color WHITE{255, 255, 255};
+const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 struct ItemArt {
     const char* on;
@@ -168,14 +168,13 @@ void SelectMapView::createView() {
     grey->setTouchable(false);
     greyClip->addChild(grey);
     page->addChild(greyClip);
-    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, WHITE);
-    missionText->setFilters(Config::getBitmapFilter(1));
+    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, BROWN);
 
     btPet = Config::getScaleButton(region(GameAsset::ATLAS_GAME, petIcon(0)), 40, 524, PET_SCALE, PRESS);
     btPet->setName("btPet");
     page->addChild(btPet);
-    petLevel = text(*page, "petLevel", 40, 586, 80, 20, 15, WHITE);
-    petLevel->setFilters(Config::getBitmapFilter(1));
+    petLevel = text(*page, "petLevel", 118, 556, 60, 20, 15, DARK_RED);
+    petLevel->setHAlign(engine::HAlign::Left);
     btStart = Config::getScaleButton(region(ui, "start_1"), 180, 530, UI_SCALE, PRESS);
     btStart->setName("btStart");
     page->addChild(btStart);
