@@ -17,7 +17,8 @@ namespace {
 
 using F = FieldData;
 constexpr double S = PageView::UI_SCALE;
-constexpr double ROW_W = 427;
+constexpr double NAME_W = 220;      // up to the send button
+constexpr double OWN_NAME_W = 160;  // up to the invitation buttons
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
@@ -63,13 +64,17 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     addChild(ranking2);
     petView = picture(*this, "petFriend1", 56, 6);
 
-    textID = std::make_shared<engine::TextField>(200, 28, "", GameAsset::FONT_NAME, 22,
+    // A long name is cut where the buttons begin: one line, clipped.
+    auto nameBox = std::make_shared<engine::Container>();
+    nameBox->setPosition(124, 8);
+    nameBox->setClipRect(engine::Rect{0, 0, own ? OWN_NAME_W : NAME_W, 30});
+    addChild(nameBox);
+    textID = std::make_shared<engine::TextField>(600, 28, "", GameAsset::FONT_NAME, 22,
                                                  engine::Color{255, 255, 255});
     textID->setName("textID");
     textID->setHAlign(engine::HAlign::Left);
     textID->setVAlign(engine::VAlign::Top);
-    textID->setPosition(124, 8);
-    addChild(textID);
+    nameBox->addChild(textID);
     numPink = std::make_shared<CommaNumUIPinkUnit>();
     numPink->createNum(9, 20);
     numPink->setPosition(124, 42);
