@@ -160,11 +160,12 @@ public:
 // Bottom menu (Config::subUI)
 
 // The lobby's bottom menu (GameSubUI): refreshes its buttons and badges, the message badge through the
-// message box's cleaning read.
+// message box's cleaning read; endEvent slides it out (the tutorial ends it when it opens over the lobby).
 class BottomMenu {
 public:
     virtual ~BottomMenu() = default;
     virtual void updateView() = 0;
+    virtual void endEvent() {}
 };
 
 // Sound (Config::snd)
