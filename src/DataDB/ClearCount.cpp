@@ -1,7 +1,7 @@
 #include "DataDB/ClearCount.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "DataDB/amf/UserDB.h"

@@ -45,9 +45,10 @@ void HelpWindow::init(std::function<void()> closeCallback, const std::shared_ptr
         {"bgWood1", picture(15, 64, 0.68, GameAsset::BG, "bgWood1")},
         {"monWoodBg", picture(37, 182, UI_SCALE, GameAsset::BG, "monWoodBg")},
         {"page", picture(0, 0, 1, GameAsset::ATLAS_HELP, PAGES[0])},
-        {"closeAlert", picture(480 - CLOSE_SIZE - MARGIN, MARGIN, UI_SCALE, ui, "closeAlert", "imageTexture")},
-        {"btOkAlert", picture(240 - BUTTON_GAP / 2 - BUTTON_WIDTH, buttonsY, UI_SCALE, ui, "btOkAlert",
-                              "imageTexture")},
+        {"closeAlert",
+         picture(480 - CLOSE_SIZE - MARGIN, MARGIN, UI_SCALE, ui, "closeAlert", "imageTexture")},
+        {"btOkAlert",
+         picture(240 - BUTTON_GAP / 2 - BUTTON_WIDTH, buttonsY, UI_SCALE, ui, "btOkAlert", "imageTexture")},
         {"btHelpMovie", picture(240 + BUTTON_GAP / 2, buttonsY, UI_SCALE, ui, "btHelpMovie", "imageTexture")},
     };
     for (int i = 1; i < PAGE_NUM; ++i)

@@ -12,19 +12,22 @@ constexpr double PAGE_X = 15;
 constexpr double PAGE_HEIGHT = 640;
 constexpr double SWITCH_PRESS = 0.96;
 constexpr double PRESS = 1.2;
-constexpr double BUTTON_Y = 98;
-constexpr double BUTTON_PITCH = 102.5;
-constexpr double ICON_OFFSET_X = 62;
+constexpr double BUTTON_SCALE = 0.64;
+constexpr double BUTTON_X = 21;
+constexpr double BUTTON_Y = 100;
+constexpr double BUTTON_PITCH = 104;
+constexpr double ICON_OFFSET_X = 58;
 constexpr double ICON_Y = 86;
 const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
+const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
 LayoutEntry picture(double x, double y, double scale, const std::string& atlas, const std::string& region,
                     const std::string& type = "image") {
     return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
 }
 
-std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content, engine::HAlign align,
-                                        engine::Color colour = TEXT_COLOUR) {
+std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content,
+                                        engine::HAlign align, engine::Color colour = TEXT_COLOUR) {
     auto field = std::make_shared<engine::TextField>(*place.width, *place.height, content,
                                                      "NanumGothic ExtraBold", *place.size, colour);
     field->setPosition(place.x, place.y);
@@ -63,8 +66,10 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     };
     const std::string row[] = {BGM, EFFECT, STORY, WAY};
     for (int i = 0; i < 4; ++i)
-        viewData[row[i]] = picture(25 + BUTTON_PITCH * i, BUTTON_Y, UI_SCALE, ui, row[i], "imageTexture");
-    names = {"bgWood1", "itemBg1", "itemBg2", "setting", BGM, EFFECT, STORY, WAY, "soundOn", "soundOff", OK, CLOSE};
+        viewData[row[i]] =
+            picture(BUTTON_X + BUTTON_PITCH * i, BUTTON_Y, BUTTON_SCALE, ui, row[i], "imageTexture");
+    names = {"bgWood1", "itemBg1", "itemBg2", "setting",  BGM, EFFECT,
+             STORY,     WAY,       "soundOn", "soundOff", OK,  CLOSE};
 
     page = std::make_shared<engine::Container>();
     page->setName("page");
@@ -74,12 +79,11 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     // The second box holds the support text and both credits.
     if (auto box = views["itemBg2"]) box->setHeight(238);
 
-    titleText = text(viewData["title"], textData.getText("title"), engine::HAlign::Left,
-                     engine::Color::fromRgb(0xFFFFFF));
+    titleText = text(viewData["title"], textData.getText("title"), engine::HAlign::Left, TITLE_COLOUR);
     titleText->setFilters(Config::getBitmapTitleFilter());
     page->addChild(titleText);
 
-    const std::pair<std::string, double> pressOf[] = {{BGM, SWITCH_PRESS}, {EFFECT, SWITCH_PRESS},
+    const std::pair<std::string, double> pressOf[] = {{BGM, SWITCH_PRESS},   {EFFECT, SWITCH_PRESS},
                                                       {STORY, SWITCH_PRESS}, {WAY, SWITCH_PRESS},
                                                       {OK, PRESS},           {CLOSE, PRESS}};
     for (const auto& [name, press] : pressOf) {
@@ -99,7 +103,8 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     effectIcon->setPosition(viewData[EFFECT].x + ICON_OFFSET_X, ICON_Y);
 
     // The player's id fills the support text's empty last line.
-    infoText = text(viewData["info1"], textData.getText("info1") + local().getUserID(), engine::HAlign::Center);
+    infoText =
+        text(viewData["info1"], textData.getText("info1") + local().getUserID(), engine::HAlign::Center);
     page->addChild(infoText);
     page->addChild(text(viewData["staff"], textData.getText("staff"), engine::HAlign::Left));
     page->addChild(text(viewData["info2"], textData.getText("info2"), engine::HAlign::Left));

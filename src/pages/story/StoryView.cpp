@@ -31,8 +31,8 @@ void cover(engine::Image& picture) {
 }  // namespace
 
 const std::array<std::string, 12> StoryView::REGIONS = {
-    "storyBg", "story1", "stotyText1", "story2", "stotyText2", "story3",
-    "stotyText3", "story4", "stotyText4", "story5", "stopStory", "nextStory",
+    "storyBg",    "story1", "stotyText1", "story2", "stotyText2", "story3",
+    "stotyText3", "story4", "stotyText4", "story5", "stopStory",  "nextStory",
 };
 
 const std::array<std::vector<std::string>, StoryView::PAGE_NUM> StoryView::pageViewData = {{
@@ -58,7 +58,8 @@ void StoryView::layout() {
     const double left = (480 - PICTURE_WIDTH) / 2;
     viewData.clear();
     for (const auto& region : REGIONS)
-        viewData[region] = {.scale = PICTURE_SCALE, .atlasName = GameAsset::STORY, .name = region, .type = "image"};
+        viewData[region] = {
+            .scale = PICTURE_SCALE, .atlasName = GameAsset::STORY, .name = region, .type = "image"};
     for (int page = 1; page < PAGE_NUM; ++page) {
         const std::string n = std::to_string(page);
         viewData["story" + n].x = left;

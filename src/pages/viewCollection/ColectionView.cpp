@@ -18,6 +18,7 @@ constexpr double NEXT_SCALE = 0.7;
 constexpr double FAINT = 0.1;
 constexpr double BOSS_SCALE = 0.8;
 constexpr double PRESS = 1.2;
+const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
 // Stage bosses by stage, the last one defeated from 57 clears on.
 const char* const BOSS_REGIONS[] = {"mon19o", "mon20o", "mon21o", "mon21x"};
@@ -38,7 +39,8 @@ LayoutEntry picture(double x, double y, double scale, const std::string& atlas, 
     return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
 }
 
-std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::string& font, engine::HAlign align) {
+std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::string& font,
+                                         engine::HAlign align) {
     auto text = std::make_shared<engine::TextField>(*place.width, *place.height, "", font, *place.size,
                                                     engine::Color::fromRgb(0xFFFFFF));
     text->setPosition(place.x, place.y);
@@ -49,7 +51,8 @@ std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::st
 
 }  // namespace
 
-void ColectionView::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+void ColectionView::init(std::function<void()> closeCallback,
+                         const std::shared_ptr<engine::Container>& layer) {
     Config::_ins().collection = this;
     closeCallback_ = std::move(closeCallback);
     layer_ = layer;
@@ -76,9 +79,9 @@ void ColectionView::init(std::function<void()> closeCallback, const std::shared_
     for (int i = 0; i < RING_NUM; ++i) {
         const double degrees = 360.0 / RING_NUM * i;
         const double turn = degrees * std::numbers::pi / 180;
-        LayoutEntry slot = picture(CENTRE_X + RING_RADIUS * std::sin(turn),
-                                   CENTRE_Y - RING_RADIUS * std::cos(turn), RING_SCALE, game,
-                                   portrait(i + 1, "o"));
+        LayoutEntry slot =
+            picture(CENTRE_X + RING_RADIUS * std::sin(turn), CENTRE_Y - RING_RADIUS * std::cos(turn),
+                    RING_SCALE, game, portrait(i + 1, "o"));
         slot.pivotX = MONSTER_PX / 2;
         slot.pivotY = MONSTER_PX;
         slot.rotation = degrees;
@@ -86,7 +89,8 @@ void ColectionView::init(std::function<void()> closeCallback, const std::shared_
         viewData["x" + slotName(i)] = picture(0, 0, 1, game, portrait(i + 1, "x"), "imageTexture");
     }
     for (int stage = 1; stage <= LAST_STAGE; ++stage)
-        viewData["boss" + std::to_string(stage)] = picture(0, 0, 1, game, BOSS_REGIONS[stage], "imageTexture");
+        viewData["boss" + std::to_string(stage)] =
+            picture(0, 0, 1, game, BOSS_REGIONS[stage], "imageTexture");
 
     // Bottom to top; the texture entries build nothing.
     names = {"bgWood1", "iCollection", "mbg01"};
@@ -122,6 +126,7 @@ void ColectionView::init(std::function<void()> closeCallback, const std::shared_
     boss = std::static_pointer_cast<engine::Image>(views["boss"]);
 
     titleText = label(viewData["title"], "NanumGothic ExtraBold", engine::HAlign::Left);
+    titleText->setColor(TITLE_COLOUR);
     titleText->setText(textData.getText("title"));
     titleText->setFilters(Config::getBitmapTitleFilter());
     infoText = label(viewData["info"], "NanumGothic ExtraBold", engine::HAlign::Center);
