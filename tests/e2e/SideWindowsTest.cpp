@@ -329,7 +329,8 @@ TEST_F(SideWindows, AWindowReopenedDuringItsRiseStaysOpen) {
     };
     const Case cases[] = {
         {"컬렉션", [this]() -> PageView& { return collection(); }, [this] { return collection().btOk; }},
-        {"설정", [this]() -> PageView& { return setup(); }, [this] { return setupButton(SetupWindow::CLOSE); }},
+        {"설정", [this]() -> PageView& { return setup(); },
+         [this] { return setupButton(SetupWindow::CLOSE); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);

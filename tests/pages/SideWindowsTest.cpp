@@ -44,7 +44,8 @@ protected:
 
 TEST(ClearCount, TheNumberBeforeTheFirstDash) {
     const std::pair<std::string, int> cases[] = {
-        {"0", 0}, {"57", 57}, {"20-xyz", 20}, {"", 0}, {"abc", 0}, {"-5", 0}, {"12abc", 0}, {"3.7", 3}, {"1e99", 1000000},
+        {"0", 0},  {"57", 57},   {"20-xyz", 20}, {"", 0},           {"abc", 0},
+        {"-5", 0}, {"12abc", 0}, {"3.7", 3},     {"1e99", 1000000},
     };
     for (const auto& [field, best] : cases)
         EXPECT_EQ(bestClearCount(field), best) << field;
@@ -146,8 +147,11 @@ TEST_F(SideWindows, TheStoryPagesInOrder) {
 
     const std::set<std::string> always = {"storyBg", "stopStory", "nextStory"};
     const std::vector<std::set<std::string>> pages = {
-        {"story1", "stotyText1"}, {"story2", "stotyText2"}, {"story3", "stotyText3"},
-        {"story4", "stotyText4"}, {"story5"},
+        {"story1", "stotyText1"},
+        {"story2", "stotyText2"},
+        {"story3", "stotyText3"},
+        {"story4", "stotyText4"},
+        {"story5"},
     };
     std::vector<std::weak_ptr<engine::Image>> firstImages;
     auto firstTexture = story->image("story3")->texture();
@@ -172,8 +176,8 @@ TEST_F(SideWindows, TheStoryPagesInOrder) {
 
     story->startEvent();
     EXPECT_EQ(story->storyCount, 0);
-    EXPECT_EQ(shownRegions(*story), (std::set<std::string>{"storyBg", "stopStory", "nextStory", "story1",
-                                                           "stotyText1"}));
+    EXPECT_EQ(shownRegions(*story),
+              (std::set<std::string>{"storyBg", "stopStory", "nextStory", "story1", "stotyText1"}));
     EXPECT_EQ(story->image("story3")->texture(), firstTexture);
     h().tap(*story->image("stopStory"));  // Skip on page 1
     EXPECT_EQ(closes, 2);
