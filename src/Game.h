@@ -13,6 +13,7 @@ class Runtime;
 class AlertBackAct;
 class AlertPop;
 class ColectionView;
+class GameSubUI;
 class HelpWindow;
 class SetupWindow;
 class StandInScreen;
@@ -73,7 +74,7 @@ public:
     std::shared_ptr<ColectionView> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
-    std::shared_ptr<StandInScreen> subUI;
+    std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<StandInScreen> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;

@@ -11,6 +11,7 @@
 #include "pages/help/HelpWindow.h"
 #include "pages/setup/SetupWindow.h"
 #include "pages/story/StoryView.h"
+#include "pages/uiGame/GameSubUI.h"
 #include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
 
@@ -43,9 +44,12 @@ protected:
         settle();
         ASSERT_TRUE(game().mainPage->shown());
     }
-    // A button of the bottom menu ("컬렉션", "설정", ...), then the window's drop.
-    void openFromMenu(const std::string& label) {
-        tapButton("bottom menu", game().subUI->button(label));
+    // A button of the bottom menu (GameSubUI::COLLECTION, SETUP, ...), then the window's drop.
+    void pressMenu(int button) {
+        tapButton("bottom menu", game().subUI->btRef.at(static_cast<std::size_t>(button)));
+    }
+    void openFromMenu(int button) {
+        pressMenu(button);
         settle();
     }
     void tapAndSettle(const std::string& what, const std::shared_ptr<engine::DisplayObject>& button) {
@@ -56,8 +60,13 @@ protected:
     void expectLobby() {
         EXPECT_TRUE(game().nowMain);
         EXPECT_TRUE(game().mainPage->shown());
-        EXPECT_TRUE(game().subUI->shown());
+        EXPECT_TRUE(menuShown());
         EXPECT_TRUE(game().topUI->shown());
+    }
+    // The bottom menu attached and where it stands once it has slid in.
+    bool menuShown() {
+        const GameSubUI& menu = *game().subUI;
+        return menu.added && menu.parent() && menu.visible() && menu.y() == Config::mStageHeight - 70;
     }
     // What the device stores under a key, as text ("<absent>" when nothing).
     std::string storedLocally(const std::string& key) {

@@ -93,7 +93,7 @@ TEST_F(SideWindows, TheSettingsReplayTheStoryBelowThePauseOverlay) {
     tapButton("story", story().image("stopStory"));
     settle();
 
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     ASSERT_TRUE(setup().shown());
     tapButton("settings", setupButton(SetupWindow::STORY));
     ASSERT_TRUE(story().shown());
@@ -128,11 +128,11 @@ TEST_F(SideWindows, TheSoundSwitchesAreStoredAndObeyedAtTheNextStart) {
     EXPECT_EQ(musicStarts(), 1);
     EXPECT_EQ(storedLocally("playBG"), "<absent>");
 
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     ASSERT_TRUE(setup().shown());
     EXPECT_DOUBLE_EQ(setup().y(), 0);
     EXPECT_FALSE(game().mainPage->shown());
-    EXPECT_FALSE(game().subUI->shown());
+    EXPECT_FALSE(game().subUI->added);
     EXPECT_EQ(setup().bgmIcon->textureName(), "setup_souundOn");  // nothing stored: both on
     EXPECT_EQ(setup().effectIcon->textureName(), "setup_souundOn");
     EXPECT_TRUE(setup().infoText->text().ends_with("\r소리꾼"));
@@ -166,7 +166,7 @@ TEST_F(SideWindows, TheSoundSwitchesAreStoredAndObeyedAtTheNextStart) {
     EXPECT_EQ(musicStarts(), 0);
     Config::_ins().playSound("snBad");
     EXPECT_EQ(effectsPlayed(), 0);
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     EXPECT_EQ(setup().bgmIcon->textureName(), "setup_souundOff");
     EXPECT_EQ(setup().effectIcon->textureName(), "setup_souundOff");
     tapButton("settings", setupButton(SetupWindow::BGM));
@@ -184,7 +184,7 @@ TEST_F(SideWindows, OkAndCloseCloseTheSettingsOnce) {
     newPlayerInLobby("device-close", "closer");
     for (const std::string& button : {SetupWindow::OK, SetupWindow::CLOSE}) {
         SCOPED_TRACE(button);
-        openFromMenu("설정");
+        openFromMenu(GameSubUI::SETUP);
         ASSERT_TRUE(setup().shown());
         tapButton("settings", setupButton(button));
         EXPECT_TRUE(game().mainPage->shown());  // the callback runs as the rise starts
@@ -203,7 +203,7 @@ TEST_F(SideWindows, OkAndCloseCloseTheSettingsOnce) {
 TEST_F(SideWindows, TheTutorialFromTheSettingsClosesToTheLobby) {
     newPlayerInLobby("device-way", "learner");
     const auto before = server->player("learner");
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     tapButton("settings", setupButton(SetupWindow::WAY));
     ASSERT_TRUE(help().shown());
     EXPECT_DOUBLE_EQ(help().y(), PageView::hiddenY());
@@ -291,7 +291,7 @@ TEST_F(SideWindows, TheCollectionShowsTheStoredBestAndClosesToTheLobby) {
     ASSERT_TRUE(server->setField("collector", "collection", "60"));
     returnToLobby("device-best");
 
-    openFromMenu("컬렉션");
+    openFromMenu(GameSubUI::COLLECTION);
     ASSERT_TRUE(collection().shown());
     EXPECT_DOUBLE_EQ(collection().y(), 0);
     EXPECT_DOUBLE_EQ(collection().page->y(), 80);  // (800 - 640) / 2
@@ -309,7 +309,7 @@ TEST_F(SideWindows, TheCollectionShowsTheStoredBestAndClosesToTheLobby) {
 
     tapButton("collection", collection().btOk);
     EXPECT_TRUE(game().mainPage->shown());  // the callback runs as the rise starts
-    EXPECT_TRUE(game().subUI->shown());
+    EXPECT_TRUE(game().subUI->added);
     EXPECT_TRUE(collection().shown());
     tapButton("collection", collection().btClose);  // disarmed
     settle();
@@ -323,13 +323,14 @@ TEST_F(SideWindows, TheCollectionShowsTheStoredBestAndClosesToTheLobby) {
 TEST_F(SideWindows, AWindowReopenedDuringItsRiseStaysOpen) {
     newPlayerInLobby("device-quick", "quickster");
     struct Case {
-        std::string menu;
+        int menu;
         std::function<PageView&()> window;
         std::function<std::shared_ptr<engine::Button>()> close;
     };
     const Case cases[] = {
-        {"컬렉션", [this]() -> PageView& { return collection(); }, [this] { return collection().btOk; }},
-        {"설정", [this]() -> PageView& { return setup(); },
+        {GameSubUI::COLLECTION, [this]() -> PageView& { return collection(); },
+         [this] { return collection().btOk; }},
+        {GameSubUI::SETUP, [this]() -> PageView& { return setup(); },
          [this] { return setupButton(SetupWindow::CLOSE); }},
     };
     for (const Case& c : cases) {
@@ -337,7 +338,7 @@ TEST_F(SideWindows, AWindowReopenedDuringItsRiseStaysOpen) {
         openFromMenu(c.menu);
         tapButton("window", c.close());
         h->advance(100);
-        tapButton("bottom menu", game().subUI->button(c.menu));
+        pressMenu(c.menu);  // the menu is still sliding in
         settle();
         EXPECT_TRUE(c.window().visible());
         EXPECT_TRUE(c.window().parent());
@@ -349,12 +350,12 @@ TEST_F(SideWindows, AWindowReopenedDuringItsRiseStaysOpen) {
     }
 
     // The tutorial, closed to the lobby and opened again through the settings as fast as a finger can.
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     tapButton("settings", setupButton(SetupWindow::WAY));
     settle();
     tapButton("tutorial", help().btClose);
     h->advance(50);
-    tapButton("bottom menu", game().subUI->button("설정"));
+    pressMenu(GameSubUI::SETUP);
     h->advance(100);  // the settings are partly down: the button can be touched where it is
     tapButton("settings", setupButton(SetupWindow::WAY));
     settle();
@@ -389,10 +390,10 @@ TEST_F(SideWindows, TheWindowsLeaveATallStageEntirely) {
     tapButton("story", story().image("stopStory"));
     settle();
 
-    for (const std::string menu : {"컬렉션", "설정"}) {
+    for (const int menu : {GameSubUI::COLLECTION, GameSubUI::SETUP}) {
         SCOPED_TRACE(menu);
         openFromMenu(menu);
-        PageView& window = menu == "컬렉션" ? static_cast<PageView&>(collection()) : setup();
+        PageView& window = menu == GameSubUI::COLLECTION ? static_cast<PageView&>(collection()) : setup();
         const engine::Rect open = onStage(window);
         EXPECT_DOUBLE_EQ(open.y, 200);  // the 640-unit page at (1040 - 640) / 2
         // Where it waits before its drop and ends its rise, nothing of it shows.
@@ -413,7 +414,7 @@ TEST_F(SideWindows, TheWindowsLeaveATallStageEntirely) {
     h->resize(480, 1200);
     h->step();
     ASSERT_DOUBLE_EQ(Config::mStageHeight, 1200);
-    openFromMenu("설정");
+    openFromMenu(GameSubUI::SETUP);
     EXPECT_DOUBLE_EQ(onStage(setup()).y, 280);
     EXPECT_LE(onStage(setup()).y + onStage(setup()).height + PageView::hiddenY(), 0);
     tapButton("settings", setupButton(SetupWindow::WAY));
