@@ -12,6 +12,7 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class GameLayerView;
 class StandInScreen;
 class bgLayerView;
 
@@ -67,7 +68,7 @@ public:
     std::shared_ptr<StandInScreen> selectMap;
     std::shared_ptr<StandInScreen> selectMonster;
     std::shared_ptr<StandInScreen> collectionView;
-    std::shared_ptr<StandInScreen> gameLayer;
+    std::shared_ptr<GameLayerView> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
     std::shared_ptr<StandInScreen> subUI;
     std::shared_ptr<AlertBackAct> popBack;

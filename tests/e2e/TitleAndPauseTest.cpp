@@ -30,7 +30,7 @@ protected:
         tapButton("lobby", game().mainPage->button("게임 시작"));
         tapButton("item screen", game().selectMap->button("시작"));
         tapButton("tutorial", game().helpWindow->button("닫기"));
-        ASSERT_TRUE(game().gameLayer->shown());
+        ASSERT_TRUE(onScreen(*game().gameLayer));
     }
 };
 
@@ -152,7 +152,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     toGame();
     EXPECT_FALSE(game().bgLayer->bgImage->visible());
     EXPECT_FALSE(game().bgLayer->parent());
-    tapButton("game", game().gameLayer->button("일시 정지"));
+    h->tap(*game().gameLayer->monsterbgClose);
     ASSERT_TRUE(overlay().isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);
     EXPECT_EQ(music().back(), "stopMusic");
@@ -160,7 +160,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_EQ(music().back().rfind("playMusic", 0), 0u);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_FALSE(game().gameLayer->shown());
+    EXPECT_FALSE(onScreen(*game().gameLayer));
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->bgImage->visible());
     EXPECT_TRUE(game().bgLayer->parent());
