@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
+#include "board/play/WaveChange.h"
+#include "board/views/BoardView.h"
 #include "board/views/gameUI/GameTimer.h"
 #include "data/Config.h"
 #include "engine/runtime/Runtime.h"
@@ -82,7 +85,9 @@ void GameLayerView::Block::show(std::shared_ptr<engine::SubTexture> texture) {
 // Building
 
 GameLayerView::GameLayerView(engine::Runtime& runtime, engine::AnimationClock& clips)
-    : playTime(runtime, PageView::tweens()), runtime_(runtime), clips_(clips),
+    : playTime(runtime, PageView::tweens()),
+      runtime_(runtime),
+      clips_(clips),
       boardTop_(Config::BOARD_START_Y) {
     Config::gameTarget = this;
     buildLayers();
@@ -98,6 +103,7 @@ GameLayerView::~GameLayerView() {
     Config& config = Config::_ins();
     if (Config::gameTarget == this) Config::gameTarget = nullptr;
     if (timer && config.timeViewRef == timer.get()) config.timeViewRef = nullptr;
+    if (bossView_ && config.clearWin == bossView_.get()) config.clearWin = nullptr;
 }
 
 std::weak_ptr<GameLayerView> GameLayerView::self() {
@@ -227,9 +233,9 @@ void GameLayerView::buildClips() {
 
 void GameLayerView::buildHud() {
     Config& config = Config::_ins();
-    timer = std::make_unique<GameTimer>(*gameUI, -1, boardTop_, playTime,
-                                        GameTimer::Hooks{.warning = [this] { viewAlertBg(); },
-                                                         .timeOver = [this] { viewOnEnd(); }});
+    timer = std::make_unique<GameTimer>(
+        *gameUI, -1, boardTop_, playTime,
+        GameTimer::Hooks{.warning = [this] { viewAlertBg(); }, .timeOver = [this] { viewOnEnd(); }});
     config.timeViewRef = timer.get();
 
     for (int i = 0; i < FLOWERS; ++i) {
@@ -245,6 +251,34 @@ void GameLayerView::buildHud() {
         void attackTarget(const std::vector<std::pair<int, int>>&, int) override {}
     };
     blooms_ = std::make_unique<NoBlooms>();
+
+    // Until the boss view is drawn, a beaten boss still brings the next wave with the clock held.
+    struct WaveOnly : BossView {
+        explicit WaveOnly(GameLayerView& screen)
+            : wave(screen.playTime, {.waitStart = [&screen] { screen.timer->waitStart(); },
+                                     .moveDownBlocks =
+                                         [] {
+                                             if (BoardView* board = BoardManager::_ins().boardView.get())
+                                                 board->moveDownBlocks();
+                                         },
+                                     .flyIn = [] { Config::_ins().playSound("effect4"); },
+                                     .end =
+                                         [&screen] {
+                                             if (BoardView* board = BoardManager::_ins().boardView.get())
+                                                 board->waveChangeEnded();
+                                             screen.timer->waitEnd();
+                                         }}) {}
+        void missed() override {}
+        void attacked() override {}
+        void setGuges(double) override {}
+        void showIn() override { wave.showIn(); }
+        WaveChange wave;
+    };
+    auto boss = std::make_unique<WaveOnly>(*this);
+    WaveChange& wave = boss->wave;
+    addStop([&wave] { wave.cancel(); });
+    config.clearWin = boss.get();
+    bossView_ = std::move(boss);
 }
 
 // Picture tables
@@ -259,12 +293,12 @@ std::string GameLayerView::startPicture(int pet, int level) {
 std::string GameLayerView::itemPicture(int frame, int weaponLevel) {
     const int level = std::clamp(weaponLevel, 1, 3);
     switch (frame) {
-    case 6:
-        return "item1_3";
-    case 10:
-        return level == 1 ? "item5_1" : "item5_3";
-    default:
-        return "item" + std::to_string(frame - 5) + "_" + std::to_string(level);
+        case 6:
+            return "item1_3";
+        case 10:
+            return level == 1 ? "item5_1" : "item5_3";
+        default:
+            return "item" + std::to_string(frame - 5) + "_" + std::to_string(level);
     }
 }
 
@@ -354,7 +388,8 @@ void GameLayerView::changDarkBlock(int slot, int frame) {
 }
 
 void GameLayerView::changThunderBlock(int slot, int frame) {
-    if (validSlot(slot) && basicFrame(frame)) blockImgs[static_cast<size_t>(slot)]->show(gamePicture("block2_light"));
+    if (validSlot(slot) && basicFrame(frame))
+        blockImgs[static_cast<size_t>(slot)]->show(gamePicture("block2_light"));
 }
 
 void GameLayerView::viewEffect(int slot, double x, double y) {

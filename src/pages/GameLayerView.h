@@ -141,8 +141,9 @@ private:
     void buildCells();
     void buildClips();
     void buildHud();
-    std::shared_ptr<engine::FrameClip> oneShot(const std::string& atlas, const std::string& prefix, double fps,
-                                               double scale, engine::Container& layer, bool stopAtEnd);
+    std::shared_ptr<engine::FrameClip> oneShot(const std::string& atlas, const std::string& prefix,
+                                               double fps, double scale, engine::Container& layer,
+                                               bool stopAtEnd);
     void play(engine::FrameClip& clip, const std::shared_ptr<engine::FrameClip>& shared);
     void touched(const engine::TouchEvent& e);
     void pauseTouched(const engine::TouchEvent& e);
@@ -165,4 +166,5 @@ private:
     bool pauseArmed_ = false;
     std::vector<std::function<void()>> stops_;
     std::unique_ptr<BloomView> blooms_;
+    std::unique_ptr<BossView> bossView_;
 };

@@ -76,10 +76,9 @@ void GameLayerView::startSequence() {
     startImg->setVisible(true);
     startImgBG->setVisible(true);
     auto weak = self();
-    tweens.to(startImg, {.y = START_DROP_Y},
-              {.durationMs = DROP_MS, .onComplete = [weak, run] {
-                   if (auto screen = weak.lock()) screen->pay(run, false);
-               }});
+    tweens.to(startImg, {.y = START_DROP_Y}, {.durationMs = DROP_MS, .onComplete = [weak, run] {
+                                                  if (auto screen = weak.lock()) screen->pay(run, false);
+                                              }});
 }
 
 // The coins of the chosen start items, then one life. These are charged for every game that started,
@@ -88,7 +87,8 @@ void GameLayerView::pay(const Run& run, bool quiet) {
     if (run->paid) return;
     run->paid = true;
     const GamePlayData* play = Config::_ins().gamePlayData;
-    const GamePlayData::ItemUse use = play ? play->getItemUseEnable() : GamePlayData::ItemUse{.isEnable = true};
+    const GamePlayData::ItemUse use =
+        play ? play->getItemUseEnable() : GamePlayData::ItemUse{.isEnable = true};
     auto weak = self();
     if (!use.isEnable) {
         if (quiet || !current(run)) return;

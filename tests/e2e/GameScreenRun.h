@@ -14,8 +14,9 @@
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/StandInScreen.h"
-#include "pages/bgLayerView.h"
+#include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
+#include "pages/bgLayerView.h"
 #include "tests/e2e/GameRun.h"
 #include "utils/Random.h"
 
@@ -30,7 +31,6 @@ struct Start {
 
 class GameScreenRun : public GameRun {
 protected:
-
     GameLayerView& screen() { return *game().gameLayer; }
     GameTimer& timer() { return *screen().timer; }
     double boardTop() const { return Config::BOARD_START_Y; }
