@@ -26,6 +26,7 @@
 #include "pages/GameLayerView.h"
 #include "pages/PageView.h"
 #include "pages/login/LoginBeta.h"
+#include "pages/uiGame/GameSubUI.h"
 #include "startGame.h"
 #include "tests/e2e/LocalServer.h"
 
