@@ -32,8 +32,9 @@ protected:
 // above the board gives a column or row outside it; a shaken screen still hits the cells as drawn.
 TEST_F(GameScreen, ATouchBecomesTheCellUnderItInTheScreensOwnUnits) {
     const double b = B();
-    const std::vector<engine::Point> points = {{4, b},       {62.99, b + 58.99}, {63, b + 59},  {3, b + 10},
-                                               {200, b - 1}, {200, b + 590},     {475.99, b + 1}, {476, b + 1}};
+    const std::vector<engine::Point> points = {{4, b},          {62.99, b + 58.99}, {63, b + 59},
+                                               {3, b + 10},     {200, b - 1},       {200, b + 590},
+                                               {475.99, b + 1}, {476, b + 1}};
     const std::vector<std::pair<int, int>> cells = {{0, 0},  {0, 0},  {1, 1}, {-1, 0},
                                                     {3, -1}, {3, 10}, {7, 0}, {8, 0}};
     EXPECT_EQ(touchAt(points), cells);

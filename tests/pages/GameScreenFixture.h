@@ -29,7 +29,9 @@ struct RecordedSound : GameSound {
     void playBg() override {}
     void setBg(double) override {}
     void setEffect(double) override {}
-    int count(const std::string& name) const { return static_cast<int>(std::count(played.begin(), played.end(), name)); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(played.begin(), played.end(), name));
+    }
 };
 
 class GameScreenFixture : public SharedAssets<800> {

@@ -87,8 +87,8 @@ TEST_F(GameTimerTest, TheBarAndTheDigitsFollowTheTimeLeft) {
         std::int64_t remaining;
         double shift, digitsX;
     };
-    const Case cases[] = {{65000, 1, 418}, {60000, 1, 418}, {57000, 23.1, 418},
-                          {30000, 231, 227}, {59, 462, -4}, {-20, 462, -4}};
+    const Case cases[] = {{65000, 1, 418},   {60000, 1, 418}, {57000, 23.1, 418},
+                          {30000, 231, 227}, {59, 462, -4},   {-20, 462, -4}};
     for (const Case& c : cases) {
         timer().clock.onCheck(c.remaining);
         EXPECT_NEAR(GameTimer::barShift(c.remaining), c.shift, 1e-9) << c.remaining;
