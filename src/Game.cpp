@@ -9,15 +9,20 @@
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
+#include "pages/GameLayerView.h"
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
 #include "pages/dailyBonus/DayWindow.h"
+#include "pages/help/HelpWindow.h"
 #include "pages/main/MainPage.h"
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMonster/viewSelectMonster.h"
+#include "pages/setup/SetupWindow.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/viewCollection/ColectionView.h"
 
 namespace {
 
@@ -118,19 +123,10 @@ void Game::buildScreens() {
     selectMonster = std::make_shared<viewSelectMonster>(clips_);
     selectMonster->init([chosen = later(&Game::selectedPet)](int) { chosen(); }, contentsLayer);
 
-    collectionView = standIn("컬렉션", Kind::Window, true);
-    collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
+    collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
 
-    gameLayer = standIn("게임", Kind::Screen);
-    gameLayer->ways = {{"게임 끝내기", [this] { endGame(); }},
-                       {"일시 정지", [] {
-                            GameLoopManager::_ins().pause();
-                            Config::_ins().pauseGame();
-                            if (AlertBackAct* overlay = Config::_ins().popBack)
-                                overlay->openAlert(AlertBackAct::PAUSE);
-                        }}};
-    gameLayer->init({}, contentsLayer);
+    gameLayer = std::make_shared<GameLayerView>(runtime_, clips_);
 
     topUI = standIn("상단 바", Kind::TopBar);
     topUI->init({}, uiLayer);
@@ -160,25 +156,10 @@ void Game::buildScreens() {
     shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
     shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    helpWindow = standIn("도움말", Kind::Window, true);
-    helpWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    helpWindow->ways = {{"닫기", [this] { helpWindow->endEvent(); }}};
+    helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
 
-    setupWindow = standIn("설정", Kind::Window, true);
-    setupWindow->ways = {{"스토리",
-                          [this] {
-                              viewStory();
-                              setupWindow->hide();
-                          }},
-                         {"도움말",
-                          [this] {
-                              helpWindow->startEvent();
-                              setupWindow->hide();
-                          }},
-                         {"닫기", [this] { setupWindow->endEvent(); }}};
+    setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
     messageWindow = standIn("메시지", Kind::Window, true);
@@ -188,13 +169,10 @@ void Game::buildScreens() {
     dayWindow = std::make_shared<DayWindow>();
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
-    storyView = standIn("스토리", Kind::Screen);
-    storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
+    storyView = std::make_shared<StoryView>();
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
 
-    config.collection = collectionView.get();
     config.shopWindow = shopWindow.get();
-    config.helpWindow = helpWindow.get();
     config.setupWindow = setupWindow.get();
     config.messageWindow = messageWindow.get();
 }
@@ -268,10 +246,11 @@ void Game::sideWindowClosed() {
 
 void Game::viewGame() {
     initGameData();
-    gameLayer->startEvent();
+    gameRunning = true;
+    gameLayer->startGameAct();
+    contentsLayer->addChild(gameLayer);
     bgLayer->setBg(bgLayerView::OFF);
     gameLayer->setVisible(true);
-    gameRunning = true;
     GameLoopManager::_ins().playGame();
 }
 
@@ -288,7 +267,9 @@ void Game::endGame() {
     gameRunning = false;
     GameLoopManager::_ins().stopPlay();
     gameLayer->setVisible(false);
-    gameLayer->endEvent();
+    gameLayer->stopAll();
+    gameLayer->stopAllGameMotions();
+    gameLayer->removeFromParent();
     bgLayer->setBg(bgLayerView::ON);
     viewResult();
 }

@@ -12,11 +12,16 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class ColectionView;
 class DayWindow;
+class GameLayerView;
 class GameSubUI;
+class HelpWindow;
 class MainPage;
 class SelectMapView;
+class SetupWindow;
 class StandInScreen;
+class StoryView;
 class bgLayerView;
 class viewSelectMonster;
 
@@ -71,19 +76,19 @@ public:
     std::shared_ptr<MainPage> mainPage;
     std::shared_ptr<SelectMapView> selectMap;
     std::shared_ptr<viewSelectMonster> selectMonster;
-    std::shared_ptr<StandInScreen> collectionView;
-    std::shared_ptr<StandInScreen> gameLayer;
+    std::shared_ptr<ColectionView> collectionView;
+    std::shared_ptr<GameLayerView> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
     std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<StandInScreen> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;
-    std::shared_ptr<StandInScreen> helpWindow;
-    std::shared_ptr<StandInScreen> setupWindow;
+    std::shared_ptr<HelpWindow> helpWindow;
+    std::shared_ptr<SetupWindow> setupWindow;
     std::shared_ptr<StandInScreen> messageWindow;
     std::shared_ptr<DayWindow> dayWindow;
     std::shared_ptr<AlertPop> alert;
-    std::shared_ptr<StandInScreen> storyView;
+    std::shared_ptr<StoryView> storyView;
 
 private:
     void loadedGameAssets();

@@ -3,14 +3,15 @@
 #include <map>
 #include <string>
 
-// A screen's texts: language, then key. A language or key it lacks gives the empty text.
-using TextTable = std::map<std::string, std::map<std::string, std::string>>;
+// A screen's text table: texts by language and key. A missing language or key reads as the empty text.
+class TextTable {
+public:
+    std::map<std::string, std::map<std::string, std::string>> datas;
 
-inline const std::string& textOf(const TextTable& table, const std::string& key,
-                                 const std::string& language) {
-    static const std::string none;
-    auto texts = table.find(language);
-    if (texts == table.end()) return none;
-    auto text = texts->second.find(key);
-    return text == texts->second.end() ? none : text->second;
-}
+    std::string getText(const std::string& key, const std::string& language = "ko") const {
+        const auto texts = datas.find(language);
+        if (texts == datas.end()) return {};
+        const auto text = texts->second.find(key);
+        return text == texts->second.end() ? std::string() : text->second;
+    }
+};

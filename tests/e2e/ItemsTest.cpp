@@ -159,14 +159,17 @@ TEST_F(Items, StartChecksLivesThenCoinsAndWritesTheEffects) {
 
     // After the game, the result's play again: the choice of the game started, also after a visit to
     // the pet screen with a changed choice.
-    tapButton("tutorial", game().helpWindow->button("닫기"));
-    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    h->advance(400);  // the tutorial has dropped in
+    tapButton("tutorial", game().helpWindow->btClose);
+    game().endGame();
     tapButton("result", game().resultWindow->button("다시 하기"));
     h->advance(SETTLE_MS);
     ASSERT_TRUE(items().shown());
     EXPECT_EQ(on(), "1001000");
     EXPECT_EQ(priceSum(), 1000);
-    touchItems({0});
+    ASSERT_TRUE(serverIdle());
+    EXPECT_EQ(stored("coin"), "200");  // the game charged the two items at its start
+    touchItems({0, 3});                // nothing chosen: the pet screen's OK checks the screen's choice
     press(*items().btPet);
     h->advance(SETTLE_MS);
     press(*pets().btOk);

@@ -17,11 +17,14 @@
 #include "pages/bgLayerView.h"
 #include "pages/dailyBonus/DayWindow.h"
 #include "pages/friendList/FriendList.h"
+#include "pages/help/HelpWindow.h"
 #include "pages/main/LifeManager.h"
 #include "pages/main/MainPage.h"
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMap/UpgradeWin.h"
 #include "pages/selectMonster/viewSelectMonster.h"
+#include "pages/story/StoryView.h"
+#include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace e2e {
@@ -75,7 +78,7 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        if (game().storyView->shown()) tapButton("story", game().storyView->button("건너뛰기"));
+        if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
         h->advance(SETTLE_MS);
         ASSERT_TRUE(lobby().shown());
         ASSERT_TRUE(lobby().armed());

@@ -454,7 +454,7 @@ TEST_F(Lobby, ArrivalsAskToUpdateAndAWindowOpenedDuringTheSlideLeavesNothingBehi
     h->advance(1000);
     h->tap(*game().bgLayer->bgMirel);
     h->advance(400);
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
     h->advance(400);
     ASSERT_TRUE(lobby().shown());
     ASSERT_GT(lobby().x(), 0);
@@ -475,7 +475,8 @@ TEST_F(Lobby, ArrivalsAskToUpdateAndAWindowOpenedDuringTheSlideLeavesNothingBehi
     GameSubUI& menu = *game().subUI;
     press(*menu.btRef[GameSubUI::COLLECTION]);
     ASSERT_TRUE(game().collectionView->shown());
-    tapButton("collection", game().collectionView->button("닫기"));
+    h->advance(SETTLE_MS);
+    tapButton("collection", game().collectionView->btClose);
     h->advance(200);
     ASSERT_TRUE(lobby().shown());
     press(*menu.btRef[GameSubUI::COLLECTION]);
@@ -485,7 +486,7 @@ TEST_F(Lobby, ArrivalsAskToUpdateAndAWindowOpenedDuringTheSlideLeavesNothingBehi
     EXPECT_FALSE(lobby().armed());
     EXPECT_FALSE(alert().isOpen());
     EXPECT_FALSE(receivers());
-    tapButton("collection", game().collectionView->button("닫기"));
+    tapButton("collection", game().collectionView->btClose);
     h->advance(SETTLE_MS);
     EXPECT_TRUE(lobby().armed());
     EXPECT_TRUE(alertShows(AlertPop::UPDATE_GAME));

@@ -160,8 +160,9 @@ TEST_F(Pets, APetIsBoughtChosenAndTakenIntoTheGame) {
     EXPECT_EQ(Config::_ins().gamePlayData->nowMonsterData().name, "라이울");
     press(*items().btStart);
     ASSERT_TRUE(game().helpWindow->shown());
-    tapButton("tutorial", game().helpWindow->button("닫기"));
-    EXPECT_TRUE(game().gameLayer->shown());
+    h->advance(400);  // the tutorial has dropped in
+    tapButton("tutorial", game().helpWindow->btClose);
+    EXPECT_TRUE(onScreen(*game().gameLayer));
     EXPECT_EQ(Config::_ins().monsterIndex, 1);
 }
 

@@ -8,6 +8,8 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -22,7 +24,7 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        tapButton("story", game().storyView->button("건너뛰기"));
+        tapButton("story", game().storyView->image("stopStory"));
         h->advance(700);  // the lobby has slid in
         ASSERT_TRUE(game().mainPage->shown());
     }
@@ -31,8 +33,10 @@ protected:
         tapButton("lobby", game().mainPage->btStart);
         h->advance(700);
         tapButton("item screen", game().selectMap->btStart);
-        tapButton("tutorial", game().helpWindow->button("닫기"));
-        ASSERT_TRUE(game().gameLayer->shown());
+        h->advance(400);
+        tapButton("tutorial", game().helpWindow->btClose);
+        ASSERT_TRUE(onScreen(*game().gameLayer));
+        h->advance(400);  // the tutorial rises away
     }
 };
 
@@ -155,7 +159,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     toGame();
     EXPECT_FALSE(game().bgLayer->bgImage->visible());
     EXPECT_FALSE(game().bgLayer->parent());
-    tapButton("game", game().gameLayer->button("일시 정지"));
+    h->tap(*game().gameLayer->monsterbgClose);
     ASSERT_TRUE(overlay().isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);
     EXPECT_EQ(music().back(), "stopMusic");
@@ -163,7 +167,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_EQ(music().back().rfind("playMusic", 0), 0u);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_FALSE(game().gameLayer->shown());
+    EXPECT_FALSE(onScreen(*game().gameLayer));
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->bgImage->visible());
     EXPECT_TRUE(game().bgLayer->parent());

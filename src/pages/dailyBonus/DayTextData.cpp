@@ -2,8 +2,8 @@
 
 #include "pages/TextTable.h"
 
-const std::string& DayTextData::getText(const std::string& key, const std::string& language) {
-    static const TextTable datas = {
+std::string DayTextData::getText(const std::string& key, const std::string& language) {
+    static const TextTable table{{
         {"ko",
          {
              {"title", "데일리 보너스"},
@@ -26,6 +26,6 @@ const std::string& DayTextData::getText(const std::string& key, const std::strin
              {"resultGold2", "골드 2000"},
              {"resultGold3", "골드 5000"},
          }},
-    };
-    return textOf(datas, key, language);
+    }};
+    return table.getText(key, language);
 }

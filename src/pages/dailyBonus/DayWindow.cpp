@@ -19,7 +19,6 @@ using F = FieldData;
 constexpr double FLOWER_SCALE = 0.66667;
 constexpr double SLOT_Y = 235;
 constexpr std::array<double, 3> SLOT_X = {80, 225, 370};
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr std::int64_t POP_MS = 250;
 constexpr std::int64_t FLIGHT_MS = 500;
 constexpr double FLIGHT_TO = -250;
@@ -163,7 +162,10 @@ void DayWindow::startEvent() {
     setY(hiddenY());
     std::weak_ptr<DayWindow> me = self();
     slide(shared_from_this(), {.y = 0},
-          {.durationMs = SLIDE_MS, .delayMs = 100, .ease = engine::Ease::OutQuart, .onComplete = [me] {
+          {.durationMs = PageView::SLIDE_MS,
+           .delayMs = 100,
+           .ease = engine::Ease::OutQuart,
+           .onComplete = [me] {
                auto window = me.lock();
                if (!window) return;
                for (std::size_t i = 0; i < window->flowers.size(); ++i)
@@ -303,11 +305,5 @@ void DayWindow::endEvent() {
     if (listening_) removeTouchListener(touch_);
     listening_ = false;
     setTouchables(false);
-    slide(shared_from_this(), {.y = hiddenY()},
-          {.durationMs = SLIDE_MS, .ease = engine::Ease::InQuart, .onComplete = [me = self()] {
-               if (auto window = me.lock()) {
-                   window->setVisible(false);
-                   window->removeFromParent();
-               }
-           }});
+    riseOut();
 }

@@ -16,7 +16,6 @@ namespace {
 
 using F = FieldData;
 constexpr double PRESS = 1.2;
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr std::int64_t SLIDE_IN_DELAY_MS = 250;
 constexpr int LIFE_ICONS = 5;
 constexpr double LIFE_X = 24;

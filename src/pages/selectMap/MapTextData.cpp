@@ -2,8 +2,8 @@
 
 #include "pages/TextTable.h"
 
-const std::string& MapTextData::getText(const std::string& key, const std::string& language) {
-    static const TextTable datas = {
+std::string MapTextData::getText(const std::string& key, const std::string& language) {
+    static const TextTable table{{
         {"ko",
          {
              {"titleStage", "Upgrade"},
@@ -16,6 +16,6 @@ const std::string& MapTextData::getText(const std::string& key, const std::strin
              {"i6", "파이어모드에서 무한 매직아이템 사용"},
              {"i7", "모든 아이템 사용, 마녀를 물리치자!"},
          }},
-    };
-    return textOf(datas, key, language);
+    }};
+    return table.getText(key, language);
 }

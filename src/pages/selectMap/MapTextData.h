@@ -5,5 +5,5 @@
 // The item screen's texts by key and language; a key it lacks gives the empty text.
 class MapTextData {
 public:
-    static const std::string& getText(const std::string& key, const std::string& language = "ko");
+    static std::string getText(const std::string& key, const std::string& language = "ko");
 };

@@ -20,7 +20,6 @@ namespace {
 
 using F = FieldData;
 constexpr double PRESS = 1.1;
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr std::int64_t SLIDE_DELAY_MS = 300;
 constexpr double ITEM_SCALE = 0.72;
 constexpr double PET_SCALE = 0.8;

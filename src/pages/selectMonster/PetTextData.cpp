@@ -2,8 +2,8 @@
 
 #include "pages/TextTable.h"
 
-const std::string& PetTextData::getText(const std::string& key, const std::string& language) {
-    static const TextTable datas = {
+std::string PetTextData::getText(const std::string& key, const std::string& language) {
+    static const TextTable table{{
         {"ko",
          {
              {"p1", "COIN +0%\rXP      +0%\rPOWER  125%"},
@@ -35,6 +35,6 @@ const std::string& PetTextData::getText(const std::string& key, const std::strin
              {"infoPet5_no", "Level 부터 코인 구입"},
              {"infoPet6_no", "Level 부터 코인 구입"},
          }},
-    };
-    return textOf(datas, key, language);
+    }};
+    return table.getText(key, language);
 }

@@ -6,5 +6,5 @@
 // gives the empty text.
 class PetTextData {
 public:
-    static const std::string& getText(const std::string& key, const std::string& language = "ko");
+    static std::string getText(const std::string& key, const std::string& language = "ko");
 };

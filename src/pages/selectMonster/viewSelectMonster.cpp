@@ -21,7 +21,6 @@ namespace {
 using F = FieldData;
 using Currency = MonsterUnitData::Currency;
 constexpr double PRESS = 1.2;
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr double PICTURE_SCALE = 0.8;
 constexpr double PICTURE_Y = 100;
 constexpr double BUTTON_SCALE = 0.6;
