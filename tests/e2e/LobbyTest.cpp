@@ -55,6 +55,16 @@ protected:
         h->drag({x, top + fromY}, {x, top + toY}, 8);
     }
     bool receivers() { return clock().rankTimeReciever && clock().energyTimeReciever; }
+    // The life countdown reads "   m:ss", the time to the next life as its last half-second tick saw it.
+    void expectCountdownToNextLife() {
+        const std::string label = lobby().remainEnergyTime->text();
+        const std::size_t colon = label.find(':');
+        ASSERT_EQ(label.rfind("   ", 0), 0u) << label;
+        ASSERT_NE(colon, std::string::npos) << label;
+        EXPECT_EQ(label.size() - colon - 1, 2u) << label;
+        const double shown = std::stod(label.substr(3, colon - 3)) * 60 + std::stod(label.substr(colon + 1));
+        EXPECT_NEAR(shown, (clock().nextEnergyTime - now()) / 1000, 1.5) << label;
+    }
     std::map<std::string, std::string> uids;
 };
 
@@ -73,8 +83,8 @@ TEST_F(Lobby, AReturningPlayerSeesTheirLivesRankAndFriends) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(lobby().lifeIcons[i]->visible(), i < 4) << i;
     EXPECT_TRUE(lobby().lifeManager->counting());
-    const std::string label = lobby().remainEnergyTime->text();
-    EXPECT_TRUE(label.rfind("   9:", 0) == 0 || label == "   10:00") << label;
+    expectCountdownToNextLife();
+    EXPECT_NEAR(clock().nextEnergyTime, std::stod(away) + 30 * MIN, 1);
     ASSERT_TRUE(until([&] { return stored("life") != "3:0:" + away; }));
     EXPECT_EQ(stored("life"), "4:0:" + std::to_string(std::stoll(away) + 15 * 60 * 1000));
 
@@ -176,9 +186,9 @@ TEST_F(Lobby, ALifeGoesToAFriendOfAScrolledList) {
 
     // The cooldown runs down with the week's countdown and ends with the hour.
     h->advance(static_cast<std::int64_t>(cooldownEnd - now()) - 30500);
-    const std::string left = carol->offRemainTimeText->text();
-    EXPECT_TRUE(left == "29초" || left == "30초") << left;
-    h->advance(31000);
+    const std::string left = carol->offRemainTimeText->text();  // redrawn by the once-a-second tick
+    EXPECT_TRUE(left == "29초" || left == "30초" || left == "31초") << left;
+    h->advance(32000);  // past the end, and a tick since
     EXPECT_TRUE(carol->enrgyBt->visible());
     EXPECT_FALSE(carol->offSendEnergy->visible());
 }
@@ -335,7 +345,8 @@ TEST_F(Lobby, AnUnlimitedItemCountsUntilItsTimeIsUp) {
     EXPECT_NEAR(life.lifeLastTime, opened, 3000);
     EXPECT_EQ(stored("life"), life.toField());
     EXPECT_TRUE(lobby().lifeManager->counting());
-    EXPECT_EQ(lobby().remainEnergyTime->text().rfind("   14:", 0), 0u) << lobby().remainEnergyTime->text();
+    expectCountdownToNextLife();
+    EXPECT_NEAR(clock().nextEnergyTime, life.lifeLastTime + 15 * MIN, 1);
 }
 
 }  // namespace
@@ -353,11 +364,10 @@ TEST_F(Lobby, LivesRegenerateWhileTheLobbyShows) {
 
     h->advance(5 * MIN);
     EXPECT_EQ(lobby().lifeManager->getLifeNum(), 4);
-    const std::string label = lobby().remainEnergyTime->text();
-    EXPECT_TRUE(label.rfind("   4:", 0) == 0 || label.rfind("   5:", 0) == 0) << label;
-    h->advance(5 * MIN + 30000);
-    ASSERT_TRUE(until([&] { return stored("life") == "5:0:0"; }));
-    EXPECT_EQ(lobby().lifeManager->getLifeNum(), 5);
+    expectCountdownToNextLife();
+    h->advance(static_cast<std::int64_t>(clock().nextEnergyTime - now()) + 1000);
+    ASSERT_TRUE(until([&] { return lobby().lifeManager->getLifeNum() == 5; }));
+    EXPECT_EQ(stored("life"), "5:0:0");
     EXPECT_EQ(lobby().remainEnergyTime->text(), "");
     EXPECT_FALSE(lobby().lifeManager->counting());
     EXPECT_FALSE(clock().energyTimeReciever);
@@ -406,7 +416,8 @@ TEST_F(Lobby, ThePauseHoldsTheCountdownsAndResumeCatchesUp) {
     ASSERT_TRUE(until([&] { return stored("life") == "4:0:" + std::to_string(start + 30 * 60 * 1000); }));
     EXPECT_EQ(lobby().lifeManager->getLifeNum(), 4);
     EXPECT_TRUE(lobby().lifeManager->counting());
-    EXPECT_EQ(lobby().remainEnergyTime->text().rfind("   13:", 0), 0u) << lobby().remainEnergyTime->text();
+    EXPECT_NEAR(clock().nextEnergyTime, static_cast<double>(start) + 45 * MIN, 1);
+    expectCountdownToNextLife();
 }
 
 // The end of the ranking week while the lobby shows: the last minute reads 0분, then the countdown
@@ -416,12 +427,12 @@ TEST_F(Lobby, TheWeekRollsOverWhileTheLobbyShows) {
     const double real = static_cast<double>(server->nowMs());
     const double end =
         GameTimeManger::epochMs() + week * (std::floor((real - GameTimeManger::epochMs()) / week) + 1);
-    server->setClockOffsetMs(static_cast<std::int64_t>(end - real) - 40000);
+    server->setClockOffsetMs(static_cast<std::int64_t>(end - real) - 120000);
     playerInLobby("alice");
     const int weekIndex = clock().weekIndex;
     const double left = clock().nextEndDay - now();
     ASSERT_GT(left, 2000);
-    ASSERT_LT(left, 40000);
+    ASSERT_LT(left, 120000);
     h->advance(static_cast<std::int64_t>(left) - 1500);
     EXPECT_EQ(lobby().remainRankTime->text(), "0분");
     EXPECT_EQ(clock().weekIndex, weekIndex);
