@@ -434,8 +434,10 @@ TEST_F(Lobby, TheWeekRollsOverWhileTheLobbyShows) {
     ASSERT_GT(left, 2000);
     ASSERT_LT(left, 120000);
     h->advance(static_cast<std::int64_t>(left) - 1500);
-    EXPECT_EQ(lobby().remainRankTime->text(), "0분");
+    EXPECT_EQ(lobby().remainRankTime->text(), "0분");  // the last minute
     EXPECT_EQ(clock().weekIndex, weekIndex);
+    // From less than a second before the end: at most two ticks read 0분, then the next week.
+    h->advance(500);
     std::vector<std::string> texts;
     for (int i = 0; i < 4; ++i) {
         h->advance(1000);
