@@ -13,6 +13,8 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/resultGame/ResultWindow.h"
+#include "pages/uiGame/GameTopUI.h"
 
 namespace {
 
@@ -161,8 +163,8 @@ void Game::buildScreens() {
                         }}};
     gameLayer->init({}, contentsLayer);
 
-    topUI = standIn("상단 바", Kind::TopBar);
-    topUI->init({}, uiLayer);
+    topUI = std::make_shared<GameTopUI>();
+    topUI->init(uiLayer);
 
     subUI = standIn("하단 메뉴", Kind::BottomBar);
     // The windows are reached through the registry, whichever class stands in it.
@@ -185,14 +187,7 @@ void Game::buildScreens() {
     popBack->init(later(&Game::popbackClosed), alertLayer);
     config.popBack = popBack.get();
 
-    resultWindow = standIn("결과", Kind::Screen);
-    resultWindow->onEnd = [] {
-        if (GamePlayData* play = Config::_ins().gamePlayData) play->startInit();
-    };
-    resultWindow->ways = {{"닫기", [this] { resultWindow->close(); }}, {"다시 하기", [this] {
-                                                                            resultWindow->endEvent();
-                                                                            viewSelectMap();
-                                                                        }}};
+    resultWindow = std::make_shared<ResultWindow>(clips_);
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;

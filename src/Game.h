@@ -12,6 +12,8 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class GameTopUI;
+class ResultWindow;
 class StandInScreen;
 class bgLayerView;
 
@@ -68,10 +70,10 @@ public:
     std::shared_ptr<StandInScreen> selectMonster;
     std::shared_ptr<StandInScreen> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
-    std::shared_ptr<StandInScreen> topUI;
+    std::shared_ptr<GameTopUI> topUI;
     std::shared_ptr<StandInScreen> subUI;
     std::shared_ptr<AlertBackAct> popBack;
-    std::shared_ptr<StandInScreen> resultWindow;
+    std::shared_ptr<ResultWindow> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;
     std::shared_ptr<StandInScreen> helpWindow;
     std::shared_ptr<StandInScreen> setupWindow;
