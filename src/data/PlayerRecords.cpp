@@ -15,7 +15,8 @@ long long number(std::string_view text) {
 std::string_view part(std::string_view text, std::size_t& from) {
     if (from > text.size()) return {};
     const std::size_t end = text.find(':', from);
-    std::string_view piece = text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+    std::string_view piece =
+        text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
     from = end == std::string_view::npos ? text.size() + 1 : end + 1;
     return piece;
 }

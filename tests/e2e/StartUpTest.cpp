@@ -9,6 +9,7 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -357,17 +358,20 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->parent());
-    tapButton("result", game().resultWindow->button("닫기"));
+    ASSERT_TRUE(until([&] { return game().resultWindow->state() == ResultWindow::State::Result; }));
+    tapButton("result", game().resultWindow->closeBt);
     EXPECT_TRUE(game().mainPage->shown());
     game().endGameAlert();  // a second end of the same game
     EXPECT_FALSE(game().resultWindow->shown());
     EXPECT_TRUE(game().mainPage->shown());
 
-    // The second game: no tutorial, and the end of this game settles again.
+    // The second game: the tutorial again, since the first result was under 1000 points, and the end
+    // of this game settles again.
     tapButton("lobby", game().mainPage->button("게임 시작"));
     tapButton("item screen", game().selectMap->button("시작"));
+    ASSERT_TRUE(game().helpWindow->shown());
+    tapButton("tutorial", game().helpWindow->button("닫기"));
     ASSERT_TRUE(game().gameLayer->shown());
-    EXPECT_FALSE(game().helpWindow->shown());
     tapButton("game", game().gameLayer->button("게임 끝내기"));
     EXPECT_TRUE(game().resultWindow->shown());
 }

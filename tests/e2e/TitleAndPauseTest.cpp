@@ -8,6 +8,7 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {

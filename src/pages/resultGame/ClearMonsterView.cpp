@@ -10,7 +10,7 @@ namespace {
 // Three rows of 6, 7 and 6 slots; the boss slot ends the third.
 constexpr std::array<int, 3> ROW_FIRST = {0, 6, 13};
 constexpr std::array<int, 3> ROW_COUNT = {6, 7, 6};
-constexpr double PITCH_X = 60;
+constexpr double PITCH_X = 52;
 constexpr double PITCH_Y = 72;
 // Room above the first row for the smile mark, which stands 30 units above a slot's top.
 constexpr double FIRST_BASE = 30 + ClearMonsterView::ART * ClearMonsterView::SLOT_SCALE;

@@ -20,10 +20,10 @@ long long divideRounded(long long n, long long d) {
 
 }  // namespace
 
-const std::array<std::string, ResultRewards::PET_NUM> ResultRewards::petGoldText = {"0%",   "25%", "0%",  "50% ",
-                                                                                   "50%",  "50%", "150%"};
+const std::array<std::string, ResultRewards::PET_NUM> ResultRewards::petGoldText = {
+    "0%", "25%", "0%", "50% ", "50%", "50%", "150%"};
 const std::array<std::string, ResultRewards::PET_NUM> ResultRewards::petXPText = {"0%",  "25%",  "50%", "0% ",
-                                                                                 "50%", "150%", "50%"};
+                                                                                  "50%", "150%", "50%"};
 
 long long ResultRewards::bonusScoreOf(int level, long long score) {
     return divideRounded(static_cast<long long>(level) * score, 100);
@@ -43,7 +43,8 @@ ResultRewards ResultRewards::compute(int level, long long score, long long coins
     r.baseXP = baseXPOf(level, score);
     r.bonusXP = divideRounded(r.baseXP * XP_QUARTERS[p], 4);
     r.resultXP = r.baseXP + r.bonusXP;
-    if (xpRate > 0) r.resultXP = static_cast<long long>(roundHalfUp(static_cast<double>(r.resultXP) * xpRate));
+    if (xpRate > 0)
+        r.resultXP = static_cast<long long>(roundHalfUp(static_cast<double>(r.resultXP) * xpRate));
 
     r.bonusCoin = divideRounded(coins * COIN_QUARTERS[p], 4);
     r.bonusLevelCoin = divideRounded(coins * level, 50);

@@ -41,7 +41,8 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
     }
 
     const std::array<std::string, 3> keys = {"score", "coin", "xp"};
-    std::array<std::shared_ptr<engine::TextField>*, 3> labels = {&staticTextScore, &staticTextCoin, &staticTextXP};
+    std::array<std::shared_ptr<engine::TextField>*, 3> labels = {&staticTextScore, &staticTextCoin,
+                                                                 &staticTextXP};
     std::array<std::shared_ptr<CommaNumUIPinkUnit>*, 3> numbers = {&scoreNum, &coinNum, &xpNum};
     std::array<std::shared_ptr<engine::TextField>*, 3> bonuses = {&bonusScore, &bonusCoin, &bonusXP};
     for (std::size_t row = 0; row < keys.size(); ++row) {
@@ -79,7 +80,8 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
 }
 
 void ResultViewText::viewResult(long long score, long long coins, long long xp, int level,
-                                const std::string& petCoinText, const std::string& petXPText, long long remainXP) {
+                                const std::string& petCoinText, const std::string& petXPText,
+                                long long remainXP) {
     scoreNum->setNum(score);
     coinNum->setNum(coins);
     xpNum->setNum(xp);

@@ -1,7 +1,5 @@
 #include "pages/resultGame/ResultWindow.h"
 
-#include <cmath>
-
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
@@ -20,13 +18,6 @@
 
 namespace {
 
-constexpr double PRESS = 1.2;
-constexpr double PANEL_WIDTH = 662 * PageView::UI_SCALE;
-constexpr double PANEL_HEIGHT = 941 * PageView::UI_SCALE;
-constexpr double MID = PANEL_WIDTH / 2;
-constexpr int LINES = 4;
-const std::string STORY_CAPTION = "카카오스토리에\r자랑해요!";
-
 Config& config() {
     return Config::_ins();
 }
@@ -39,10 +30,6 @@ std::string userID() {
 int currentLevel() {
     const LevelXP* levels = config().levelRef;
     return levels ? levels->level : 0;
-}
-
-long long whole(double value) {
-    return std::isfinite(value) ? static_cast<long long>(roundHalfUp(value)) : 0;
 }
 
 }  // namespace
@@ -71,107 +58,6 @@ void ResultWindow::init(std::function<void()> callback, const std::shared_ptr<en
     setVisible(false);
 }
 
-void ResultWindow::build() {
-    sx = centreX(PANEL_WIDTH);
-    sy = centreY(PANEL_HEIGHT);
-    const std::string ui = GameAsset::ATLAS_UI;
-    const double s = UI_SCALE;
-    viewData = {
-        {"bgWood1", {.x = sx, .y = sy, .scale = s, .atlasName = GameAsset::BG, .name = "bgWood1", .type = "image"}},
-        {"bgItemTextBg",
-         {.x = sx + MID - 140, .y = sy + 282, .scale = s, .atlasName = ui, .name = "bgItemTextBg", .type = "image"}},
-        {"resultText",
-         {.x = sx + 44, .y = sy + 322, .scale = s, .atlasName = ui, .name = "resultText.png", .type = "image"}},
-        {"bestscore_img",
-         {.x = sx + 26, .y = sy + 318, .scale = s, .atlasName = ui, .name = "bestscore_img", .type = "image"}},
-        {"ending2", {.x = sx + MID - 400 * s / 2, .y = sy + 50, .scale = s, .atlasName = ui, .name = "ending2", .type = "image"}},
-        {"levelup", {.x = sx + MID - 360 * s / 2, .y = sy + 178, .scale = s, .atlasName = ui, .name = "levelup", .type = "image"}},
-        {"kakaostory",
-         {.x = sx + MID - 96 * s / 2, .y = sy + 400, .scale = s, .atlasName = ui, .name = "kakaostory", .type = "image",
-          .touchable = true}},
-        {"closeAlert",
-         {.x = sx + PANEL_WIDTH - 62, .y = sy - 6, .scale = s, .atlasName = ui, .name = "closeAlert", .type = "image",
-          .touchable = true}},
-        {"loopLoading",
-         {.x = sx + PANEL_WIDTH - 48, .y = sy + 8, .scale = s, .atlasName = ui, .name = "loopLoading", .type = "mov"}},
-        {"btStart", {.x = sx + MID - 230 * s / 2, .y = sy + 532, .scale = s, .atlasName = ui, .name = "btOK01", .type = "imageTexture"}},
-        {"btOk", {.x = sx + MID - 230 * s / 2, .y = sy + 532, .scale = s, .atlasName = ui, .name = "btOkAlert", .type = "imageTexture"}},
-        {"clearMap", {.x = sx + MID, .y = sy + 24}},
-        {"rows", {.x = sx + MID - ResultViewText::WIDTH / 2, .y = sy + 386}},
-        {"clearMonText", {.x = sx + MID - 140, .y = sy + 282, .width = 280, .height = 27, .size = 16, .color = 0xFFFFFF}},
-        {"rankingText", {.x = sx + 222, .y = sy + 318, .width = 190, .height = 48, .size = 15, .color = 0x6E3E1C}},
-        {"rewardLevelUpText", {.x = sx + 10, .y = sy + 282, .width = PANEL_WIDTH - 20, .height = 30, .size = 18, .color = 0xFFFFFF}},
-        {"rewardLevelUpSubText", {.x = sx + 10, .y = sy + 318, .width = PANEL_WIDTH - 20, .height = 24, .size = 14, .color = 0x6E3E1C}},
-        {"storyText", {.x = sx + MID - 100, .y = sy + 468, .width = 200, .height = 40, .size = 14, .color = 0x6E3E1C}},
-    };
-    for (int i = 0; i < LINES; ++i)
-        viewData["line" + std::to_string(i)] = {.scale = ResultViewText::WIDTH / 427, .atlasName = ui, .name = "main_line", .type = "image"};
-    names = {"bgWood1", "bgItemTextBg", "resultText", "bestscore_img", "ending2", "levelup", "kakaostory",
-             "closeAlert", "loopLoading", "btStart", "btOk", "line0", "line1", "line2", "line3"};
-    createLayout(*this);
-
-    monsterClearBase = std::make_shared<engine::Container>();
-    monsterClearBase->setName("clearMap");
-    monsterClearBase->setTouchable(false);
-    monsterClearBase->setPosition(viewData["clearMap"].x, viewData["clearMap"].y);
-    addChild(monsterClearBase);
-    monsterClearMap = std::make_unique<ClearMonsterView>(monsterClearBase);
-
-    clearMonText = textField("clearMonText", "Klavika Bold", engine::HAlign::Center);
-    rankingText = textField("rankingText", "NanumGothic ExtraBold", engine::HAlign::Left);
-    rewardLevelUpText = textField("rewardLevelUpText", "NanumGothic ExtraBold", engine::HAlign::Center);
-    rewardLevelUpText->setFilters(Config::getBitmapFilter());
-    rewardLevelUpSubText = textField("rewardLevelUpSubText", "NanumGothic ExtraBold", engine::HAlign::Center);
-    storyText = textField("storyText", "NanumGothic ExtraBold", engine::HAlign::Center);
-    storyText->setText(STORY_CAPTION);
-
-    std::vector<std::shared_ptr<engine::DisplayObject>> guides;
-    for (int i = 0; i < LINES; ++i)
-        guides.push_back(views["line" + std::to_string(i)]);
-    guides.push_back(views["resultText"]);
-    infoViews = std::make_shared<ResultViewText>(guides);
-    infoViews->setPosition(viewData["rows"].x, viewData["rows"].y);
-    addChild(infoViews);
-
-    auto button = [this](const std::string& name) {
-        const LayoutEntry& entry = viewData[name];
-        auto bt = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, PRESS);
-        bt->setName(name);
-        bt->setVisible(false);
-        addChild(bt);
-        return bt;
-    };
-    btStart = button("btStart");
-    btOk = button("btOk");
-
-    closeBt = std::dynamic_pointer_cast<engine::Image>(views["closeAlert"]);
-    storyBt = std::dynamic_pointer_cast<engine::Image>(views["kakaostory"]);
-    loading = std::dynamic_pointer_cast<engine::FrameClip>(views["loopLoading"]);
-    if (closeBt) closeBt->setName("closeAlert");
-    if (storyBt) storyBt->setName("kakaostory");
-    if (loading) {
-        loading->setName("loopLoading");
-        loading->setLoop(true);
-        loading->removeFromParent();
-    }
-    // The close control lies above the clear map's corner.
-    if (closeBt) addChild(closeBt);
-}
-
-std::shared_ptr<engine::TextField> ResultWindow::textField(const std::string& place, const std::string& font,
-                                                          engine::HAlign align) {
-    const LayoutEntry& entry = viewData[place];
-    auto field = std::make_shared<engine::TextField>(entry.width.value_or(100), entry.height.value_or(20), "", font,
-                                                     entry.size.value_or(12),
-                                                     engine::Color::fromRgb(entry.color.value_or(0)));
-    field->setName(place);
-    field->setHAlign(align);
-    field->setPosition(entry.x, entry.y);
-    addChild(field);
-    views[place] = field;
-    return field;
-}
-
 void ResultWindow::showLoading() {
     if (closeBt) closeBt->setVisible(false);
     if (!loading) return;
@@ -193,6 +79,8 @@ void ResultWindow::hideLoading() {
 // Opening
 
 void ResultWindow::startEvent() {
+    // One settlement per game: the screen settles again only once it has been left.
+    if (state_ != State::Hidden) return;
     Config& c = config();
     for (const char* name : {"kakaostory", "storyText", "rankingText", "ending2", "levelup", "bestscore_img",
                              "rewardLevelUpText", "rewardLevelUpSubText"})
@@ -206,9 +94,9 @@ void ResultWindow::startEvent() {
     // A level not read yet would make any level a level-up.
     if (LevelXP* levels = c.levelRef; levels && levels->level == 0) levels->addXP(0);
     if (const GamePlayData* play = c.gamePlayData) {
-        settled = SettledGame{.score = whole(play->score),
-                              .coin = whole(play->coin),
-                              .clearCount = whole(play->clearCount),
+        settled = SettledGame{.score = roundToWhole(play->score),
+                              .coin = roundToWhole(play->coin),
+                              .clearCount = roundToWhole(play->clearCount),
                               .clearBoss = play->clearBoss,
                               .pet = c.monsterIndex,
                               .xpRate = c.xpRate,
@@ -234,7 +122,8 @@ void ResultWindow::startEvent() {
     if (auto layer = _base.lock()) layer->addChild(shared_from_this());
 
     // Last: without a new high score the first steps answer before this returns.
-    LM_UserDB::getInstance().saveHighScore(static_cast<double>(resultScore), step(&ResultWindow::checkedHighScore));
+    LM_UserDB::getInstance().saveHighScore(static_cast<double>(resultScore),
+                                           step(&ResultWindow::checkedHighScore));
 }
 
 void ResultWindow::endEvent() {
@@ -257,11 +146,12 @@ void ResultWindow::checkedHighScore(bool isNew) {
     }
     // A failed reload goes on with the list already cached.
     auto loaded = step(&ResultWindow::loadedTop100Data);
-    UserDB::getInstance().getTop100(userID(), [loaded](const ServerValue&) { loaded(); },
-                                    [loaded](const ServerValue&, const ServerValue&) {
-                                        engine::debugLog("result: the top 100 did not reload; the cached list stays");
-                                        loaded();
-                                    });
+    UserDB::getInstance().getTop100(
+        userID(), [loaded](const ServerValue&) { loaded(); },
+        [loaded](const ServerValue&, const ServerValue&) {
+            engine::debugLog("result: the top 100 did not reload; the cached list stays");
+            loaded();
+        });
 }
 
 void ResultWindow::loadedTop100Data() {
@@ -272,8 +162,9 @@ void ResultWindow::loadedTop100Data() {
         top = c.top100Data->myRanking;
     }
     myRanking = UserDB::getInstance().getFriendData().getMyRankingData();
-    rankingText->setText("친구순위:" + std::to_string(myRanking + 1) + "위\n" +
-                         (top > 100 ? std::string("전체순위:100+위 ") : "전체순위:" + std::to_string(top) + "위"));
+    rankingText->setText(
+        "친구순위:" + std::to_string(myRanking + 1) + "위\n" +
+        (top > 100 ? std::string("전체순위:100+위 ") : "전체순위:" + std::to_string(top) + "위"));
     rankingText->setVisible(true);
 
     const ResultRewards rewards =
@@ -300,16 +191,17 @@ void ResultWindow::checkedCoin(bool) {
 void ResultWindow::checkedXp(bool) {
     const std::string stored = UserDB::getInstance().getDataByField(FieldData::FIELD_daycount).asText();
     const GameTimeManger* clock = config().gameTimeManger;
-    const DayCount record = DayCount::parse(stored).afterGame(clock ? clock->dayIndex : 0, settled.clearCount);
+    const DayCount record =
+        DayCount::parse(stored).afterGame(clock ? clock->dayIndex : 0, settled.clearCount);
     if (record.claimed == 1) {
         checkedDayCount(true);
         return;
     }
     auto done = step(&ResultWindow::checkedDayCount);
     auto failed = step(&ResultWindow::checkedDayCountError);
-    UserDB::getInstance().updateUserData(FieldData::FIELD_daycount, record.toField(),
-                                         [done](const ServerValue&) { done(true); },
-                                         [failed](const ServerValue&, const ServerValue&) { failed(); });
+    UserDB::getInstance().updateUserData(
+        FieldData::FIELD_daycount, record.toField(), [done](const ServerValue&) { done(true); },
+        [failed](const ServerValue&, const ServerValue&) { failed(); });
 }
 
 void ResultWindow::checkedDayCountError() {
@@ -343,7 +235,7 @@ void ResultWindow::addedBonusCash(bool) {
 void ResultWindow::updateResultText() {
     const LevelXP* levels = config().levelRef;
     infoViews->viewResult(resultScore, resultCoin, resultXP, currentLevel(), petGoldBonus, petXPBonus,
-                          levels ? whole(levels->getRemainNextXP()) : 0);
+                          levels ? roundToWhole(levels->getRemainNextXP()) : 0);
 }
 
 void ResultWindow::checkMaxCount(const SettledGame& game, long long best, double coins, long long score) {
@@ -352,7 +244,8 @@ void ResultWindow::checkMaxCount(const SettledGame& game, long long best, double
         return;
     }
     auto saved = [game, coins, score](auto&&...) { savedData(game, coins, score); };
-    UserDB::getInstance().updateUserData(FieldData::FIELD_collection, std::to_string(game.clearCount), saved, saved);
+    UserDB::getInstance().updateUserData(FieldData::FIELD_collection, std::to_string(game.clearCount), saved,
+                                         saved);
 }
 
 void ResultWindow::savedData(const SettledGame& game, double coins, long long score) {
@@ -453,6 +346,8 @@ void ResultWindow::rewardedSendLife(bool ok) {
     if (!ok) rewardFailed_ = true;
     state_ = State::RewardDone;
     hideLoading();
+    // The bar shows the diamond granted at once, not only back in the lobby.
+    if (TopBar* bar = config().topUI) bar->updateView();
     config().sendEvent("LEVELUP", userID(), std::to_string(currentLevel()));
     if (rewardFailed_) {
         if (AlertPop* alert = config().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);

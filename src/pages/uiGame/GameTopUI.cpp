@@ -1,7 +1,6 @@
 #include "pages/uiGame/GameTopUI.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "DataDB/DBManager.h"
 #include "board/views/gameUI/UICommaNumUnit.h"
@@ -13,11 +12,6 @@ namespace {
 
 constexpr double NUM_HEIGHT = 20;
 constexpr double TOP = 8;
-
-// A whole number to draw; what the cache holds is whole, this only keeps a stray fraction off the digits.
-long long whole(double value) {
-    return std::isfinite(value) ? static_cast<long long>(roundHalfUp(value)) : 0;
-}
 
 }  // namespace
 
@@ -35,17 +29,19 @@ GameTopUI::~GameTopUI() {
 
 void GameTopUI::build() {
     const std::string ui = GameAsset::ATLAS_UI;
+    // The coins take up to ten characters (a seven-digit count with its commas and a sign), the
+    // diamonds as many, the level two digits.
     viewData = {
-        {"coinIcon", {.x = 8, .y = TOP - 3, .atlasName = ui, .name = "uiCoin", .type = "image"}},
+        {"coinIcon", {.x = 4, .y = TOP - 3, .atlasName = ui, .name = "uiCoin", .type = "image"}},
         {"diaIcon",
-         {.x = 152, .y = TOP - 6, .scale = UI_SCALE, .atlasName = ui, .name = "uiDia50", .type = "image"}},
+         {.x = 160, .y = TOP - 6, .scale = UI_SCALE, .atlasName = ui, .name = "uiDia50", .type = "image"}},
         {"levelText",
-         {.x = 296, .y = TOP, .scale = UI_SCALE, .atlasName = ui, .name = "levelText", .type = "image"}},
+         {.x = 312, .y = TOP, .scale = UI_SCALE, .atlasName = ui, .name = "levelText", .type = "image"}},
         {"levelGauge",
          {.x = 392, .y = TOP, .scale = UI_SCALE, .atlasName = ui, .name = "uiGaugeBar", .type = "mov"}},
-        {"coinNum", {.x = 40, .y = TOP}},
-        {"diaNum", {.x = 190, .y = TOP}},
-        {"levelNum", {.x = 342, .y = TOP}},
+        {"coinNum", {.x = 33, .y = TOP}},
+        {"diaNum", {.x = 196, .y = TOP}},
+        {"levelNum", {.x = 356, .y = TOP}},
         {"infoXpRate", {.x = 404, .y = TOP, .width = 50, .height = 20, .size = 11}},
     };
     names = {"coinIcon", "diaIcon", "levelText", "levelGauge"};
@@ -105,11 +101,11 @@ void GameTopUI::updateView() {
 }
 
 void GameTopUI::updateCoin() {
-    coinNum->setNum(whole(DBManager::_ins().getNumberField("coin")));
+    coinNum->setNum(roundToWhole(DBManager::_ins().getNumberField("coin")));
 }
 
 void GameTopUI::updateDia() {
-    diaNum->setNum(whole(DBManager::_ins().getNumberField("cash")));
+    diaNum->setNum(roundToWhole(DBManager::_ins().getNumberField("cash")));
 }
 
 void GameTopUI::updateLevel() {
@@ -128,5 +124,5 @@ void GameTopUI::updateLevel() {
 }
 
 void GameTopUI::updateCoinUseItem(double remainCoin) {
-    coinNum->setNum(whole(remainCoin));
+    coinNum->setNum(roundToWhole(remainCoin));
 }
