@@ -168,7 +168,9 @@ TEST_F(ResultRun, AGameEndedBeforePlayEarnsOneAndWithoutLivesOnlyOKLeadsOn) {
     player("early", {{"xp", "100"}, {"life", "0:0:{now}"}});
     toLobby();
     startGame(0);
+    Config::_ins().levelRef->level = 0;  // not read yet: it must not count as a level-up
     endGame({});
+    EXPECT_EQ(result().preLevel, 5);
     ASSERT_TRUE(settled());
     ASSERT_TRUE(idle());
     const std::string day = std::to_string(today());
@@ -208,7 +210,8 @@ TEST_F(ResultRun, TheTopBarShowsThePlayersFiguresOverTheLobby) {
     EXPECT_EQ(topBar().levelGauge->currentFrame(), levels.rateNextLevel - 1);
     h->screenshot(shotPath("topbar-lobby.png"));
 
-    topBar().updateCoinUseItem(-1500);
+    // Start items worth 1,500 coins more than the player holds.
+    Config::_ins().gamePlayData->setItemUsePrice("item1", 1234567 + 1500);
     EXPECT_EQ(digits(*topBar().coinNum), "-1,500");
     topBar().updateView();
     EXPECT_EQ(digits(*topBar().coinNum), "1,234,567");
