@@ -12,6 +12,7 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class GameSubUI;
 class GameTopUI;
 class ResultWindow;
 class StandInScreen;
@@ -71,7 +72,7 @@ public:
     std::shared_ptr<StandInScreen> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
     std::shared_ptr<GameTopUI> topUI;
-    std::shared_ptr<StandInScreen> subUI;
+    std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<ResultWindow> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;

@@ -11,14 +11,16 @@ const ListScroll::Shape MESSAGES{.pitch = 58, .pageRows = 7, .recycledRows = 8, 
 
 std::vector<int> rowsShown(const ListScroll& list, double rate) {
     std::vector<int> rows;
-    for (int k = 0; k < list.shape().recycledRows; ++k) rows.push_back(list.placeFor(k, rate).row);
+    for (int k = 0; k < list.shape().recycledRows; ++k)
+        rows.push_back(list.placeFor(k, rate).row);
     return rows;
 }
 
 // Runs frames until the updates stop, at most a few seconds' worth.
 int settle(ListScroll& list) {
     int frames = 0;
-    while (list.frame() && frames < 600) ++frames;
+    while (list.frame() && frames < 600)
+        ++frames;
     return frames;
 }
 

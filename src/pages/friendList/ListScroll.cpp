@@ -57,7 +57,8 @@ void ListScroll::touchEnded() {
         speed_ = 0;
     } else {
         // The speed left by the last fling counts once more, so quick flings add up.
-        speed_ = (speed_ + std::accumulate(moves_.begin(), moves_.end(), 0.0)) / static_cast<double>(moves_.size());
+        speed_ = (speed_ + std::accumulate(moves_.begin(), moves_.end(), 0.0)) /
+                 static_cast<double>(moves_.size());
     }
     const double magnitude = std::abs(speed_);
     friction_ = magnitude > 20 ? 0.08 : magnitude < 10 ? 0.2 : 0.15;
