@@ -180,11 +180,13 @@ void ResultWindow::loadedTop100Data() {
 }
 
 void ResultWindow::checkedCoin(bool) {
-    double total = 0;
-    if (LevelXP* levels = config().levelRef) {
-        total = levels->addXP(static_cast<double>(resultXP));
-        isLevelup = levels->level > preLevel;
+    LevelXP* levels = config().levelRef;
+    if (!levels) {  // no level table, no total to write: the stored experience stays
+        checkedXp(false);
+        return;
     }
+    const double total = levels->addXP(static_cast<double>(resultXP));
+    isLevelup = levels->level > preLevel;
     LM_UserDB::getInstance().saveXP(total, step(&ResultWindow::checkedXp));
 }
 
