@@ -21,7 +21,9 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
 #include "pages/resultGame/ResultWindow.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameTopUI.h"
 #include "tests/e2e/GameRun.h"
 
@@ -91,7 +93,7 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        if (game().storyView->shown()) tapButton("story", game().storyView->button("건너뛰기"));
+        if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
         ASSERT_TRUE(game().mainPage->shown());
     }
     // From the lobby through the item screen (and the tutorial when it comes) into a game with the pet.
@@ -103,7 +105,11 @@ protected:
     void startFromItemScreen() {
         ASSERT_TRUE(game().selectMap->shown());
         tapButton("item screen", game().selectMap->button("시작"));
-        if (game().helpWindow->shown()) tapButton("tutorial", game().helpWindow->button("닫기"));
+        if (game().helpWindow->shown()) {
+            h->advance(400);  // the tutorial drops in
+            tapButton("tutorial", game().helpWindow->btClose);
+            h->advance(400);  // and rises away
+        }
         ASSERT_TRUE(game().gameRunning);
     }
     // The game ends as a finished one leaves its play data; the result opens.

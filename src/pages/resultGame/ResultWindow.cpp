@@ -1,13 +1,14 @@
 #include "pages/resultGame/ResultWindow.h"
 
+#include "DataDB/ClearCount.h"
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "data/Config.h"
+#include "data/DayCount.h"
 #include "data/GamePlayData.h"
 #include "data/GameTimeManger.h"
 #include "data/LevelXP.h"
-#include "data/PlayerRecords.h"
 #include "data/Top100.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/DebugLog.h"
@@ -108,7 +109,7 @@ void ResultWindow::startEvent() {
     bonusScore = ResultRewards::bonusScoreOf(preLevel, settled.score);
     resultScore = settled.score + bonusScore;
     if (resultScore < 1000 && c.localDB) c.localDB->setFirst(true);
-    nowClearData = bestClearCount(UserDB::getInstance().getDataByField(FieldData::FIELD_collection).asText());
+    nowClearData = storedBestClearCount();
     isHighScore = false;
     isLevelup = false;
 

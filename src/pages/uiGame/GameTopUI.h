@@ -27,6 +27,7 @@ public:
     void startEvent() override;
     void endEvent() override;
     bool added() const { return parent() != nullptr; }
+    bool shown() const { return visible() && added(); }
 
     void updateView() override;
     void updateCoin();

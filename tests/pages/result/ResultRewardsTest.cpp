@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/PlayerRecords.h"
+#include "data/DayCount.h"
 #include "pages/resultGame/ResultRewards.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST(ResultRewards, ThePetTextsAreTheRowsOwn) {
 }
 
 // The stored mission record after a game of 7 bosses on day 312.
-TEST(PlayerRecords, TheDayCountRestartsOnANewDayAndGrowsOnTheSame) {
+TEST(DayCount, RestartsOnANewDayAndGrowsOnTheSame) {
     struct Case {
         std::string stored;
         std::string written;
@@ -94,13 +94,6 @@ TEST(PlayerRecords, TheDayCountRestartsOnANewDayAndGrowsOnTheSame) {
         EXPECT_EQ(next.toField(), c.written) << '"' << c.stored << '"';
         EXPECT_EQ(next.claimed, c.claimed) << '"' << c.stored << '"';
     }
-}
-
-TEST(PlayerRecords, TheBestClearCountIsTheNumberBeforeTheFirstDash) {
-    const std::pair<std::string, long long> cases[] = {{"", 0},   {"0", 0},   {"23", 23}, {"23-5-1", 23},
-                                                       {"-4", 0}, {"abc", 0}, {"7x", 0}};
-    for (const auto& [field, best] : cases)
-        EXPECT_EQ(bestClearCount(field), best) << '"' << field << '"';
 }
 
 }  // namespace

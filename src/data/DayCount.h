@@ -18,7 +18,3 @@ struct DayCount {
 
     bool operator==(const DayCount&) const = default;
 };
-
-// The best number of bosses beaten in one game: the number before the first "-" of the field
-// `collection`; an empty or unreadable field counts as 0.
-long long bestClearCount(std::string_view field);

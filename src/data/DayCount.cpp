@@ -1,4 +1,4 @@
-#include "data/PlayerRecords.h"
+#include "data/DayCount.h"
 
 #include <charconv>
 
@@ -40,8 +40,4 @@ DayCount DayCount::afterGame(int today, long long bosses) const {
 
 std::string DayCount::toField() const {
     return std::to_string(day) + ":" + std::to_string(count) + ":" + std::to_string(claimed);
-}
-
-long long bestClearCount(std::string_view field) {
-    return number(field.substr(0, field.find('-')));
 }
