@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/views/gameUI/GameOver.h"
 #include "pages/alertWin/AlertText.h"
 #include "tests/e2e/GameScreenRun.h"
 
@@ -30,6 +31,10 @@ TEST_F(GameScreenRun, ASeededGameIsPlayedByTouchesToTimeOver) {
     EXPECT_GT(Config::_ins().gamePlayData->score, 0);
     playFor(4000);
     EXPECT_FALSE(Config::GAMMING);
+    ASSERT_TRUE(screen().gameOver->open());  // the offer of more time
+    h->advance(600);
+    h->screenshot(shotPath("game-time-over.png"));
+    h->advance(5500);
     EXPECT_TRUE(game().resultWindow->shown());
     EXPECT_FALSE(onScreen(screen()));
     // A beaten boss brought the next wave, the clock held for each wave change.
