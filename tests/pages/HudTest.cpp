@@ -181,9 +181,12 @@ TEST_F(Hud, TheShieldRowShowsTheShieldsLeft) {
         int shown;
         std::string picture;
     };
-    const Case cases[] = {{10, 10, 3, 10, "iconShieldBoom3"}, {3, 3, 3, 3, "iconShieldBoom3"},
-                          {0, 0, 3, 0, ""},                   {2, 0, 3, 2, "iconShield"},
-                          {12, 12, 0, 10, "iconShieldBoom1"}, {3, 2, 5, 2, "iconShieldBoom1"}};
+    const Case cases[] = {{10, 10, 3, 10, "iconShieldBoom3"},
+                          {3, 3, 3, 3, "iconShieldBoom3"},
+                          {0, 0, 3, 0, ""},
+                          {2, 0, 3, 2, "iconShield"},
+                          {12, 12, 0, 10, "iconShieldBoom1"},
+                          {3, 2, 5, 2, "iconShieldBoom1"}};
     ShieldItemWin& row = *screen->shieldWin;
     EXPECT_EQ(Config::_ins().shieldWin, &row);
     ASSERT_EQ(row.icons.size(), 10u);
@@ -238,7 +241,8 @@ TEST_F(Hud, ThePointsFloatUpFromTheTouch) {
         points.viewNowScore(c.points);
         EXPECT_DOUBLE_EQ(points.baseSprite->x(), c.groupX) << c.x;
         EXPECT_DOUBLE_EQ(points.baseSprite->y(), 466);
-        EXPECT_EQ(points.number->numViews()[0]->textureName(), "comboNumber000" + std::to_string(c.digit + 1));
+        EXPECT_EQ(points.number->numViews()[0]->textureName(),
+                  "comboNumber000" + std::to_string(c.digit + 1));
         EXPECT_DOUBLE_EQ(points.number->x(), std::floor(-points.digitWidth() / 2 + 0.5));
     }
     h().advance(200);
@@ -336,8 +340,8 @@ TEST_F(Hud, ThePortraitTheWitchAndTheBadgeFollowTheClearCount) {
     EXPECT_EQ(ClearView::badgePicture(4, 5), "popNew");
     EXPECT_EQ(ClearView::badgePicture(0, 0), "popNew");
     EXPECT_EQ(ClearView::badgePicture(22, 10), "popNew");  // line 3 of the second cycle
-    for (auto [field, best] : std::vector<std::pair<std::string, int>>{
-             {"", 0}, {"5", 5}, {"12-3", 12}, {"x", 0}, {"-4", 0}}) {
+    for (auto [field, best] :
+         std::vector<std::pair<std::string, int>>{{"", 0}, {"5", 5}, {"12-3", 12}, {"x", 0}, {"-4", 0}}) {
         fields["collection"] = field;
         EXPECT_EQ(ClearView::bestClearCount(), best) << field;
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "DataDB/DBManager.h"
@@ -27,8 +27,8 @@ std::shared_ptr<engine::SubTexture> gamePicture(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, region);
 }
 
-std::shared_ptr<engine::Image> piece(const std::string& region, double pivotX, double pivotY, double x, double y,
-                                     double scale) {
+std::shared_ptr<engine::Image> piece(const std::string& region, double pivotX, double pivotY, double x,
+                                     double y, double scale) {
     auto image = std::make_shared<engine::Image>(gamePicture(region));
     image->setPivotX(pivotX);
     image->setPivotY(pivotY);
@@ -40,12 +40,12 @@ std::shared_ptr<engine::Image> piece(const std::string& region, double pivotX, d
 
 const char* suffix(ClearView::Face face) {
     switch (face) {
-    case ClearView::Face::Hurt:
-        return "x";
-    case ClearView::Face::Gloat:
-        return "o";
-    default:
-        return "";
+        case ClearView::Face::Hurt:
+            return "x";
+        case ClearView::Face::Gloat:
+            return "o";
+        default:
+            return "";
     }
 }
 
@@ -76,7 +76,10 @@ BoardView* board() {
 }  // namespace
 
 ClearView::ClearView(PlayTime& time, Hooks hooks)
-    : wave(time, {.waitStart = [this] { if (hooks_.waitStart) hooks_.waitStart(); },
+    : wave(time, {.waitStart =
+                      [this] {
+                          if (hooks_.waitStart) hooks_.waitStart();
+                      },
                   .moveDownBlocks = [this] { shift(); },
                   .flyIn = [this] { flyIn(); },
                   .end = [this] { endWave(); }}),
@@ -208,13 +211,11 @@ void ClearView::attacked() {
         }
         monIamge->setY(std::trunc(anchorY_ + uniform(-4, 4)) - 10 - 3 * shakeCount_);
     };
-    PageView::tweens().add(reactions_, {},
-                           {.durationMs = 250,
-                            .delayMs = 200,
-                            .onUpdate = shakeStep,
-                            .onComplete = [self, this] {
-                                if (!self.expired()) monIamge->setPosition(anchorX_, anchorY_);
-                            }});
+    PageView::tweens().add(
+        reactions_, {},
+        {.durationMs = 250, .delayMs = 200, .onUpdate = shakeStep, .onComplete = [self, this] {
+             if (!self.expired()) monIamge->setPosition(anchorX_, anchorY_);
+         }});
     later(500, &ClearView::reFace);
 }
 
@@ -308,8 +309,9 @@ void ClearView::flyIn() {
     readyMonIamge->setVisible(false);
     readyWitchIamge->setVisible(newLine_ != LAST_LINE);
     Config::_ins().playSound("effect4");
-    PageView::tweens().to(monIamge, {.scale = 1.5, .bezierThrough = {{anchorX_ + 50, boardTop_ - 267}, {anchorX_, anchorY_}}},
-                          {.durationMs = WaveChange::FLY_MS, .ease = engine::Ease::OutQuart});
+    PageView::tweens().to(
+        monIamge, {.scale = 1.5, .bezierThrough = {{anchorX_ + 50, boardTop_ - 267}, {anchorX_, anchorY_}}},
+        {.durationMs = WaveChange::FLY_MS, .ease = engine::Ease::OutQuart});
 }
 
 void ClearView::endWave() {
@@ -336,5 +338,6 @@ void ClearView::abort() {
     monIamge->setPosition(anchorX_, anchorY_);
     monIamge->setScale(PORTRAIT_SCALE);
     readyMonIamge->setX(PREVIEW_X);
+    setGuges(1);  // the next game's boss starts with its whole life
     isMoving = attackView = missView = false;
 }

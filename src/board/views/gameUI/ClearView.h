@@ -18,9 +18,9 @@ public:
     static constexpr int LAST_LINE = 18;  // the witch
 
     struct Hooks {
-        std::function<void()> waitStart;                  // the game clock waits
-        std::function<void()> waitEnd;                    // and runs on
-        std::function<void(double x, double y)> shake;    // the whole game screen's offset
+        std::function<void()> waitStart;                // the game clock waits
+        std::function<void()> waitEnd;                  // and runs on
+        std::function<void(double x, double y)> shake;  // the whole game screen's offset
     };
 
     ClearView(PlayTime& time, Hooks hooks);

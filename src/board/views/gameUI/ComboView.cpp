@@ -54,9 +54,7 @@ ComboView::ComboView(engine::Container& hud, double x, double y, std::shared_ptr
     hud.addChild(fireSprite);
 
     fire.gamming = [] { return Config::GAMMING; };
-    fire.onCount = [this](int frame) {
-        bg->setY(barUpY() + BAR_SINK * frame / FireTimer::FIRE_FRAMES);
-    };
+    fire.onCount = [this](int frame) { bg->setY(barUpY() + BAR_SINK * frame / FireTimer::FIRE_FRAMES); };
     fire.onRunOut = [] { Config::_ins().endComboMode(); };
     init();
 }
@@ -100,8 +98,9 @@ void ComboView::startFireView(int fireLevel) {
         tweens.resume(motionFire);
     } else {
         fireSprite->setScale(FIRE_SCALE);
-        motionFire = tweens.to(fireSprite, {.scale = PULSE_SCALE},
-                               {.durationMs = 300, .ease = engine::Ease::OutQuart, .repeatCount = -1, .yoyo = true});
+        motionFire =
+            tweens.to(fireSprite, {.scale = PULSE_SCALE},
+                      {.durationMs = 300, .ease = engine::Ease::OutQuart, .repeatCount = -1, .yoyo = true});
     }
     fire.start(level);
     fireSprite->setVisible(true);

@@ -71,8 +71,8 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     names = {POP_BG, PANEL, CLOSE, ADD15, ENDING};
     addChild(panel);
     createLayout(*this, BuildOptions{.parentOf = [this](const std::string& name) -> engine::Container* {
-                     return name == POP_BG ? nullptr : panel.get();
-                 }});
+        return name == POP_BG ? nullptr : panel.get();
+    }});
     // The backdrop behind the panel, over the whole stage.
     if (auto dimmer = views[POP_BG]) {
         setChildIndex(dimmer.get(), 0);
@@ -88,7 +88,8 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     portrait->setVisible(false);
     portrait->setTouchable(false);
     panel->addChild(portrait);
-    badge = std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "popNew"));
+    badge = std::make_shared<engine::Image>(
+        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "popNew"));
     badge->setPosition(300, 92);
     badge->setScale(UI_SCALE);
     badge->setVisible(false);
@@ -106,7 +107,8 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     countDigit->setNum(5);
     panel->addChild(countDigit);
     // Dark on the light panel, so the line reads.
-    infoText = text(380, 40, "NanumGothic ExtraBold", 16, engine::HAlign::Center, engine::Color::fromRgb(0x6b4423));
+    infoText =
+        text(380, 40, "NanumGothic ExtraBold", 16, engine::HAlign::Center, engine::Color::fromRgb(0x6b4423));
     infoText->setPosition((PANEL_WIDTH - 380) / 2, PANEL_HEIGHT - 70);
     infoText->setFilters(Config::getBitmapFilter(1, true));
     panel->addChild(infoText);
@@ -282,7 +284,8 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
     if (!atOnce) {
         // The write failed: the cache gives back what it took.
         const double cash = db.getDataByField(FieldData::FIELD_cash).toNumber().value_or(0);
-        db.setData(db.getTableNameByField(FieldData::FIELD_cash), FieldData::FIELD_cash, ServerValue(ServerValue(cash + PRICE).asText()));
+        db.setData(db.getTableNameByField(FieldData::FIELD_cash), FieldData::FIELD_cash,
+                   ServerValue(ServerValue(cash + PRICE).asText()));
     }
     if (run != run_) return;
     arm(true);

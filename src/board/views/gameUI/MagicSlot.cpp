@@ -12,7 +12,8 @@ constexpr double ICON_SIZE = 44;
 constexpr double FLASH_SIZE = 66;
 // The slots' pictures stand 4 units above the place the screen gives.
 constexpr double ICON_TOP = -4;
-const std::array<const char*, MagicSlot::SLOTS> ICONS = {"item1_3", "item2_1", "item3_1", "item4_1", "item5_1"};
+const std::array<const char*, MagicSlot::SLOTS> ICONS = {"item1_3", "item2_1", "item3_1", "item4_1",
+                                                         "item5_1"};
 
 std::shared_ptr<engine::FrameClip> clip(const char* prefix, double size) {
     const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_GAME, prefix);
@@ -28,7 +29,8 @@ std::shared_ptr<engine::FrameClip> clip(const char* prefix, double size) {
 
 }  // namespace
 
-MagicSlot::MagicSlot(engine::Container& hud, double x, double y, engine::AnimationClock& clips) : clips_(clips) {
+MagicSlot::MagicSlot(engine::Container& hud, double x, double y, engine::AnimationClock& clips)
+    : clips_(clips) {
     for (int i = 0; i < SLOTS; ++i) {
         const double left = x + BLOCK_GAP * i, top = y + ICON_TOP;
         auto flash = clip("effLight", FLASH_SIZE);
@@ -72,7 +74,8 @@ bool MagicSlot::moving() const {
 }
 
 void MagicSlot::setFrame(int slot, int frame) {
-    if (const auto& gauge = itemViews[static_cast<size_t>(slot)]) gauge->setCurrentFrame(std::clamp(frame, 0, FULL));
+    if (const auto& gauge = itemViews[static_cast<size_t>(slot)])
+        gauge->setCurrentFrame(std::clamp(frame, 0, FULL));
 }
 
 void MagicSlot::initView() {

@@ -51,9 +51,10 @@ void BloomEffect::startView(double tx, double ty) {
         flower->setScale(1.2);
         flower->setVisible(true);
         std::weak_ptr<engine::Image> weak = flower;
-        tweens.to(flower, {.x = tx, .y = ty, .scale = 0.4}, {.durationMs = RING_MS, .onComplete = [this, weak] {
-                                                               if (auto f = weak.lock()) park(f);
-                                                           }});
+        tweens.to(flower, {.x = tx, .y = ty, .scale = 0.4},
+                  {.durationMs = RING_MS, .onComplete = [this, weak] {
+                       if (auto f = weak.lock()) park(f);
+                   }});
     }
 }
 
