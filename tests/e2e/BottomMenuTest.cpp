@@ -9,7 +9,10 @@
 #include "data/UserLocalDataManager.h"
 #include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
+#include "pages/setup/SetupWindow.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -31,7 +34,7 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        tapButton("story", game().storyView->button("건너뛰기"));
+        tapButton("story", game().storyView->image("stopStory"));
         h->advance(400);
         ASSERT_TRUE(bar().added);
     }
@@ -102,26 +105,30 @@ TEST(BottomMenuBadge, TheCollectionBadgeCountsFullGroups) {
 TEST_F(BottomMenu, EachButtonTakesTheBarAndTheLobbyAwayAndItsWindowBringsThemBack) {
     struct Case {
         int index;
-        StandInScreen* window;
-        std::string close;
+        PageView* window;
+        std::function<std::shared_ptr<engine::DisplayObject>()> close;
     };
-    const std::vector<Case> cases = {{GameSubUI::COLLECTION, game().collectionView.get(), "닫기"},
-                                     {GameSubUI::MESSAGE, game().messageWindow.get(), "닫기"},
-                                     {GameSubUI::SHOP, game().shopWindow.get(), "닫기"},
-                                     {GameSubUI::SETUP, game().setupWindow.get(), "닫기"}};
+    const std::vector<Case> cases = {
+        {GameSubUI::COLLECTION, game().collectionView.get(),
+         [this] { return game().collectionView->btClose; }},
+        {GameSubUI::MESSAGE, game().messageWindow.get(),
+         [this] { return game().messageWindow->button("닫기"); }},
+        {GameSubUI::SHOP, game().shopWindow.get(), [this] { return game().shopWindow->button("닫기"); }},
+        {GameSubUI::SETUP, game().setupWindow.get(),
+         [this] { return game().setupWindow->buttons.at(SetupWindow::CLOSE); }}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.window->title);
+        SCOPED_TRACE(c.index);
         Config::_ins().shopIndex = 2;
         h->tap(button(c.index));
         EXPECT_FALSE(bar().added);
         EXPECT_FALSE(lobbyShown());
-        ASSERT_TRUE(c.window->shown());
+        ASSERT_TRUE(c.window->visible() && c.window->parent());
         if (c.index == GameSubUI::SHOP) {
             EXPECT_EQ(Config::_ins().shopIndex, 0);
         }
         h->advance(400);
         EXPECT_FALSE(bar().parent());
-        tapButton("window", c.window->button(c.close));
+        tapButton("window", c.close());
         h->advance(400);
         EXPECT_TRUE(barShown());
         EXPECT_TRUE(lobbyShown());
