@@ -28,9 +28,11 @@
 #include "pages/dailyBonus/DayWindow.h"
 #include "pages/login/LoginBeta.h"
 #include "pages/main/MainPage.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMonster/viewSelectMonster.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
 #include "startGame.h"
 #include "tests/e2e/LocalServer.h"
 

@@ -162,7 +162,9 @@ TEST_F(Items, StartChecksLivesThenCoinsAndWritesTheEffects) {
     h->advance(400);  // the tutorial has dropped in
     tapButton("tutorial", game().helpWindow->btClose);
     game().endGame();
-    tapButton("result", game().resultWindow->button("다시 하기"));
+    ResultWindow& result = *game().resultWindow;
+    ASSERT_TRUE(until([&] { return result.btStart->visible() && result.btStart->enabled(); }));  // settled
+    tapButton("result", result.btStart);                                                         // play again
     h->advance(SETTLE_MS);
     ASSERT_TRUE(items().shown());
     EXPECT_EQ(on(), "1001000");
