@@ -13,6 +13,7 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/uiGame/GameSubUI.h"
 
 namespace {
 
@@ -164,22 +165,8 @@ void Game::buildScreens() {
     topUI = standIn("상단 바", Kind::TopBar);
     topUI->init({}, uiLayer);
 
-    subUI = standIn("하단 메뉴", Kind::BottomBar);
-    // The windows are reached through the registry, whichever class stands in it.
-    auto opens = [this](PageView* Config::*window, int shopTab) {
-        return [this, window, shopTab] {
-            subUI->endEvent();
-            mainPage->endEvent();
-            Config& c = Config::_ins();
-            if (shopTab >= 0) c.shopIndex = shopTab;
-            if (PageView* opened = c.*window) opened->startEvent();
-        };
-    };
-    subUI->ways = {{"컬렉션", opens(&Config::collection, -1)},
-                   {"메시지", opens(&Config::messageWindow, -1)},
-                   {"상점", opens(&Config::shopWindow, 0)},
-                   {"설정", opens(&Config::setupWindow, -1)}};
-    subUI->init({}, uiLayer);
+    subUI = std::make_shared<GameSubUI>();
+    subUI->init(uiLayer);
 
     popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
     popBack->init(later(&Game::popbackClosed), alertLayer);

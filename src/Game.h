@@ -12,6 +12,7 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class GameSubUI;
 class StandInScreen;
 class bgLayerView;
 
@@ -69,7 +70,7 @@ public:
     std::shared_ptr<StandInScreen> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
-    std::shared_ptr<StandInScreen> subUI;
+    std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<StandInScreen> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;

@@ -20,7 +20,6 @@ class UrlOpener;
 class AlertBackAct;
 class AlertPop;
 class CouponWindow;
-class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameTimeManger;
@@ -103,7 +102,7 @@ public:
     PageView* messageWindow = nullptr;  // MessageWindow
     PageView* main = nullptr;           // MainPage
     PageView* collection = nullptr;     // ColectionView
-    FriendAddWindow* friendAddWindow = nullptr;
+    FriendAddForm* friendAddWindow = nullptr;
     CouponWindow* couponWindow = nullptr;
     TopBar* topUI = nullptr;
     BottomMenu* subUI = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -157,6 +158,16 @@ public:
     virtual void updateCoinUseItem(double remainCoin) = 0;
 };
 
+// Add-friend form (Config::friendAddWindow)
+
+// The add-friend form on the native layer, as the bottom menu opens it.
+class FriendAddForm {
+public:
+    virtual ~FriendAddForm() = default;
+    // Opens it with the name field prefilled; `closed` runs with true each time the form closes.
+    virtual void show(std::function<void(bool)> closed, const std::string& prefillId) = 0;
+};
+
 // Bottom menu (Config::subUI)
 
 // The lobby's bottom menu (GameSubUI): refreshes its buttons and badges, the message badge through the
@@ -165,6 +176,9 @@ class BottomMenu {
 public:
     virtual ~BottomMenu() = default;
     virtual void updateView() = 0;
+    // Slides in (refreshing first) or out; either does nothing when the bar already is that way.
+    virtual void startEvent() = 0;
+    virtual void endEvent() = 0;
 };
 
 // Main lobby (Config::main, a PageView that also implements this)

@@ -108,7 +108,7 @@ TEST_F(GameRun, ANewPlayerGoesFromTheFirstFrameToTheTitle) {
     ASSERT_TRUE(game().storyView->shown());  // the first launch tells the story
     tapButton("story", game().storyView->button("건너뛰기"));
     EXPECT_TRUE(game().mainPage->shown());
-    EXPECT_TRUE(game().subUI->shown());
+    EXPECT_TRUE(game().subUI->added);
     EXPECT_TRUE(game().nowMain);
 }
 
