@@ -13,6 +13,8 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/message/MessageWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/uiGame/GameSubUI.h"
 
 namespace {
@@ -183,12 +185,8 @@ void Game::buildScreens() {
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;
-    shopWindow = standIn("상점", Kind::Window, true);
-    shopWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
-    shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    shopWindow = std::make_shared<ShopLM>();
+    shopWindow->init(later(&Game::shopWindowClosed), contentsLayer2);
 
     helpWindow = standIn("도움말", Kind::Window, true);
     helpWindow->onStart = [this] {
@@ -211,9 +209,8 @@ void Game::buildScreens() {
                          {"닫기", [this] { setupWindow->endEvent(); }}};
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    messageWindow = standIn("메시지", Kind::Window, true);
-    messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
-    messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    messageWindow = std::make_shared<MessageWindow>(runtime_);
+    messageWindow->init(later(&Game::messageWindowClosed), contentsLayer2);
 
     dayWindow = standIn("데일리 보너스", Kind::Window, true);
     dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
@@ -290,6 +287,14 @@ void Game::helpWindowClosed() {
     } else {
         viewGame();
     }
+}
+
+void Game::shopWindowClosed() {
+    sideWindowClosed();
+}
+
+void Game::messageWindowClosed() {
+    sideWindowClosed();
 }
 
 void Game::sideWindowClosed() {

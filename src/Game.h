@@ -13,6 +13,8 @@ class Runtime;
 class AlertBackAct;
 class AlertPop;
 class GameSubUI;
+class MessageWindow;
+class ShopLM;
 class StandInScreen;
 class bgLayerView;
 
@@ -73,10 +75,10 @@ public:
     std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<StandInScreen> resultWindow;
-    std::shared_ptr<StandInScreen> shopWindow;
+    std::shared_ptr<ShopLM> shopWindow;
     std::shared_ptr<StandInScreen> helpWindow;
     std::shared_ptr<StandInScreen> setupWindow;
-    std::shared_ptr<StandInScreen> messageWindow;
+    std::shared_ptr<MessageWindow> messageWindow;
     std::shared_ptr<StandInScreen> dayWindow;
     std::shared_ptr<AlertPop> alert;
     std::shared_ptr<StandInScreen> storyView;
@@ -90,6 +92,8 @@ private:
     void selectedPet();
     void closeDayWindow();
     void helpWindowClosed();
+    void shopWindowClosed();
+    void messageWindowClosed();
     void sideWindowClosed();
     void popbackClosed() {}
     void buildScreens();

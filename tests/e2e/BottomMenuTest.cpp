@@ -9,6 +9,8 @@
 #include "data/UserLocalDataManager.h"
 #include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
+#include "pages/message/MessageWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/uiGame/GameSubUI.h"
 #include "tests/e2e/GameRun.h"
 
@@ -101,26 +103,35 @@ TEST(BottomMenuBadge, TheCollectionBadgeCountsFullGroups) {
 TEST_F(BottomMenu, EachButtonTakesTheBarAndTheLobbyAwayAndItsWindowBringsThemBack) {
     struct Case {
         int index;
-        StandInScreen* window;
-        std::string close;
+        PageView* window;
+        std::function<void()> close;
     };
-    const std::vector<Case> cases = {{GameSubUI::COLLECTION, game().collectionView.get(), "닫기"},
-                                     {GameSubUI::MESSAGE, game().messageWindow.get(), "닫기"},
-                                     {GameSubUI::SHOP, game().shopWindow.get(), "닫기"},
-                                     {GameSubUI::SETUP, game().setupWindow.get(), "닫기"}};
+    auto standInClose = [this](StandInScreen& window) {
+        return [this, &window] { tapButton("window", window.button("닫기")); };
+    };
+    const std::vector<Case> cases = {
+        {GameSubUI::COLLECTION, game().collectionView.get(), standInClose(*game().collectionView)},
+        {GameSubUI::MESSAGE, game().messageWindow.get(),
+         [this] {
+             // Its buttons work once the gifts are fetched.
+             ASSERT_TRUE(until([&] { return game().messageWindow->armed(); }));
+             h->tap(*game().messageWindow->closeBt);
+         }},
+        {GameSubUI::SHOP, game().shopWindow.get(), [this] { h->tap(*game().shopWindow->closeBt); }},
+        {GameSubUI::SETUP, game().setupWindow.get(), standInClose(*game().setupWindow)}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.window->title);
+        SCOPED_TRACE(c.index);
         Config::_ins().shopIndex = 2;
         h->tap(button(c.index));
         EXPECT_FALSE(bar().added);
         EXPECT_FALSE(lobbyShown());
-        ASSERT_TRUE(c.window->shown());
+        ASSERT_TRUE(c.window->visible() && c.window->parent());
         if (c.index == GameSubUI::SHOP) {
             EXPECT_EQ(Config::_ins().shopIndex, 0);
         }
         h->advance(400);
         EXPECT_FALSE(bar().parent());
-        tapButton("window", c.window->button(c.close));
+        c.close();
         h->advance(400);
         EXPECT_TRUE(barShown());
         EXPECT_TRUE(lobbyShown());
@@ -131,14 +142,14 @@ TEST_F(BottomMenu, ASecondPressDuringTheSlideOpensNothing) {
     h->tap(button(GameSubUI::SHOP));
     h->advance(100);
     h->tap(button(GameSubUI::SETUP));
-    EXPECT_TRUE(game().shopWindow->shown());
+    EXPECT_TRUE(game().shopWindow->visible() && game().shopWindow->parent());
     EXPECT_FALSE(game().setupWindow->shown());
 }
 
 TEST_F(BottomMenu, AQuickCloseDuringTheSlideOutLeavesTheBarShown) {
     h->tap(button(GameSubUI::SHOP));
-    h->advance(100);  // the bar is still on its way down
-    tapButton("shop", game().shopWindow->button("닫기"));
+    h->advance(250);  // the bar is still on its way down; the shop has almost dropped in
+    h->tap(*game().shopWindow->closeBt);
     h->advance(600);
     EXPECT_TRUE(barShown());
     EXPECT_TRUE(lobbyShown());

@@ -40,7 +40,7 @@ void openAlert(const std::string& kind, bool closeButton, bool okButton = true) 
 FriendAddWindow::FriendAddWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer)
     : NativeForm(clips, layer, "friendAddWindow", kChildren) {}
 
-void FriendAddWindow::show(CloseCallback callback, const std::string& prefillId) {
+void FriendAddWindow::show(std::function<void(bool)> callback, const std::string& prefillId) {
     isFirst = cached(FieldData::FIELD_RQ_NAME) == "0";
     clip()->label("infoRQText").setVisible(isFirst);
     clip()->label("infoText").setVisible(!isFirst);

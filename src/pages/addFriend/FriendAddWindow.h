@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/GameServices.h"
 #include "data/RequestFriendByUIDs.h"
 #include "pages/NativeForm.h"
 
@@ -12,7 +13,7 @@ class ServerValue;
 // bonus message ("NF") and becomes a friend, and the player gets 10 diamonds, 20 for a promoter id;
 // afterwards the named player gets a friend request ("FR") and becomes a friend. Either way the new
 // friend's own friends are recommended in the message box. Built once at the end of start-up.
-class FriendAddWindow : public NativeForm {
+class FriendAddWindow : public NativeForm, public FriendAddForm {
 public:
     static constexpr double REWARD = 10;
     static constexpr double PROMOTER_REWARD = 20;
@@ -21,7 +22,7 @@ public:
     FriendAddWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer);
 
     // Reads "rq_name" for the mode, puts `prefillId` in the entry and opens the form.
-    void show(CloseCallback callback, const std::string& prefillId = "");
+    void show(std::function<void(bool)> callback, const std::string& prefillId = "") override;
     // Clears the entry and arms submit again.
     void reInput();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DataDB/amf/ServerValue.h"
 #include "pages/NativeForm.h"
 
 // The coupon form: the player types a code of 8 characters, the server checks it, and a valid unused

@@ -2,6 +2,7 @@
 
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/CachedField.h"
+#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
 #include "pages/Neighbours.h"
