@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/display/Button.h"
+#include "engine/display/TextField.h"
 #include "pages/PageView.h"
 
 // A window that drops in from above the stage and rises back out of sight: the shop and the messages.
@@ -19,4 +21,8 @@ protected:
     void slideOut(std::function<void()> done = {});
     // Hides the window and takes it off its layer.
     void takeAway();
+    // The window's title beside its icon: embossed into the wood.
+    static std::shared_ptr<engine::TextField> titleField(const std::string& text, double x, double y);
+    // The window's close button at its top right corner, disabled until the window arms it.
+    static std::shared_ptr<engine::Button> closeButton(double windowWidth);
 };

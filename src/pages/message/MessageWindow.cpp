@@ -54,20 +54,13 @@ void MessageWindow::init(std::function<void()> closeCallback, const std::shared_
     icon->setScale(0.5);
     icon->setTouchable(false);
     win->addChild(icon);
-    titleText = std::make_shared<engine::TextField>(200, 44, texts.getText("title"), "NanumGothic ExtraBold", 25,
-                                                    engine::Color::fromRgb(0xFFFFFF));
-    titleText->setHAlign(engine::HAlign::Left);
-    titleText->setVAlign(engine::VAlign::Center);
-    titleText->setFilters(Config::getBitmapTitleFilter());
-    titleText->setPosition(72, 14);
-    titleText->setTouchable(false);
+    titleText = titleField(texts.getText("title"), 72, 14);
     win->addChild(titleText);
 
     list_ = std::make_unique<MessageList>(*win, texts, runtime_);
     list_->onLifeTaken = [this] { updateRecivedAllBt(); };
 
-    closeBt = Config::getScaleButton(ui("closeAlert"), WD - 76, 8, UI_SCALE, PRESS);
-    closeBt->setName("closeAlert");
+    closeBt = closeButton(WD);
     receiveAllBt = Config::getScaleButton(ui("messageBtFriendAll"), 48, 500, UI_SCALE, PRESS);
     receiveAllBt->setName("messageBtFriendAll");
     okBt = Config::getScaleButton(ui("btOkAlert"), 246, 497, UI_SCALE, PRESS);

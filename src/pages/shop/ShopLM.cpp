@@ -16,7 +16,7 @@ const std::array<std::string, ShopLM::TAB_NUM> TITLES_OFF = {"titleDia1", "title
 
 // Every picture of the window and its tabs, fetched once.
 std::vector<std::string> pictureNames() {
-    std::vector<std::string> names = {"iBuy.png", "closeAlert", "couponBt", "shopBox.png", "box1",
+    std::vector<std::string> names = {"iBuy.png", "couponBt", "shopBox.png", "box1",
                                       "uiDia50", "energyIcon50", "uiCoin", "uiDia100", "shopVATinclude.png"};
     names.insert(names.end(), TITLES.begin(), TITLES.end());
     names.insert(names.end(), TITLES_OFF.begin(), TITLES_OFF.end());
@@ -95,8 +95,7 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
         });
     }
 
-    closeBt = Config::getScaleButton(textures["closeAlert"].texture, WD - 76, 8, UI_SCALE, PRESS);
-    closeBt->setName("closeAlert");
+    closeBt = closeButton(WD);
     win->addChild(closeBt);
     couponBt = Config::getScaleButton(textures["couponBt"].texture, 262, 22, 0.5, PRESS);
     couponBt->setName("couponBt");
@@ -108,13 +107,7 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
     for (auto& tab : tabs_)
         tab->build();
 
-    titleText = std::make_shared<engine::TextField>(170, 44, texts.getText("title"), "NanumGothic ExtraBold", 25,
-                                                    engine::Color::fromRgb(0xFFFFFF));
-    titleText->setHAlign(engine::HAlign::Left);
-    titleText->setVAlign(engine::VAlign::Center);
-    titleText->setFilters(Config::getBitmapTitleFilter());
-    titleText->setPosition(84, 20);
-    titleText->setTouchable(false);
+    titleText = titleField(texts.getText("title"), 84, 20);
     win->addChild(titleText);
     infoText = std::make_shared<engine::TextField>(WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold",
                                                    17, engine::Color::fromRgb(0xFFFFFF));
