@@ -154,10 +154,11 @@ void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& sour
     const bool logged = !source.empty() && !detail.empty();
     // The log entry is queued before the caller hears of the credit, so it goes ahead of what the
     // caller sends next; a credit that failed leaves no entry.
-    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, [callback, logged, entry = source + "-" + detail](bool ok) {
-        if (ok && logged) db().updateAddData(F::FIELD_add_cash, entry);
-        if (callback) callback(ok);
-    });
+    write(F::FIELD_cash, cached(F::FIELD_cash) + amount,
+          [callback, logged, entry = source + "-" + detail](bool ok) {
+              if (ok && logged) db().updateAddData(F::FIELD_add_cash, entry);
+              if (callback) callback(ok);
+          });
 }
 
 // Lives

@@ -45,7 +45,8 @@ std::vector<std::string> RequestFriendByUIDs::namesOf(const ServerValue& reply) 
         const std::string name = value.asText();
         // A name sent back by another player's data is drawn in the message list and sent to the
         // server again: only a name the login form could have made is kept.
-        if (!UserLocalDataManager::validUserID(name) || contains(ranked, name) || contains(names, name)) continue;
+        if (!UserLocalDataManager::validUserID(name) || contains(ranked, name) || contains(names, name))
+            continue;
         names.push_back(name);
     }
     return names;

@@ -4,8 +4,8 @@
 #include "engine/native/NativeClip.h"
 #include "engine/native/NativeLayer.h"
 
-NativeForm::NativeForm(engine::NativeClipLibrary& clips, engine::NativeLayer& layer, const std::string& clipName,
-                       const engine::NativeClipLibrary::Requirements& children)
+NativeForm::NativeForm(engine::NativeClipLibrary& clips, engine::NativeLayer& layer,
+                       const std::string& clipName, const engine::NativeClipLibrary::Requirements& children)
     : layer_(layer), clip_(clips.instantiate(clipName, children)) {
     clip_->visible = false;
     clip_->input("idFld").clear();

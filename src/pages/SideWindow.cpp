@@ -33,8 +33,9 @@ std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& tex
 }
 
 std::shared_ptr<engine::Button> SideWindow::closeButton(double windowWidth) {
-    auto button = Config::getScaleButton(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "closeAlert"),
-                                         windowWidth - 76, 8, UI_SCALE, 1.2);
+    auto button =
+        Config::getScaleButton(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "closeAlert"),
+                               windowWidth - 76, 8, UI_SCALE, 1.2);
     button->setName("closeAlert");
     return button;
 }

@@ -53,7 +53,8 @@ protected:
 
 TEST_F(BottomMenu, ButtonsAndBadgesFollowTheStoredData) {
     EXPECT_EQ(bar().x(), 6);
-    for (int i = 0; i < GameSubUI::BUTTON_NUM; ++i) EXPECT_DOUBLE_EQ(button(i).x(), 93 * i);
+    for (int i = 0; i < GameSubUI::BUTTON_NUM; ++i)
+        EXPECT_DOUBLE_EQ(button(i).x(), 93 * i);
     EXPECT_EQ(button(GameSubUI::SHOP).textureName(), "uiBT_shop");
 
     // A new player has named no first recommender and has no messages.

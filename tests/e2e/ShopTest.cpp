@@ -31,7 +31,8 @@ protected:
     // Picks the pack, confirms it and waits for the purchase's last alert.
     ::testing::AssertionResult buy(int k, int pack, const std::string& resultKind) {
         pickPack(k, pack);
-        if (!alertShows(AlertPop::BUYITEM, true, true)) return ::testing::AssertionFailure() << "no confirmation";
+        if (!alertShows(AlertPop::BUYITEM, true, true))
+            return ::testing::AssertionFailure() << "no confirmation";
         pressOk();
         return answeredWith(resultKind, true, true);
     }
@@ -48,7 +49,8 @@ protected:
 // picture, the others the unselected one, and the info line is the tab's.
 TEST_F(Shop, EachOpeningShowsTheTabOfShopIndex) {
     logIn("alice", {{"cash", "30"}, {"coin", "5000"}});
-    const std::vector<std::string> info = {"데일리 보너스로 다이아 무료 충전", "추천인 입력 받으면 10,000 코인 무료 충전",
+    const std::vector<std::string> info = {"데일리 보너스로 다이아 무료 충전",
+                                           "추천인 입력 받으면 10,000 코인 무료 충전",
                                            "친구에게 무료 새싹 선물 가능!"};
     const std::vector<std::string> selected = {"titleDia", "titleCoin", "titleEnergy"};
     const std::vector<std::string> shots = {"shop-diamonds.png", "shop-coins.png", "shop-lives.png"};
@@ -65,7 +67,8 @@ TEST_F(Shop, EachOpeningShowsTheTabOfShopIndex) {
             EXPECT_EQ(shop().tabTitles()[static_cast<std::size_t>(other)]->textureName(), picture);
         }
         EXPECT_EQ(shop().infoText->text(), info[static_cast<std::size_t>(k)]);
-        EXPECT_EQ(eventLines(), std::vector<std::string>{"SHOP_OPEN " + TAB_CODES[static_cast<std::size_t>(k)] + " alice"});
+        EXPECT_EQ(eventLines(),
+                  std::vector<std::string>{"SHOP_OPEN " + TAB_CODES[static_cast<std::size_t>(k)] + " alice"});
         h->screenshot(shotPath(shots[static_cast<std::size_t>(k)]));
         h->tap(*shop().closeBt);
         h->advance(400);
@@ -135,7 +138,8 @@ TEST_F(Shop, OverAnotherScreenTheCloseRestoresNothing) {
 // Every pack: its price, its credit, its log entry and its analytics label, on the server and in the
 // cache. The 450-diamond pack credits 450.
 TEST_F(Shop, TheFourteenPacks) {
-    logIn("alice", {{"cash", "600"}, {"coin", "5000"}, {"life", "5:0:0"}, {"buy_items", "0"}, {"add_cash", "0"}});
+    logIn("alice",
+          {{"cash", "600"}, {"coin", "5000"}, {"life", "5:0:0"}, {"buy_items", "0"}, {"add_cash", "0"}});
     struct Pack {
         int tab, pack;
         double price, coins, lives, diamonds;
@@ -161,7 +165,8 @@ TEST_F(Shop, TheFourteenPacks) {
         SCOPED_TRACE(p.log);
         openShop(p.tab);
         const double cash = stored("cash"), coin = stored("coin"), lives = storedLives();
-        const std::string bought = server.stored("alice", "buy_items"), credits = server.stored("alice", "add_cash");
+        const std::string bought = server.stored("alice", "buy_items"),
+                          credits = server.stored("alice", "add_cash");
         events().clear();
         ASSERT_TRUE(buy(p.tab, p.pack, p.tab == 0 ? AlertPop::BUYITEM_SUCCESS : AlertPop::BUYED_ITEM));
         ASSERT_TRUE(settled());
@@ -171,7 +176,9 @@ TEST_F(Shop, TheFourteenPacks) {
         const bool purchase = p.tab != 0;
         EXPECT_EQ(server.stored("alice", "buy_items"), purchase ? bought + ":" + p.log : bought);
         EXPECT_EQ(server.stored("alice", "add_cash"), purchase ? credits : credits + ":" + p.log);
-        EXPECT_EQ(eventLines("BUY_" + std::string(p.tab == 0 ? "CASH" : p.tab == 1 ? "COIN" : "LIFE")),
+        EXPECT_EQ(eventLines("BUY_" + std::string(p.tab == 0   ? "CASH"
+                                                  : p.tab == 1 ? "COIN"
+                                                               : "LIFE")),
                   std::vector<std::string>{p.event});
         expectCacheAsServer();
         pressOk();
@@ -265,7 +272,8 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         openShop(c.tab);
         const double cash = stored("cash");
         const std::string coin = server.stored("alice", "coin"), life = server.stored("alice", "life");
-        const std::string bought = server.stored("alice", "buy_items"), credits = server.stored("alice", "add_cash");
+        const std::string bought = server.stored("alice", "buy_items"),
+                          credits = server.stored("alice", "add_cash");
         for (const Failure& f : c.writes)
             server->injectFailure("updateQuery", f);
         events().clear();
@@ -279,7 +287,8 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         EXPECT_EQ(server.stored("alice", "life"), life);
         EXPECT_EQ(server.stored("alice", "buy_items"), bought);
         EXPECT_EQ(server.stored("alice", "add_cash"), credits);
-        EXPECT_TRUE(eventLines("BUY_CASH").empty() && eventLines("BUY_COIN").empty() && eventLines("BUY_LIFE").empty());
+        EXPECT_TRUE(eventLines("BUY_CASH").empty() && eventLines("BUY_COIN").empty() &&
+                    eventLines("BUY_LIFE").empty());
         expectCacheAsServer();
         pressOk();
         h->tap(*shop().closeBt);

@@ -19,10 +19,10 @@
 #include "engine/native/NativeClip.h"
 #include "pages/StandInScreen.h"
 #include "pages/addFriend/FriendAddWindow.h"
-#include "pages/coupon/CouponWindow.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
+#include "pages/coupon/CouponWindow.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -131,8 +131,8 @@ protected:
         engine::NetSettings settings;
         settings.connectTimeoutMs = AmfConfig::CONNECT_TIMEOUT_MS;
         settings.totalTimeoutMs = AmfConfig::TOTAL_TIMEOUT_MS;
-        UserDB::_create(
-            std::make_unique<RecordingGateway>(calls, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
+        UserDB::_create(std::make_unique<RecordingGateway>(
+            calls, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
     }
 
     // Steps until every call sent has been answered.
@@ -152,15 +152,17 @@ protected:
         const AlertPop& a = alert();
         const std::string text = AlertText::getInstance().getText(kind);
         const std::string& shown = a.viewText->text();
-        return a.isOpen() && shown.size() >= text.size() && shown.compare(shown.size() - text.size(), text.size(), text) == 0 &&
+        return a.isOpen() && shown.size() >= text.size() &&
+               shown.compare(shown.size() - text.size(), text.size(), text) == 0 &&
                a.btClose->visible() == close && a.btOk->visible() == ok;
     }
     bool waitingBox() { return alert().isOpen() && alertShows(AlertPop::WAITING, false, false); }
     // Steps until the waiting box has given way to the kind's alert.
     ::testing::AssertionResult answeredWith(const std::string& kind, bool close, bool ok) {
-        if (until([&] { return alertShows(kind, close, ok) && !alert().waiting(); })) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no \"" << kind << "\" alert; shown: \"" << alert().viewText->text()
-                                             << "\" open " << alert().isOpen();
+        if (until([&] { return alertShows(kind, close, ok) && !alert().waiting(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no \"" << kind << "\" alert; shown: \""
+                                             << alert().viewText->text() << "\" open " << alert().isOpen();
     }
     void pressOk() { h->tap(*alert().btOk); }
     void pressClose() { h->tap(*alert().btClose); }

@@ -15,10 +15,8 @@
 namespace {
 
 const engine::NativeClipLibrary::Requirements kChildren = {
-    {"idFld", engine::NativeChildKind::Input},
-    {"infoRQText", engine::NativeChildKind::Text},
-    {"infoText", engine::NativeChildKind::Text},
-    {"bt", engine::NativeChildKind::Button},
+    {"idFld", engine::NativeChildKind::Input},    {"infoRQText", engine::NativeChildKind::Text},
+    {"infoText", engine::NativeChildKind::Text},  {"bt", engine::NativeChildKind::Button},
     {"closeBt", engine::NativeChildKind::Button},
 };
 
@@ -80,7 +78,8 @@ void FriendAddWindow::submit() {
             if (auto self = weak.lock()) static_cast<FriendAddWindow&>(*self).answered(reply);
         },
         [weak = weak_from_this()](const ServerValue&, const ServerValue&) {
-            if (auto self = weak.lock()) static_cast<FriendAddWindow&>(*self).finish(AlertPop::SERVERCONNECTERROR);
+            if (auto self = weak.lock())
+                static_cast<FriendAddWindow&>(*self).finish(AlertPop::SERVERCONNECTERROR);
         });
 }
 
@@ -137,7 +136,8 @@ void FriendAddWindow::rewardFirstRecommender() {
     CachedField::guard(
         FieldData::FIELD_cash,
         [reward](CachedField::Done done) {
-            LM_UserDB::getInstance().buyAddCash(reward, done, SOURCE, std::to_string(static_cast<int>(reward)));
+            LM_UserDB::getInstance().buyAddCash(reward, done, SOURCE,
+                                                std::to_string(static_cast<int>(reward)));
         },
         [weak = weak_from_this()](bool ok) {
             auto self = weak.lock();

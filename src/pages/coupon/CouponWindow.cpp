@@ -81,9 +81,7 @@ void CouponWindow::answered(const ServerValue& reply) {
     if (answer == 0) {
         CachedField::guard(
             FieldData::FIELD_cash,
-            [](CachedField::Done done) {
-                LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50");
-            },
+            [](CachedField::Done done) { LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50"); },
             [weak = weak_from_this()](bool ok) {
                 if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
             });

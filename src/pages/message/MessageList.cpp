@@ -44,7 +44,11 @@ MessageList::MessageList(engine::Container& layer, const MessageTextData& texts,
     : texts_(texts),
       runtime_(runtime),
       // A row moves to the foot once it is a whole row above the first place, so no gap opens there.
-      scroll_({.pitch = PITCH, .pageRows = PAGE_ROWS, .recycledRows = cellNum, .homeY = HOME_Y, .wrapAbove = PITCH}) {
+      scroll_({.pitch = PITCH,
+               .pageRows = PAGE_ROWS,
+               .recycledRows = cellNum,
+               .homeY = HOME_Y,
+               .wrapAbove = PITCH}) {
     background_ =
         std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "monWoodBg"));
     background_->setName("monWoodBg");
@@ -60,7 +64,8 @@ MessageList::MessageList(engine::Container& layer, const MessageTextData& texts,
     rows_->setVisible(false);
     layer.addChild(rows_);
     for (int k = 0; k < cellNum; ++k) {
-        auto cell = std::make_shared<MessageCell>(texts_, [this](MessageCell& row, bool accept) { act(row, accept); });
+        auto cell = std::make_shared<MessageCell>(
+            texts_, [this](MessageCell& row, bool accept) { act(row, accept); });
         cell->setPosition(CLIP_X, HOME_Y + PITCH * k);
         rows_->addChild(cell);
         cells_[static_cast<std::size_t>(k)] = cell;

@@ -35,7 +35,8 @@ MessageWindow::MessageWindow(engine::Runtime& runtime) : runtime_(runtime) {}
 
 MessageWindow::~MessageWindow() = default;
 
-void MessageWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+void MessageWindow::init(std::function<void()> closeCallback,
+                         const std::shared_ptr<engine::Container>& layer) {
     closeCallback_ = std::move(closeCallback);
     layer_ = layer;
     setName("messageWindow");
@@ -140,7 +141,8 @@ void MessageWindow::receiveAll() {
     openAlert(AlertPop::WAITING, false, false);
     auto alive = std::weak_ptr<int>(life_);
     CachedField::guard(
-        FieldData::FIELD_life, [lives](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); },
+        FieldData::FIELD_life,
+        [lives](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); },
         [alive, this](bool ok) {
             if (alive.expired()) return;
             if (!ok) {

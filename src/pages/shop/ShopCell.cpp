@@ -12,7 +12,8 @@
 namespace {
 
 void openAlert(const std::string& kind, AlertPop::Callback callback = {}, bool wait = false) {
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, true, std::move(callback), "", true, wait);
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(kind, true, std::move(callback), "", true, wait);
 }
 
 }  // namespace
@@ -74,8 +75,8 @@ void ShopCell::build() {
             }
             if (!pack.label.empty()) picture(pack.label, "label", *box);
             packButtons_.push_back(strip);
-            listeners_.push_back(strip->addTouchListener(
-                [weak = weak_from_this(), slot](const engine::TouchEvent& e) {
+            listeners_.push_back(
+                strip->addTouchListener([weak = weak_from_this(), slot](const engine::TouchEvent& e) {
                     auto self = weak.lock();
                     // Picked when a touch that began on the strip ends, wherever it is lifted.
                     if (!self || e.phase != engine::TouchPhase::Ended || !self->started_) return;

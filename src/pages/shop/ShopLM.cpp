@@ -16,8 +16,9 @@ const std::array<std::string, ShopLM::TAB_NUM> TITLES_OFF = {"titleDia1", "title
 
 // Every picture of the window and its tabs, fetched once.
 std::vector<std::string> pictureNames() {
-    std::vector<std::string> names = {"iBuy.png", "couponBt", "shopBox.png", "box1",
-                                      "uiDia50", "energyIcon50", "uiCoin", "uiDia100", "shopVATinclude.png"};
+    std::vector<std::string> names = {"iBuy.png", "couponBt", "shopBox.png",
+                                      "box1",     "uiDia50",  "energyIcon50",
+                                      "uiCoin",   "uiDia100", "shopVATinclude.png"};
     names.insert(names.end(), TITLES.begin(), TITLES.end());
     names.insert(names.end(), TITLES_OFF.begin(), TITLES_OFF.end());
     for (const char* n : {"x10", "x20", "x30", "x100", "x999", "x10000", "x22000", "x60000", "x13000",
@@ -36,7 +37,8 @@ std::vector<std::string> pictureNames() {
 ViewData shopPlaces() {
     ViewData places;
     for (int slot = 0; slot < ShopCell::SLOT_NUM; ++slot)
-        places["slot" + std::to_string(slot + 1)] = {.x = 18.0 + 142 * (slot % 3), .y = 86.0 + 210 * (slot / 3)};
+        places["slot" + std::to_string(slot + 1)] = {.x = 18.0 + 142 * (slot % 3),
+                                                     .y = 86.0 + 210 * (slot / 3)};
     places["box"] = {.x = 0, .y = 0, .scale = PageView::UI_SCALE};
     places["label"] = {.x = 5, .y = 7, .scale = PageView::UI_SCALE};
     places["icon"] = {.x = 36, .y = 32, .width = 64};
@@ -109,8 +111,8 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
 
     titleText = titleField(texts.getText("title"), 84, 20);
     win->addChild(titleText);
-    infoText = std::make_shared<engine::TextField>(WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold",
-                                                   17, engine::Color::fromRgb(0xFFFFFF));
+    infoText = std::make_shared<engine::TextField>(
+        WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold", 17, engine::Color::fromRgb(0xFFFFFF));
     infoText->setHAlign(engine::HAlign::Center);
     infoText->setVAlign(engine::VAlign::Center);
     infoText->setFilters(Config::getBitmapFilter(1));

@@ -20,8 +20,8 @@ constexpr double TALL = 35 * SCALE;
 constexpr std::int64_t SLIDE_MS = 300;
 constexpr double BADGE_SCALE = 0.5;
 
-const std::array<std::string, GameSubUI::BUTTON_NUM> REGIONS = {"uiBT_collection", "uiBT_message", "uiBT_shop",
-                                                                "uiBT_way", "uiBT_info"};
+const std::array<std::string, GameSubUI::BUTTON_NUM> REGIONS = {"uiBT_collection", "uiBT_message",
+                                                                "uiBT_shop", "uiBT_way", "uiBT_info"};
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
@@ -38,7 +38,8 @@ GameSubUI::GameSubUI() {
         btRef[static_cast<std::size_t>(i)] = button;
         addChild(button);
     }
-    auto badge = [this](int over, std::shared_ptr<engine::Image>& picture, std::shared_ptr<engine::TextField>& num) {
+    auto badge = [this](int over, std::shared_ptr<engine::Image>& picture,
+                        std::shared_ptr<engine::TextField>& num) {
         const auto& button = btRef[static_cast<std::size_t>(over)];
         picture = std::make_shared<engine::Image>(ui("newNumBg"));
         picture->setScale(BADGE_SCALE);
@@ -118,7 +119,8 @@ void GameSubUI::updateView() {
     collectionBadgeNum->setVisible(collection > 0);
     collectionBadgeNum->setText(std::to_string(collection));
 
-    const int messages = Config::_ins().localDB ? static_cast<int>(Config::_ins().localDB->getGiftData().size()) : 0;
+    const int messages =
+        Config::_ins().localDB ? static_cast<int>(Config::_ins().localDB->getGiftData().size()) : 0;
     messageBadge->setVisible(messages > 0);
     messageBadgeNum->setVisible(messages > 0);
     messageBadgeNum->setText(std::to_string(messages));

@@ -31,7 +31,8 @@ void ShopCellDia::buy(int index) {
         CachedField::guard(
             FieldData::FIELD_cash,
             [amount](CachedField::Done answer) {
-                LM_UserDB::getInstance().buyAddCash(std::stod(amount), answer, LM_UserDB::SHOP_SOURCE, amount);
+                LM_UserDB::getInstance().buyAddCash(std::stod(amount), answer, LM_UserDB::SHOP_SOURCE,
+                                                    amount);
             },
             done);
     };

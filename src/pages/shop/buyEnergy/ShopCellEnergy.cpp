@@ -26,7 +26,8 @@ void ShopCellEnergy::buy(int index) {
             [lives](CachedField::Done answer) { LM_UserDB::getInstance().itemAddLife(lives, answer); },
             [done](bool ok) {
                 // The next life's time follows the lives put back.
-                if (GameTimeManger* clock = Config::_ins().gameTimeManger; clock && !ok) clock->checkNextEnergyTime();
+                if (GameTimeManger* clock = Config::_ins().gameTimeManger; clock && !ok)
+                    clock->checkNextEnergyTime();
                 done(ok);
             });
     };

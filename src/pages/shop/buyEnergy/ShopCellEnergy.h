@@ -10,8 +10,8 @@ class ShopCellEnergy : public ShopCell {
 public:
     static constexpr std::array<int, 5> needCash = {10, 20, 30, 50, 100};
     static constexpr std::array<int, 5> addLifeNum = {10, 20, 30, 100, 999};
-    inline static const std::array<std::string, 5> itemNames = {"energy10", "energy20", "energy30", "energy100",
-                                                               "energy999"};
+    inline static const std::array<std::string, 5> itemNames = {"energy10", "energy20", "energy30",
+                                                                "energy100", "energy999"};
 
     using ShopCell::ShopCell;
 
