@@ -67,6 +67,9 @@ protected:
 // who are not friends yet are recommended in the message box, and the next opening sends requests.
 TEST_F(Forms, AFirstRecommenderThenAFriendRequest) {
     logInAlice();
+    // Start-up built both forms and registered them.
+    EXPECT_EQ(Config::_ins().friendAddWindow, entry->friendAddWindow().get());
+    EXPECT_EQ(Config::_ins().couponWindow, entry->couponWindow().get());
     EXPECT_EQ(game().subUI->btRef[GameSubUI::ADD_FRIEND]->textureName(), "uiBT_way0");
     openAddFriend();
     EXPECT_TRUE(addForm().clip()->label("infoRQText").visible());
@@ -204,6 +207,11 @@ TEST_F(Forms, EntriesThatSendNothing) {
         EXPECT_TRUE(game().subUI->added);
     }
 
+    // The menu's caller may hand over a name to start with.
+    addForm().show([](bool) {}, "carol");
+    EXPECT_EQ(entryText(addForm()), "carol");
+    addForm().close();
+
     // A name the server does not know: the form closes and nothing is written.
     setCached("rq_name", "0");
     openAddFriend();
@@ -290,6 +298,28 @@ TEST_F(Forms, ALateAnswerAfterTheFormClosed) {
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(server.stored("alice", "cash"), "40");
     EXPECT_EQ(server.stored("alice", "rq_name"), "dave");
+}
+
+// On a tablet the viewport is narrower than the screen: the forms scale by the viewport's width and
+// stand centred in it, 150 of its 480ths from the top.
+TEST_F(Forms, TheFormsScaleByTheViewport) {
+    logIn("alice", {}, 1024, 768);
+    const engine::DeviceRect viewport = entry->nativeLayer().viewport();
+    ASSERT_NEAR(viewport.width, 480 * 768 / 800.0, 1);
+    for (NativeForm* form : std::initializer_list<NativeForm*>{&addForm(), &couponForm()}) {
+        if (form == &addForm()) {
+            addForm().show([](bool) {});
+        } else {
+            couponForm().show([](bool) {});
+        }
+        const engine::NativeClip& clip = *form->clip();
+        const double unit = viewport.width / 480;
+        EXPECT_NEAR(clip.scale, unit, 0.01);
+        EXPECT_NEAR(clip.x + clip.width() * clip.scale / 2, viewport.x + viewport.width / 2, 1);
+        EXPECT_NEAR(clip.y, 150 * unit, 1);
+        h->screenshot(shotPath(form == &addForm() ? "friend-add-tablet.png" : "coupon-tablet.png"));
+        form->close();
+    }
 }
 
 // A code redeemed from the shop: 50 diamonds, the form closed, the shop back on its diamonds with the

@@ -193,8 +193,14 @@ TEST_F(Messages, EachKindOfRow) {
     EXPECT_TRUE(calls->empty());
     EXPECT_EQ(list().rowCount(), 3);
     EXPECT_EQ(server.stored("alice", "friendlist"), "0-" + uid["bob"] + "-" + uid["carol"]);
+    // The last life gift taken singly: the button for all of them goes.
+    ASSERT_TRUE(window().receiveAllBt->visible());
+    accept("LF", "bob");
+    ASSERT_TRUE(answeredWith(AlertPop::RECIEVED_LIFE, true, true));
+    EXPECT_FALSE(window().receiveAllBt->visible());
+    pressOk();
     closeMessages();
-    EXPECT_EQ(game().subUI->messageBadgeNum->text(), "3");
+    EXPECT_EQ(game().subUI->messageBadgeNum->text(), "2");
 }
 
 // Seven records stand still; ten scroll over a range of three rows, and at every place of the drag the
@@ -247,6 +253,17 @@ TEST_F(Messages, TheListScrollsOverItsRecordsWithNoGap) {
 // in place of the waiting box, with the record kept for another try and the cache as the server has it.
 TEST_F(Messages, EveryFailureLeavesTheMessageForAnotherTry) {
     logInAlice();
+    // While the gifts are on their way the buttons do nothing.
+    server->injectFailure("selectQuery", Failure{FailureKind::Delay, 300});
+    h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
+    h->advance(400);
+    h->tap(*window().closeBt);
+    h->tap(*window().okBt);
+    EXPECT_TRUE(window().parent());
+    ASSERT_TRUE(until([&] { return window().armed(); }));
+    closeMessages();
+    EXPECT_FALSE(window().parent());
+
     // The fetch fails: the stored box shows all the same, with the error, and the window can be left.
     server->injectFailure("selectQuery", Failure{FailureKind::Http500});
     h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);

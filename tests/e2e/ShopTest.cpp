@@ -335,6 +335,23 @@ TEST_F(Shop, LivesBoughtOverTheLobbyWhileItsCountdownRuns) {
     EXPECT_FALSE(shop().parent());
 }
 
+// On a tall phone the shop waits and leaves entirely above the stage.
+TEST_F(Shop, ATallStageNeverShowsTheShopWhileItIsAway) {
+    logIn("alice", {{"cash", "30"}}, 540, 1170);
+    ASSERT_NEAR(Config::mStageHeight, 1040, 1e-9);
+    Config::_ins().shopIndex = 0;
+    shop().startEvent();
+    EXPECT_LE(shop().y() + shop().win->y() + ShopLM::HT, 0);
+    h->advance(400);
+    EXPECT_TRUE(shopShown());
+    EXPECT_EQ(shop().win->y(), 200);  // centred: (1040 - 640) / 2
+    h->tap(*shop().closeBt);
+    h->advance(299);
+    EXPECT_LT(shop().y(), 0);
+    h->advance(1);
+    EXPECT_FALSE(shop().parent());
+}
+
 // The coupon button's trip: the shop slides away, the coupon form shows, and any close of the form
 // brings the shop back on the diamonds, however fast it comes.
 TEST_F(Shop, TheCouponTripReturnsToTheDiamonds) {

@@ -103,11 +103,12 @@ protected:
 
     // The player on this device as a returning player: made on the server with its fields, the device
     // store holding its name, then the game started up to the lobby.
-    void logIn(const std::string& name, const std::map<std::string, std::string>& fields = {}) {
+    void logIn(const std::string& name, const std::map<std::string, std::string>& fields = {},
+               int width = 480, int height = 800) {
         addPlayer(name, fields, DEVICE);
         store->set("id", name);
         store->set("story", true);
-        launch(DEVICE);
+        launch(DEVICE, width, height);
         ASSERT_TRUE(until([&] { return entry->isGameStart; }));
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);

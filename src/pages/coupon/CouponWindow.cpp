@@ -74,26 +74,29 @@ void CouponWindow::submit() {
     UserDB::getInstance().getCouponData(code, playerName(), onReply, onFailure);
 }
 
-void CouponWindow::answered(const ServerValue& reply) {
+CouponWindow::Outcome CouponWindow::outcomeOf(const ServerValue& reply) {
     const ServerValue* errorCode = reply.get("error_code");
     // Only a number, or a text that is one, counts; an empty or missing answer is a server error.
     const std::optional<double> answer = errorCode ? errorCode->toNumber() : std::nullopt;
-    if (answer == 0) {
-        CachedField::guard(
-            FieldData::FIELD_cash,
-            [](CachedField::Done done) { LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50"); },
-            [weak = weak_from_this()](bool ok) {
-                if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
-            });
-    } else if (answer == 1) {
-        finish(AlertPop::NO_COUPON, true, "NO_COUPON");
-    } else if (answer == 2) {
-        finish(AlertPop::USED_COUPON, true, "USED_COUPON");
-    } else if (answer == 3) {
-        finish(AlertPop::ERROR_COUPON, true, "ERROR_COUPON");
-    } else {
-        finish(AlertPop::SERVERCONNECTERROR, false, "COUPON_SERVERCONNECTERROR");
+    if (answer == 0) return {AlertPop::YES_COUPON, true, "COUPON", true};
+    if (answer == 1) return {AlertPop::NO_COUPON, true, "NO_COUPON"};
+    if (answer == 2) return {AlertPop::USED_COUPON, true, "USED_COUPON"};
+    if (answer == 3) return {AlertPop::ERROR_COUPON, true, "ERROR_COUPON"};
+    return {AlertPop::SERVERCONNECTERROR, false, "COUPON_SERVERCONNECTERROR"};
+}
+
+void CouponWindow::answered(const ServerValue& reply) {
+    const Outcome outcome = outcomeOf(reply);
+    if (!outcome.credit) {
+        finish(outcome.alertKind, outcome.closeButton, outcome.category);
+        return;
     }
+    CachedField::guard(
+        FieldData::FIELD_cash,
+        [](CachedField::Done done) { LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50"); },
+        [weak = weak_from_this()](bool ok) {
+            if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
+        });
 }
 
 void CouponWindow::rewarded(bool ok) {

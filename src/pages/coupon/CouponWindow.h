@@ -21,6 +21,17 @@ public:
     // Clears the entry and the error line and opens the form; `callback` runs with true on every close.
     void show(CloseCallback callback);
 
+    // What an answer of the server leads to: its alert, with or without the close button, the analytics
+    // category, and whether the reward is credited first.
+    struct Outcome {
+        std::string alertKind;
+        bool closeButton = true;
+        std::string category;
+        bool credit = false;
+        bool operator==(const Outcome&) const = default;
+    };
+    static Outcome outcomeOf(const ServerValue& reply);
+
     // The cleaned code of the last submit.
     std::string code;
 
