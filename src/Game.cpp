@@ -13,9 +13,13 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
 #include "pages/message/MessageWindow.h"
+#include "pages/setup/SetupWindow.h"
 #include "pages/shop/ShopLM.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/viewCollection/ColectionView.h"
 
 namespace {
 
@@ -150,8 +154,7 @@ void Game::buildScreens() {
                             }}};
     selectMonster->init(later(&Game::selectedPet), contentsLayer);
 
-    collectionView = standIn("컬렉션", Kind::Window, true);
-    collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
+    collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
 
     gameLayer = standIn("게임", Kind::Screen);
@@ -188,25 +191,10 @@ void Game::buildScreens() {
     shopWindow = std::make_shared<ShopLM>();
     shopWindow->init(later(&Game::shopWindowClosed), contentsLayer2);
 
-    helpWindow = standIn("도움말", Kind::Window, true);
-    helpWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    helpWindow->ways = {{"닫기", [this] { helpWindow->endEvent(); }}};
+    helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
 
-    setupWindow = standIn("설정", Kind::Window, true);
-    setupWindow->ways = {{"스토리",
-                          [this] {
-                              viewStory();
-                              setupWindow->hide();
-                          }},
-                         {"도움말",
-                          [this] {
-                              helpWindow->startEvent();
-                              setupWindow->hide();
-                          }},
-                         {"닫기", [this] { setupWindow->endEvent(); }}};
+    setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
     messageWindow = std::make_shared<MessageWindow>(runtime_);
@@ -216,14 +204,11 @@ void Game::buildScreens() {
     dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
-    storyView = standIn("스토리", Kind::Screen);
-    storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
+    storyView = std::make_shared<StoryView>();
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
 
     config.main = mainPage.get();
-    config.collection = collectionView.get();
     config.shopWindow = shopWindow.get();
-    config.helpWindow = helpWindow.get();
     config.setupWindow = setupWindow.get();
     config.messageWindow = messageWindow.get();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/GameServices.h"
 #include "data/ShareSettings.h"
@@ -224,6 +225,8 @@ public:
     std::string storyLevelUpAddress(const std::string& level) const;
     std::string marketAddress() const;
     std::string youtubeAddress() const;
+    // The video page of an id the server sent, or of the default id when it is not a plain video id.
+    std::string videoPageFor(std::string_view serverId) const;
     // The user id as the share links carry it: cleaned the way the login form cleans a name, so an id
     // that reached the store by another road cannot add a parameter to an address.
     std::string shareUserID() const;

@@ -2,20 +2,16 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 
-// A screen's texts by key, under the language "ko"; a missing key or language gives the empty text.
-// Multi-line texts break their lines with "\r".
+// A screen's text table: texts by language and key. A missing language or key reads as the empty text.
 class TextTable {
 public:
-    explicit TextTable(std::map<std::string, std::string, std::less<>> ko) : ko_(std::move(ko)) {}
+    std::map<std::string, std::map<std::string, std::string>> datas;
 
-    std::string getText(std::string_view key, std::string_view language = "ko") const {
-        if (language != "ko") return {};
-        auto it = ko_.find(key);
-        return it == ko_.end() ? std::string() : it->second;
+    std::string getText(const std::string& key, const std::string& language = "ko") const {
+        const auto texts = datas.find(language);
+        if (texts == datas.end()) return {};
+        const auto text = texts->second.find(key);
+        return text == texts->second.end() ? std::string() : text->second;
     }
-
-private:
-    std::map<std::string, std::string, std::less<>> ko_;
 };

@@ -10,8 +10,11 @@
 #include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
 #include "pages/message/MessageWindow.h"
+#include "pages/setup/SetupWindow.h"
 #include "pages/shop/ShopLM.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -33,7 +36,7 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        tapButton("story", game().storyView->button("건너뛰기"));
+        tapButton("story", game().storyView->image("stopStory"));
         h->advance(400);
         ASSERT_TRUE(bar().added);
     }
@@ -105,21 +108,20 @@ TEST_F(BottomMenu, EachButtonTakesTheBarAndTheLobbyAwayAndItsWindowBringsThemBac
     struct Case {
         int index;
         PageView* window;
-        std::function<void()> close;
-    };
-    auto standInClose = [this](StandInScreen& window) {
-        return [this, &window] { tapButton("window", window.button("닫기")); };
+        std::function<std::shared_ptr<engine::DisplayObject>()> close;
     };
     const std::vector<Case> cases = {
-        {GameSubUI::COLLECTION, game().collectionView.get(), standInClose(*game().collectionView)},
+        {GameSubUI::COLLECTION, game().collectionView.get(),
+         [this] { return game().collectionView->btClose; }},
         {GameSubUI::MESSAGE, game().messageWindow.get(),
          [this] {
              // Its buttons work once the gifts are fetched.
-             ASSERT_TRUE(until([&] { return game().messageWindow->armed(); }));
-             h->tap(*game().messageWindow->closeBt);
+             EXPECT_TRUE(until([&] { return game().messageWindow->armed(); }));
+             return game().messageWindow->closeBt;
          }},
-        {GameSubUI::SHOP, game().shopWindow.get(), [this] { h->tap(*game().shopWindow->closeBt); }},
-        {GameSubUI::SETUP, game().setupWindow.get(), standInClose(*game().setupWindow)}};
+        {GameSubUI::SHOP, game().shopWindow.get(), [this] { return game().shopWindow->closeBt; }},
+        {GameSubUI::SETUP, game().setupWindow.get(),
+         [this] { return game().setupWindow->buttons.at(SetupWindow::CLOSE); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         Config::_ins().shopIndex = 2;
@@ -132,7 +134,7 @@ TEST_F(BottomMenu, EachButtonTakesTheBarAndTheLobbyAwayAndItsWindowBringsThemBac
         }
         h->advance(400);
         EXPECT_FALSE(bar().parent());
-        c.close();
+        tapButton("window", c.close());
         h->advance(400);
         EXPECT_TRUE(barShown());
         EXPECT_TRUE(lobbyShown());
