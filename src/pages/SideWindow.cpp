@@ -2,23 +2,9 @@
 
 #include "data/Config.h"
 
-void SideWindow::slideIn(const std::shared_ptr<engine::Container>& layer, std::function<void()> done) {
-    setPosition(0, hiddenY());
-    slide(shared_from_this(), {.y = 0},
-          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = std::move(done)});
+void SideWindow::showOn(const std::shared_ptr<engine::Container>& layer) {
     setVisible(true);
     if (layer) layer->addChild(shared_from_this());
-}
-
-void SideWindow::slideOut(std::function<void()> done) {
-    setY(0);
-    slide(shared_from_this(), {.y = hiddenY()},
-          {.durationMs = SLIDE_MS, .ease = engine::Ease::InQuart, .onComplete = std::move(done)});
-}
-
-void SideWindow::takeAway() {
-    setVisible(false);
-    removeFromParent();
 }
 
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {

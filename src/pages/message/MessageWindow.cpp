@@ -82,7 +82,8 @@ void MessageWindow::startEvent() {
         button->setEnabled(true);
     updateRecivedAllBt();
     opening_ = true;
-    slideIn(layer_.lock(), [this] { fetched(); });
+    dropIn(0, [this] { fetched(); });
+    showOn(layer_.lock());
 }
 
 void MessageWindow::fetched() {
@@ -168,5 +169,6 @@ void MessageWindow::endEvent() {
     list_->viewOff();
     neighbours::reloadRanking();
     neighbours::refreshBottomMenu();
-    slideOut([this] { takeAway(); });
+    setY(0);
+    riseOut();
 }

@@ -141,7 +141,8 @@ void ShopLM::arm(bool on) {
 void ShopLM::startEvent() {
     arm(true);
     viewList(Config::_ins().shopIndex);
-    slideIn(layer_.lock());
+    dropIn();
+    showOn(layer_.lock());
     if (neighbours::nowMain()) neighbours::endBottomMenu();
 }
 
@@ -163,17 +164,19 @@ void ShopLM::viewList(int tab) {
 void ShopLM::endEvent() {
     if (auto callback = closeCallback_) callback();
     arm(false);
-    slideOut([this] {
+    setY(0);
+    riseOut([this] {
         for (auto& tab : tabs_)
             tab->endEvent();
         shownTab_ = -1;
-        takeAway();
     });
 }
 
 void ShopLM::closeWin() {
     arm(false);
-    slideOut();
+    // Out of sight but still on its layer, its tab still started, until the coupon form closes.
+    setY(0);
+    slide(shared_from_this(), {.y = hiddenY()}, {.durationMs = SLIDE_MS, .ease = engine::Ease::InQuart});
 }
 
 void ShopLM::openCoupon() {
