@@ -340,6 +340,17 @@ TEST_F(Messages, EveryFailureLeavesTheMessageForAnotherTry) {
     EXPECT_EQ(server.stored("alice", "rq_friends"), uid["frank"]);
     EXPECT_EQ(server.stored("alice", "coin"), "15000");
     pressOk();
+
+    // The request to a recommended player went out, but the friend list was not stored: said so.
+    const std::string friends = server.stored("alice", "friendlist");
+    server->injectFailure("updateQuery", Failure{FailureKind::Fault});
+    accept("RF", "dave");
+    ASSERT_TRUE(answeredWith(AlertPop::SERVERCONNECTERROR, false, true));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server.stored("dave", "gift"), "0-FR:alice:" + uid["alice"]);
+    EXPECT_EQ(server.stored("alice", "friendlist"), friends);
+    EXPECT_EQ(cached("friendlist"), friends);
+    pressOk();
 }
 
 // A recommended player who no longer exists: the record goes and "notfindFriend" says so. Messages whose
