@@ -72,6 +72,7 @@ protected:
         g.viewSelectMap();
         Config::_ins().setStartItems(s.items);
         if (s.price > 0) Config::_ins().gamePlayData->setItemUsePrice("item1", s.price);
+        entry->localDB().setFirst(false);  // a result under 1000 points asks for the tutorial again
         g.endSelectedMap();
         ASSERT_TRUE(onScreen(screen()));
     }

@@ -112,7 +112,8 @@ TEST_F(GameScreenRun, TooFewCoinsForTheItemsEndTheGameWithoutACharge) {
     EXPECT_FALSE(game().resultWindow->shown());
     h->tap(*alert.btOk);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_TRUE(UserDB::getInstance().amf->stack.empty());  // no call was queued
+    // The game charged nothing; the result's settlement adds no coins to a game of none.
+    ASSERT_TRUE(until([] { return UserDB::getInstance().amf->stack.empty(); }));
     EXPECT_EQ(server.stored("poor", "coin"), "3000");
     EXPECT_EQ(server.stored("poor", "life"), "5:0:0");
     EXPECT_FALSE(Config::GAMMING);
