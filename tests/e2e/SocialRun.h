@@ -64,8 +64,8 @@ private:
     std::unique_ptr<AmfGateway> real_;
 };
 
-// Stands for what the lobby and the top bar (still stand-ins here) are asked by the windows over them:
-// the calls are counted, and the lobby's showing and hiding go on to the stand-in.
+// Stands for what the lobby (still a stand-in here) is asked by the windows over it: the calls are
+// counted, and its showing and hiding go on to the stand-in.
 struct LobbyRecorder : PageView, MainLobby {
     explicit LobbyRecorder(PageView& standIn) : lobby(standIn) {}
     void startEvent() override { lobby.startEvent(); }
@@ -76,13 +76,18 @@ struct LobbyRecorder : PageView, MainLobby {
     int reloads = 0;
     int lifeRedraws = 0;
 };
+// Sits in front of the real top bar: notes the diamonds and coins of the cache at each redraw it is
+// asked for, then lets the bar redraw.
 struct TopBarRecorder : TopBar {
-    // The diamonds and coins of the cache at each redraw.
     void updateView() override {
         UserDB& db = UserDB::getInstance();
         shown.push_back(db.getDataByField("cash").asText() + "/" + db.getDataByField("coin").asText());
+        if (real) real->updateView();
     }
-    void updateCoinUseItem(double) override {}
+    void updateCoinUseItem(double remainCoin) override {
+        if (real) real->updateCoinUseItem(remainCoin);
+    }
+    TopBar* real = nullptr;
     std::vector<std::string> shown;
 };
 
@@ -117,13 +122,14 @@ protected:
         ASSERT_TRUE(game().nowMain);
         lobby = std::make_shared<LobbyRecorder>(*game().mainPage);
         Config::_ins().main = lobby.get();
+        topBar.real = Config::_ins().topUI;
         Config::_ins().topUI = &topBar;
         calls->clear();
         events().clear();
     }
     void TearDown() override {
-        if (entry) {
-            Config::_ins().topUI = nullptr;
+        if (entry && Config::_ins().topUI == &topBar) {
+            Config::_ins().topUI = topBar.real;
             Config::_ins().main = nullptr;
         }
         GameRun::TearDown();
