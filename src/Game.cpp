@@ -16,8 +16,10 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/message/MessageWindow.h"
 #include "pages/resultGame/ResultWindow.h"
 #include "pages/setup/SetupWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
 #include "pages/uiGame/GameTopUI.h"
@@ -175,12 +177,8 @@ void Game::buildScreens() {
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;
-    shopWindow = standIn("상점", Kind::Window, true);
-    shopWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
-    shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    shopWindow = std::make_shared<ShopLM>();
+    shopWindow->init(later(&Game::shopWindowClosed), contentsLayer2);
 
     helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
@@ -188,9 +186,8 @@ void Game::buildScreens() {
     setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    messageWindow = standIn("메시지", Kind::Window, true);
-    messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
-    messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    messageWindow = std::make_shared<MessageWindow>(runtime_);
+    messageWindow->init(later(&Game::messageWindowClosed), contentsLayer2);
 
     dayWindow = standIn("데일리 보너스", Kind::Window, true);
     dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
@@ -264,6 +261,14 @@ void Game::helpWindowClosed() {
     } else {
         viewGame();
     }
+}
+
+void Game::shopWindowClosed() {
+    sideWindowClosed();
+}
+
+void Game::messageWindowClosed() {
+    sideWindowClosed();
 }
 
 void Game::sideWindowClosed() {

@@ -17,8 +17,10 @@ class GameLayerView;
 class GameSubUI;
 class GameTopUI;
 class HelpWindow;
+class MessageWindow;
 class ResultWindow;
 class SetupWindow;
+class ShopLM;
 class StandInScreen;
 class StoryView;
 class bgLayerView;
@@ -80,10 +82,10 @@ public:
     std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<ResultWindow> resultWindow;
-    std::shared_ptr<StandInScreen> shopWindow;
+    std::shared_ptr<ShopLM> shopWindow;
     std::shared_ptr<HelpWindow> helpWindow;
     std::shared_ptr<SetupWindow> setupWindow;
-    std::shared_ptr<StandInScreen> messageWindow;
+    std::shared_ptr<MessageWindow> messageWindow;
     std::shared_ptr<StandInScreen> dayWindow;
     std::shared_ptr<AlertPop> alert;
     std::shared_ptr<StoryView> storyView;
@@ -97,6 +99,8 @@ private:
     void selectedPet();
     void closeDayWindow();
     void helpWindowClosed();
+    void shopWindowClosed();
+    void messageWindowClosed();
     void sideWindowClosed();
     void popbackClosed() {}
     void buildScreens();
