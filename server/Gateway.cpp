@@ -66,15 +66,29 @@ std::int64_t rankingWeek(std::int64_t nowMs, int timezoneMinutes) {
     return d >= 0 ? d / kWeekMs : -((-d + kWeekMs - 1) / kWeekMs);
 }
 
+constexpr std::int64_t kUnknownWeek = INT64_MIN;
+
 }  // namespace
+
+// What a call brings before it meets the store.
+struct CallInput {
+    std::int64_t nowMs = 0;
+    std::string peer;
+    std::vector<std::string> args;
+    std::vector<std::string> values;
+    std::optional<Session> session;
+    std::string token;
+    std::int64_t uid = 0;  // the player the call acted for, for the log
+    std::string newToken;  // a session the call opened
+};
 
 std::int64_t ServerClock::nowMs() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset_.load();
 }
 
-Gateway::Gateway(Store& store, ServerClock& clock, LogSink log)
-    : store_(store), clock_(clock), log_(std::move(log)) {}
+Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
+    : stores_(stores), clock_(clock), log_(std::move(log)), knownWeek_(kUnknownWeek) {}
 
 // Decoder errors and fault descriptions quote what the caller sent.
 void Gateway::logLine(const std::string& line) {
@@ -104,13 +118,40 @@ std::optional<Failure> Gateway::takeFailure(const std::string& method) {
     return std::nullopt;
 }
 
-void Gateway::applyWeeklyReset(const Settings& settings, std::int64_t nowMs) {
-    if (!settings.weeklyReset) return;
-    std::string week = std::to_string(rankingWeek(nowMs, settings.timezoneMinutes));
-    auto stored = store_.setting("ranking_week");
-    if (stored == week) return;
-    if (stored) store_.resetScores();
-    store_.setSetting("ranking_week", week);
+void Gateway::forget() {
+    sessions_.clear();
+    signups_.clear();
+    knownWeek_ = kUnknownWeek;
+}
+
+void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs) {
+    std::int64_t week = rankingWeek(nowMs, settings.timezoneMinutes);
+    std::string text = std::to_string(week);
+    auto stored = store.setting("ranking_week");
+    if (stored != text) {
+        if (stored) store.resetScores();
+        store.setSetting("ranking_week", text);
+    }
+    knownWeek_ = week;
+}
+
+// One attempt of a call in one transaction. A read that turns out to need a write throws
+// NeedsWriteTransaction before it has written anything.
+Reply Gateway::run(const Method& spec, CallInput& input, TransactionKind kind) {
+    StorePool::Lease store = stores_.lease(kind);
+    Transaction transaction(store->db(), kind);
+    Call call{*store,      sessions_,  signups_,     input.peer,    store->settings(),
+              input.nowMs, input.args, input.values, input.session, input.token,
+              {},          input.uid};
+    if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_) {
+        store->db().requireWrite();
+        applyWeeklyReset(*store, call.settings, call.nowMs);
+    }
+    Reply reply = spec.handler(call);
+    if (!reply.fault) transaction.commit();
+    input.uid = call.uid;
+    input.newToken = reply.fault ? std::string() : call.newToken;
+    return reply;
 }
 
 GatewayReply Gateway::handle(const GatewayRequest& request) {
@@ -151,39 +192,41 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
     }
 
     const Method* spec = findMethod(method);
+    CallInput input;
     if (injected) {
         reply = fault("INJECTED", "injected failure of " + target);
     } else if (!spec) {
         reply = fault("UNKNOWN_METHOD", "no remote method \"" + target + "\"");
     } else {
-        std::int64_t now = clock_.nowMs();
-        Call call{store_, sessions_, {}, now, {}, {}, std::nullopt, {}, {}, 0};
+        input.nowMs = clock_.nowMs();
+        input.peer = peerNetwork(request.remote);
         std::string token = request.cookieToken;
         if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text())
             token = *h->value.text();
         if (!token.empty()) {
-            call.session = sessions_.find(token, now);
-            if (call.session) {
-                call.token = token;
-                call.uid = call.session->uid;
+            input.session = sessions_.find(token, input.nowMs);
+            if (input.session) {
+                input.token = token;
+                input.uid = input.session->uid;
             }
         }
-        loggedUid = call.uid;
+        loggedUid = input.uid;
         // Bad calls end here, before the store is touched.
-        if (auto f = checkArguments(*spec, message.body, call)) {
+        if (auto f = checkArguments(*spec, message.body, input.args, input.values)) {
             reply = Reply{{}, f};
-        } else if (spec->needsSession && !call.session) {
+        } else if (spec->needsSession && !input.session) {
             reply = fault("AUTH", "no session: log in first");
         } else {
             try {
-                std::lock_guard lock(storeMutex_);
-                Transaction transaction(store_.db());
-                call.settings = store_.settings();
-                applyWeeklyReset(call.settings, now);
-                reply = spec->handler(call);
-                if (!reply.fault) transaction.commit();
-                newToken = reply.fault ? std::string() : call.newToken;
-                loggedUid = call.uid;
+                try {
+                    reply =
+                        run(*spec, input,
+                            spec->access == Access::Write ? TransactionKind::Write : TransactionKind::Read);
+                } catch (const NeedsWriteTransaction&) {
+                    reply = run(*spec, input, TransactionKind::Write);
+                }
+                newToken = input.newToken;
+                loggedUid = input.uid;
             } catch (const DatabaseError& e) {
                 logLine("database error in " + target + ": " + e.what());
                 reply = fault("SERVER", "the server could not complete the call");

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "server/Http.h"
 #include "server/Sessions.h"
 #include "server/Store.h"
 
@@ -33,12 +34,10 @@ struct Failure {
     int delayMs = 0;
 };
 
-using LogSink = std::function<void(const std::string&)>;
-
 struct GatewayRequest {
     std::span<const std::byte> body;
     std::string cookieToken;  // the session cookie's value, if any
-    std::string remote;       // the peer's address, for the log
+    std::string remote;       // the peer's numeric address
 };
 
 struct GatewayReply {
@@ -49,36 +48,44 @@ struct GatewayReply {
     bool drop = false;         // close the connection without a whole answer
 };
 
+struct Method;
+struct Reply;
+struct CallInput;
+
 // The AMF remoting endpoint: one call per request, dispatched through the method table, each call one
-// transaction on the store.
+// transaction on a connection of its own. Calls from any number of threads run side by side; only
+// writes take turns.
 class Gateway {
 public:
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kSessionHeader = "mbSession";
     static constexpr const char* kSessionCookie = "mb_session";
 
-    Gateway(Store& store, ServerClock& clock, LogSink log);
+    Gateway(StorePool& stores, ServerClock& clock, LogSink log);
 
     GatewayReply handle(const GatewayRequest& request);
 
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
+    // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
+    void forget();
 
     Sessions& sessions() { return sessions_; }
-    // Held around every use of the store, by calls and by the test interface.
-    std::mutex& storeMutex() { return storeMutex_; }
 
 private:
     std::optional<Failure> takeFailure(const std::string& method);
-    void applyWeeklyReset(const Settings& settings, std::int64_t nowMs);
+    Reply run(const Method& spec, CallInput& input, TransactionKind kind);
+    void applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
     void logLine(const std::string& line);
 
-    Store& store_;
+    StorePool& stores_;
     ServerClock& clock_;
     LogSink log_;
     Sessions sessions_;
-    std::mutex storeMutex_;
+    PeerSignups signups_;
+    // The ranking week last seen stored; a call in another week takes a write to start it.
+    std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
 };

@@ -280,9 +280,9 @@ TEST(GatewayMutationTest, DamagedPacketsAreAnsweredWithAnErrorOrAFault) {
     std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     {
-        Store store(pattern + "/game.db");
+        StorePool stores(pattern + "/game.db");
         ServerClock clock;
-        Gateway gateway(store, clock, nullptr);
+        Gateway gateway(stores, clock, nullptr);
         std::vector<std::vector<std::byte>> seeds;
         for (auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
             amf::Packet p =

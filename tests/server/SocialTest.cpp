@@ -92,9 +92,9 @@ TEST_F(ServerTest, EmptyingTheInboxKeepsAGiftThatArrivedAfterTheRead) {
     TestClient lee = player("이민수");  // the inbox is cut by characters, not bytes
     TestClient park = player("park");
     std::string kimUid = uidOf("kim");
-    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:x:김민수"}).fault);
+    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:x:이민수"}).fault);
     Answer read = kim.call("selectQuery", {"getGift", kimUid});
-    EXPECT_EQ(read.get("gift"), "0-LF:이민수:김민수");
+    EXPECT_EQ(read.get("gift"), "0-LF:이민수:이민수");
     ASSERT_EQ(park.call("sendGiftFriend", {"kim", "FR:park:0"}).get("error_code"), "0");
     Answer empty = kim.call("updateQuery", {"updateGift", kimUid, texts({"0"})});
     ASSERT_FALSE(empty.fault) << empty.get("description");
