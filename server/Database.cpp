@@ -29,6 +29,8 @@ Database::Database(const std::string& path, Durability durability) : path_(path)
         exec("PRAGMA journal_mode = WAL");
         exec(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         exec("PRAGMA foreign_keys = ON");
+        // A log that grew under load is cut back once it has been copied into the database.
+        exec("PRAGMA journal_size_limit = 67108864");
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -60,6 +62,10 @@ void Database::run(std::string_view sql) {
 
 int Database::changes() const {
     return sqlite3_changes(db_);
+}
+
+bool Database::inAutocommit() const {
+    return sqlite3_get_autocommit(db_) != 0;
 }
 
 void Database::requireWrite() const {

@@ -1,5 +1,7 @@
 #include "server/GameServer.h"
 
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace gameserver {
@@ -14,6 +16,19 @@ std::string sessionCookie(const std::string& cookies) {
         if (part.starts_with(prefix)) return std::string(part.substr(prefix.size()));
     }
     return {};
+}
+
+HttpReply toHttp(GatewayReply reply) {
+    HttpReply r;
+    r.status = reply.status;
+    r.contentType = std::move(reply.contentType);
+    r.body = std::move(reply.body);
+    r.drop = reply.drop;
+    if (!reply.sessionToken.empty()) {
+        r.headers.emplace_back("Set-Cookie", std::string(Gateway::kSessionCookie) + "=" + reply.sessionToken +
+                                                 "; Path=/php/; HttpOnly; SameSite=Strict");
+    }
+    return r;
 }
 
 HttpReply plain(int status, std::string text) {
@@ -45,18 +60,27 @@ HttpReply GameServer::route(const HttpRequest& request) {
         }
         GatewayRequest call{std::as_bytes(std::span(request.body.data(), request.body.size())),
                             sessionCookie(request.cookie), request.peer};
-        GatewayReply reply = gateway_.handle(call);
-        HttpReply r;
-        r.status = reply.status;
-        r.contentType = reply.contentType;
-        r.body = std::move(reply.body);
-        r.drop = reply.drop;
-        if (!reply.sessionToken.empty()) {
-            r.headers.emplace_back("Set-Cookie", std::string(Gateway::kSessionCookie) + "=" +
-                                                     reply.sessionToken +
-                                                     "; Path=/php/; HttpOnly; SameSite=Strict");
-        }
-        return r;
+        // Reads are answered before handle returns; a write is answered by the writer thread later.
+        struct Answer {
+            std::mutex mutex;
+            std::optional<GatewayReply> now;
+            HttpResponder later;
+        };
+        auto answer = std::make_shared<Answer>();
+        gateway_.handle(call, [answer](GatewayReply reply) {
+            std::unique_lock lock(answer->mutex);
+            if (!answer->later) {
+                answer->now = std::move(reply);
+                return;
+            }
+            HttpResponder later = answer->later;
+            lock.unlock();
+            later(toHttp(std::move(reply)));
+        });
+        std::lock_guard lock(answer->mutex);
+        if (answer->now) return toHttp(std::move(*answer->now));
+        answer->later = request.answerLater();
+        return {};
     }
     if (options_.testInterface && request.path.starts_with("/test/")) return testRoute(request);
     return plain(404, "not found");

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <iterator>
 #include <thread>
 
 #include "engine/net/Remoting.h"
@@ -88,7 +90,18 @@ std::int64_t ServerClock::nowMs() const {
 }
 
 Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
-    : stores_(stores), clock_(clock), log_(std::move(log)), knownWeek_(kUnknownWeek) {}
+    : stores_(stores), clock_(clock), log_(std::move(log)), knownWeek_(kUnknownWeek) {
+    writer_ = std::thread([this] { writes(); });
+}
+
+Gateway::~Gateway() {
+    {
+        std::lock_guard lock(writesMutex_);
+        stopping_ = true;
+    }
+    writesWaiting_.notify_one();
+    writer_.join();
+}
 
 // Decoder errors and fault descriptions quote what the caller sent.
 void Gateway::logLine(const std::string& line) {
@@ -135,45 +148,130 @@ void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int6
     knownWeek_ = week;
 }
 
-// One attempt of a call in one transaction. A read that turns out to need a write throws
-// NeedsWriteTransaction before it has written anything.
-Reply Gateway::run(const Method& spec, CallInput& input, TransactionKind kind) {
-    StorePool::Lease store = stores_.lease(kind);
-    Transaction transaction(store->db(), kind);
+// A read in a transaction of its own. One that turns out to need a write throws NeedsWriteTransaction
+// before it has written anything.
+Reply Gateway::read(const Method& spec, CallInput& input) {
+    StorePool::Lease store = stores_.lease(TransactionKind::Read);
+    Transaction transaction(store->db(), TransactionKind::Read);
     Call call{*store,      sessions_,  signups_,     input.peer,    store->settings(),
               input.nowMs, input.args, input.values, input.session, input.token,
               {},          input.uid};
-    if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_) {
-        store->db().requireWrite();
-        applyWeeklyReset(*store, call.settings, call.nowMs);
-    }
+    if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_)
+        throw NeedsWriteTransaction();
     Reply reply = spec.handler(call);
-    if (!reply.fault) transaction.commit();
+    transaction.commit();
     input.uid = call.uid;
     input.newToken = reply.fault ? std::string() : call.newToken;
     return reply;
 }
 
+// A call that got past its checks, and what its answer needs.
+struct Gateway::Prepared {
+    std::chrono::steady_clock::time_point started;
+    std::string remote;
+    std::uint16_t version = 3;
+    amf::Encoding encoding = amf::Encoding::Amf0;
+    int index = 0;
+    std::string target;
+    const Method* spec = nullptr;
+    CallInput input;
+};
+
+struct Gateway::PendingWrite {
+    Prepared call;
+    GatewayAnswer answer;
+    Reply reply;
+};
+
+void Gateway::writes() {
+    std::unique_lock lock(writesMutex_);
+    while (true) {
+        writesWaiting_.wait(lock, [this] { return stopping_ || !pendingWrites_.empty(); });
+        if (pendingWrites_.empty()) return;  // stopping, and nothing left to write
+        std::vector<std::unique_ptr<PendingWrite>> batch;
+        std::size_t n = std::min(pendingWrites_.size(), kMaxBatch);
+        std::move(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n),
+                  std::back_inserter(batch));
+        pendingWrites_.erase(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        writeBatch(batch);
+        for (auto& w : batch)
+            w->answer(finish(w->call, w->reply));
+        lock.lock();
+    }
+}
+
+// The writes of a batch in one transaction, each with a savepoint of its own, so that a refused or
+// failed call leaves the others as they are.
+void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
+    auto serverFault = [this](const PendingWrite& w, const std::exception& e) {
+        logLine("database error in " + w.call.target + ": " + e.what());
+        return fault("SERVER", "the server could not complete the call");
+    };
+    try {
+        StorePool::Lease store = stores_.lease(TransactionKind::Write);
+        Database& db = store->db();
+        Transaction transaction(db, TransactionKind::Write);
+        Settings settings = store->settings();
+        std::int64_t now = batch.front()->call.input.nowMs;
+        if (settings.weeklyReset && rankingWeek(now, settings.timezoneMinutes) != knownWeek_)
+            applyWeeklyReset(*store, settings, now);
+        for (auto& w : batch) {
+            CallInput& input = w->call.input;
+            Call call{*store,     sessions_,    signups_,      input.peer,  settings, input.nowMs,
+                      input.args, input.values, input.session, input.token, {},       input.uid};
+            Statement(db, "SAVEPOINT call").run();
+            try {
+                w->reply = w->call.spec->handler(call);
+                if (w->reply.fault) Statement(db, "ROLLBACK TO call").run();
+                Statement(db, "RELEASE call").run();
+                input.uid = call.uid;
+                input.newToken = w->reply.fault ? std::string() : call.newToken;
+            } catch (const std::exception& e) {
+                // Some failures end the whole transaction; then every call of the batch is lost with it.
+                if (db.inAutocommit()) throw;
+                Statement(db, "ROLLBACK TO call").run();
+                Statement(db, "RELEASE call").run();
+                w->reply = serverFault(*w, e);
+                input.newToken.clear();
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        // Nothing of the batch was committed: no call of it may be answered as done.
+        for (auto& w : batch) {
+            w->reply = serverFault(*w, e);
+            w->call.input.newToken.clear();
+        }
+    }
+}
+
 GatewayReply Gateway::handle(const GatewayRequest& request) {
+    std::promise<GatewayReply> answered;
+    auto reply = answered.get_future();
+    handle(request, [&answered](GatewayReply r) { answered.set_value(std::move(r)); });
+    return reply.get();
+}
+
+void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
     auto started = std::chrono::steady_clock::now();
     auto decoded = amf::decodePacket(request.body, requestLimits());
     if (!decoded.ok()) {
         logLine(request.remote + " bad packet: " + decoded.error);
-        return httpError(400, "not an AMF remoting packet: " + decoded.error);
+        return answer(httpError(400, "not an AMF remoting packet: " + decoded.error));
     }
     const amf::Packet& packet = decoded.value;
-    if (packet.messages.size() != 1) return httpError(400, "one call per request");
+    if (packet.messages.size() != 1) return answer(httpError(400, "one call per request"));
     const amf::Message& message = packet.messages.front();
     auto index = callIndex(message.responseUri);
-    if (!index) return httpError(400, "the response URI is not /N");
+    if (!index) return answer(httpError(400, "the response URI is not /N"));
 
     std::string method =
         message.targetUri.starts_with(kService) ? message.targetUri.substr(kService.size()) : "";
-    const std::string target = printable(message.targetUri);
-    std::string outcome;
-    std::int64_t loggedUid = 0;
-    Reply reply;
-    std::string newToken;
+    Prepared call{started,        request.remote,
+                  packet.version, packet.encoding,
+                  *index,         printable(message.targetUri),
+                  nullptr,        {}};
 
     std::optional<Failure> injected = takeFailure(method);
     if (injected && injected->kind == FailureKind::Delay) {
@@ -181,74 +279,71 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {
-        logLine(request.remote + " " + target + " -> injected HTTP 500");
-        return httpError(500, "injected failure");
+        logLine(request.remote + " " + call.target + " -> injected HTTP 500");
+        return answer(httpError(500, "injected failure"));
     }
     if (injected && injected->kind == FailureKind::Drop) {
-        logLine(request.remote + " " + target + " -> injected dropped connection");
+        logLine(request.remote + " " + call.target + " -> injected dropped connection");
         GatewayReply r;
         r.drop = true;
-        return r;
+        return answer(r);
     }
+    call.spec = findMethod(method);
+    if (injected) return answer(finish(call, fault("INJECTED", "injected failure of " + call.target)));
+    if (!call.spec)
+        return answer(finish(call, fault("UNKNOWN_METHOD", "no remote method \"" + call.target + "\"")));
 
-    const Method* spec = findMethod(method);
-    CallInput input;
-    if (injected) {
-        reply = fault("INJECTED", "injected failure of " + target);
-    } else if (!spec) {
-        reply = fault("UNKNOWN_METHOD", "no remote method \"" + target + "\"");
-    } else {
-        input.nowMs = clock_.nowMs();
-        input.peer = peerNetwork(request.remote);
-        std::string token = request.cookieToken;
-        if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text())
-            token = *h->value.text();
-        if (!token.empty()) {
-            input.session = sessions_.find(token, input.nowMs);
-            if (input.session) {
-                input.token = token;
-                input.uid = input.session->uid;
-            }
-        }
-        loggedUid = input.uid;
-        // Bad calls end here, before the store is touched.
-        if (auto f = checkArguments(*spec, message.body, input.args, input.values)) {
-            reply = Reply{{}, f};
-        } else if (spec->needsSession && !input.session) {
-            reply = fault("AUTH", "no session: log in first");
-        } else {
-            try {
-                try {
-                    reply =
-                        run(*spec, input,
-                            spec->access == Access::Write ? TransactionKind::Write : TransactionKind::Read);
-                } catch (const NeedsWriteTransaction&) {
-                    reply = run(*spec, input, TransactionKind::Write);
-                }
-                newToken = input.newToken;
-                loggedUid = input.uid;
-            } catch (const DatabaseError& e) {
-                logLine("database error in " + target + ": " + e.what());
-                reply = fault("SERVER", "the server could not complete the call");
-                newToken.clear();
-            }
+    CallInput& input = call.input;
+    input.nowMs = clock_.nowMs();
+    input.peer = peerNetwork(request.remote);
+    std::string token = request.cookieToken;
+    if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text()) token = *h->value.text();
+    if (!token.empty()) {
+        input.session = sessions_.find(token, input.nowMs);
+        if (input.session) {
+            input.token = token;
+            input.uid = input.session->uid;
         }
     }
+    // Bad calls end here, before the store is touched.
+    if (auto f = checkArguments(*call.spec, message.body, input.args, input.values))
+        return answer(finish(call, Reply{{}, f}));
+    if (call.spec->needsSession && !input.session)
+        return answer(finish(call, fault("AUTH", "no session: log in first")));
+    if (call.spec->access != Access::Write) {
+        try {
+            Reply reply = read(*call.spec, input);
+            return answer(finish(call, reply));
+        } catch (const NeedsWriteTransaction&) {
+            input.newToken.clear();
+        } catch (const DatabaseError& e) {
+            logLine("database error in " + call.target + ": " + e.what());
+            return answer(finish(call, fault("SERVER", "the server could not complete the call")));
+        }
+    }
+    auto pending = std::make_unique<PendingWrite>(PendingWrite{std::move(call), std::move(answer), {}});
+    std::lock_guard lock(writesMutex_);
+    pendingWrites_.push_back(std::move(pending));
+    writesWaiting_.notify_one();
+}
 
+GatewayReply Gateway::finish(const Prepared& call, const Reply& reply) {
+    const std::string& newToken = call.input.newToken;
     amf::Packet out;
-    out.version = packet.version;
-    out.encoding = packet.encoding;
+    out.version = call.version;
+    out.encoding = call.encoding;
     if (!newToken.empty()) {
         out.headers.push_back(
             {std::string(amf::kRequestPersistentHeader), false,
              amf::Value::record({{"name", kSessionHeader}, {"mustUnderstand", false}, {"data", newToken}})});
     }
+    std::string outcome;
     if (reply.fault) {
         out.messages.push_back(
-            amf::makeStatus(*index, amf::makeFault(reply.fault->code, reply.fault->description)));
+            amf::makeStatus(call.index, amf::makeFault(reply.fault->code, reply.fault->description)));
         outcome = "fault " + reply.fault->code + " (" + reply.fault->description + ")";
     } else {
-        out.messages.push_back(amf::makeResult(*index, reply.result));
+        out.messages.push_back(amf::makeResult(call.index, reply.result));
         outcome = "ok";
     }
     auto bytes = amf::encodePacket(out);
@@ -256,13 +351,13 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
     r.body.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     r.sessionToken = newToken;
     if (log_) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - call.started)
+                        .count();
         char took[32];
         std::snprintf(took, sizeof took, "%.1f ms", ms);
-        logLine(request.remote + " " + (spec ? std::string(spec->name) : target) +
-                (loggedUid ? " uid " + std::to_string(loggedUid) : std::string()) + " -> " + outcome + ", " +
-                took);
+        std::int64_t uid = call.input.uid;
+        logLine(call.remote + " " + (call.spec ? std::string(call.spec->name) : call.target) +
+                (uid ? " uid " + std::to_string(uid) : std::string()) + " -> " + outcome + ", " + took);
     }
     return r;
 }

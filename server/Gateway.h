@@ -1,14 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/Http.h"
 #include "server/Sessions.h"
@@ -52,17 +57,28 @@ struct Method;
 struct Reply;
 struct CallInput;
 
+using GatewayAnswer = std::function<void(GatewayReply)>;
+
 // The AMF remoting endpoint: one call per request, dispatched through the method table, each call one
-// transaction on a connection of its own. Calls from any number of threads run side by side; only
-// writes take turns.
+// transaction on a connection of its own. Reads run side by side on the caller's thread. Writes go to
+// one writer thread, which writes the writes waiting at that moment in one transaction with one commit,
+// so that no caller's thread waits for another's write.
 class Gateway {
 public:
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kSessionHeader = "mbSession";
     static constexpr const char* kSessionCookie = "mb_session";
+    static constexpr std::size_t kMaxBatch = 64;
 
     Gateway(StorePool& stores, ServerClock& clock, LogSink log);
+    ~Gateway();
+    Gateway(const Gateway&) = delete;
+    Gateway& operator=(const Gateway&) = delete;
 
+    // Answers a call through `answer`: a read or a refusal before this returns, a write from the writer
+    // thread once it is committed.
+    void handle(const GatewayRequest& request, GatewayAnswer answer);
+    // The same, waiting for the answer.
     GatewayReply handle(const GatewayRequest& request);
 
     // The next `count` calls of `method` ("*" for any) fail this way.
@@ -74,8 +90,14 @@ public:
     Sessions& sessions() { return sessions_; }
 
 private:
+    struct Prepared;
+    struct PendingWrite;
+
     std::optional<Failure> takeFailure(const std::string& method);
-    Reply run(const Method& spec, CallInput& input, TransactionKind kind);
+    Reply read(const Method& spec, CallInput& input);
+    void writes();
+    void writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
+    GatewayReply finish(const Prepared& call, const Reply& reply);
     void applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
     void logLine(const std::string& line);
 
@@ -88,6 +110,12 @@ private:
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
+
+    std::mutex writesMutex_;
+    std::condition_variable writesWaiting_;
+    std::vector<std::unique_ptr<PendingWrite>> pendingWrites_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace gameserver

@@ -9,9 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace gameserver {
@@ -82,8 +83,19 @@ struct HttpServer::Connection {
     bool shut = false;  // under connectionsMutex_
 };
 
+// A request whose handler answers later: the connection is suspended until the answer comes.
+struct HttpServer::Exchange {
+    HttpServer* server = nullptr;
+    MHD_Connection* connection = nullptr;
+    std::mutex mutex;
+    bool suspended = false;
+    bool answered = false;
+    HttpReply reply;
+};
+
 struct HttpServer::Request {
     Connection* connection = nullptr;
+    std::shared_ptr<Exchange> exchange;
     std::string uri;
     bool checked = false;
     bool refused = false;
@@ -97,7 +109,8 @@ struct HttpServer::Callbacks {
         auto& server = *static_cast<HttpServer*>(cls);
         auto* request = new Request;
         request->uri = uri ? uri : "";
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         if (info && info->socket_context) {
             request->connection = static_cast<Connection*>(info->socket_context);
             request->connection->deadlineMs = nowMs() + server.limits_.requestDeadlineMs;
@@ -120,9 +133,11 @@ struct HttpServer::Callbacks {
         auto& server = *static_cast<HttpServer*>(cls);
         if (what == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* c = new Connection;
-            if (const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+            if (const MHD_ConnectionInfo* fd =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
                 c->fd = fcntl(fd->connect_fd, F_DUPFD_CLOEXEC, 0);
-            if (const MHD_ConnectionInfo* a = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            if (const MHD_ConnectionInfo* a =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
                 c->peer = numericAddress(a->client_addr);
             c->deadlineMs = nowMs() + server.limits_.idleMs;
             std::lock_guard lock(server.connectionsMutex_);
@@ -142,7 +157,8 @@ struct HttpServer::Callbacks {
     }
 
     static MHD_Result onAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                               const char* version, const char* upload, std::size_t* uploadSize, void** context) {
+                               const char* version, const char* upload, std::size_t* uploadSize,
+                               void** context) {
         auto& server = *static_cast<HttpServer*>(cls);
         auto* request = static_cast<Request*>(*context);
         if (!request) {
@@ -159,8 +175,8 @@ struct HttpServer::Callbacks {
             if (request->refused || request->oversized) return MHD_YES;
             // A response cannot be queued in the middle of a body: the connection is closed instead.
             if (request->body.size() + n > server.limits_.maxBodyBytes) {
-                server.logLine(peerOf(*request) + " body over " + std::to_string(server.limits_.maxBodyBytes) +
-                               " bytes: connection closed");
+                server.logLine(peerOf(*request) + " body over " +
+                               std::to_string(server.limits_.maxBodyBytes) + " bytes: connection closed");
                 return MHD_NO;
             }
             if (server.bodyBytes_.fetch_add(n) + n > server.limits_.bodyBudgetBytes) {
@@ -173,6 +189,7 @@ struct HttpServer::Callbacks {
             return MHD_YES;
         }
         if (request->refused) return MHD_YES;
+        if (request->exchange) return answer(connection, request->exchange->reply);  // resumed with it
         if (request->oversized) {
             HttpReply tooLong;
             tooLong.status = 413;
@@ -184,9 +201,28 @@ struct HttpServer::Callbacks {
         r.path = url ? url : "";
         r.body = std::move(request->body);
         r.peer = peerOf(*request);
-        if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Cookie")) r.cookie = cookie;
+        if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Cookie"))
+            r.cookie = cookie;
+        std::shared_ptr<Exchange> later;
+        r.answerLater = [&]() -> HttpResponder {
+            later = std::make_shared<Exchange>();
+            later->server = &server;
+            later->connection = connection;
+            return [later](HttpReply reply) { respond(*later, std::move(reply)); };
+        };
         try {
-            return answer(connection, server.handler_(r));
+            HttpReply reply = server.handler_(r);
+            if (!later) return answer(connection, reply);
+            std::lock_guard lock(later->mutex);
+            request->exchange = later;
+            if (later->answered) return answer(connection, later->reply);
+            later->suspended = true;
+            {
+                std::lock_guard count(server.waitingMutex_);
+                ++server.waiting_;
+            }
+            MHD_suspend_connection(connection);
+            return MHD_YES;
         } catch (const std::exception& e) {
             server.logLine(r.peer + " " + r.path + ": " + e.what());
             HttpReply failed;
@@ -196,13 +232,26 @@ struct HttpServer::Callbacks {
         }
     }
 
+    static void respond(Exchange& exchange, HttpReply reply) {
+        std::lock_guard lock(exchange.mutex);
+        if (exchange.answered) return;
+        exchange.reply = std::move(reply);
+        exchange.answered = true;
+        if (!exchange.suspended) return;  // the handler has not returned yet and answers on its own
+        MHD_resume_connection(exchange.connection);
+        HttpServer& server = *exchange.server;
+        std::lock_guard count(server.waitingMutex_);
+        --server.waiting_;
+        server.noneWaiting_.notify_all();
+    }
+
     static std::string peerOf(const Request& request) {
         return request.connection ? request.connection->peer : std::string();
     }
 
     // Framing and headers, before a byte of the body is read.
-    static MHD_Result check(HttpServer& server, MHD_Connection* connection, Request& request, const char* method,
-                            const char* version) {
+    static MHD_Result check(HttpServer& server, MHD_Connection* connection, Request& request,
+                            const char* method, const char* version) {
         HeaderScan scan;
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, scanHeader, &scan);
         auto refuse = [&](int status, const std::string& why) {
@@ -215,10 +264,12 @@ struct HttpServer::Callbacks {
         };
         if (scan.count > server.limits_.maxHeaders) return refuse(400, "too many header lines");
         // The library ends a header value at a NUL, so the bytes it consumed tell of one.
-        std::size_t expected = std::strlen(method) + 1 + request.uri.size() + 1 + std::strlen(version) + 2 +
-                               scan.bytes + 2;
-        const MHD_ConnectionInfo* size = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-        if (size && size->header_size > expected) return refuse(400, "a header holds a NUL or stray white space");
+        std::size_t expected =
+            std::strlen(method) + 1 + request.uri.size() + 1 + std::strlen(version) + 2 + scan.bytes + 2;
+        const MHD_ConnectionInfo* size =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        if (size && size->header_size > expected)
+            return refuse(400, "a header holds a NUL or stray white space");
         if (scan.contentLengths > 1) return refuse(400, "more than one Content-Length");
         if (scan.transferEncoding && scan.contentLengths > 0)
             return refuse(400, "both Content-Length and Transfer-Encoding");
@@ -248,7 +299,9 @@ struct HttpServer::Callbacks {
         return MHD_YES;
     }
 
-    static ssize_t breakOff(void*, std::uint64_t, char*, std::size_t) { return MHD_CONTENT_READER_END_WITH_ERROR; }
+    static ssize_t breakOff(void*, std::uint64_t, char*, std::size_t) {
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
 
     static void freeText(void* text) { delete static_cast<std::string*>(text); }
 
@@ -259,8 +312,8 @@ struct HttpServer::Callbacks {
             response = MHD_create_response_from_callback(64, 1024, breakOff, nullptr, nullptr);
         } else {
             auto* body = new std::string(reply.body);
-            response = MHD_create_response_from_buffer_with_free_callback_cls(body->size(), body->data(), freeText,
-                                                                              body);
+            response = MHD_create_response_from_buffer_with_free_callback_cls(body->size(), body->data(),
+                                                                              freeText, body);
             if (!response) delete body;
         }
         if (!response) return MHD_NO;
@@ -313,14 +366,16 @@ void HttpServer::start(const std::string& bindAddress, int port) {
 
     unsigned threads = limits_.threads;
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | (family == AF_INET6 ? MHD_USE_IPv6 : 0);
+    // Event threads that never block: a write answers later through a suspended connection.
+    unsigned flags =
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_SUSPEND_RESUME | (family == AF_INET6 ? MHD_USE_IPv6 : 0);
     daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &Callbacks::onAccess, this,
-        MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT,
-        limits_.connections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerPeer,
-        MHD_OPTION_CONNECTION_TIMEOUT, std::max(1u, limits_.idleMs / 1000), MHD_OPTION_URI_LOG_CALLBACK,
-        &Callbacks::onRequestLine, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &Callbacks::onAccess, this, MHD_OPTION_LISTEN_SOCKET, fd,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerPeer, MHD_OPTION_CONNECTION_TIMEOUT,
+        std::max(1u, limits_.idleMs / 1000), MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onRequestLine, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &Callbacks::onConnection, this, MHD_OPTION_END);
     if (!daemon_) {
         close(fd);
         throw std::runtime_error("cannot serve on " + where);
@@ -350,6 +405,11 @@ void HttpServer::watch() {
 
 void HttpServer::stop() {
     if (!daemon_) return;
+    {
+        // Every suspended connection gets its answer first; the library cannot stop with one waiting.
+        std::unique_lock lock(waitingMutex_);
+        noneWaiting_.wait(lock, [this] { return waiting_ == 0; });
+    }
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     close(listenFd_);
@@ -364,7 +424,8 @@ void HttpServer::stop() {
 
 std::string peerNetwork(const std::string& address) {
     in6_addr v6{};
-    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return address;
     std::memset(v6.s6_addr + 8, 0, 8);
     char text[INET6_ADDRSTRLEN] = {};
     inet_ntop(AF_INET6, &v6, text, sizeof text);

@@ -60,7 +60,8 @@ std::optional<std::string> newNameProblem(std::string_view name) {
         U8_NEXT(bytes, i, length, c);
         if (c < 0) return "not valid UTF-8";
         // Hangul fillers and the like are letters by category yet draw nothing.
-        if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE))
+        if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+            u_hasBinaryProperty(c, UCHAR_WHITE_SPACE))
             return "holds an invisible character";
         auto type = static_cast<std::int8_t>(u_charType(c));
         if (isLetterOrDigit(type)) {

@@ -1,7 +1,11 @@
 #include "server/Store.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <functional>
 
 #include "server/Names.h"
 
@@ -379,9 +383,63 @@ void Store::reset() {
     t.commit();
 }
 
+namespace {
+
+// Called by SQLite after each commit with the pages now in the log.
+int onCommit(void* pool, sqlite3*, const char*, int pages) {
+    if (pages >= StorePool::kCheckpointPages) static_cast<std::function<void()>*>(pool)->operator()();
+    return SQLITE_OK;
+}
+
+}  // namespace
+
 StorePool::StorePool(std::string path, Durability durability)
     : path_(std::move(path)), durability_(durability) {
+    // SQLite's memory statistics take one global mutex around every allocation of every connection.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     idle_.push_back(std::make_unique<Store>(path_, durability_));
+    wake_ = [this] {
+        std::lock_guard lock(checkpointMutex_);
+        logFull_ = true;
+        checkpointWanted_.notify_one();
+    };
+    sqlite3_wal_hook(idle_.back()->db().handle(), onCommit, &wake_);
+    checkpointer_ = std::thread([this] { checkpoints(); });
+}
+
+StorePool::~StorePool() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWanted_.notify_one();
+    checkpointer_.join();
+}
+
+std::unique_ptr<Store> StorePool::open() {
+    auto store = std::make_unique<Store>(path_, durability_, Store::Existing{});
+    sqlite3_wal_hook(store->db().handle(), onCommit, &wake_);
+    return store;
+}
+
+void StorePool::checkpoints() {
+    std::optional<Database> db;
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWanted_.wait_for(lock, std::chrono::seconds(1), [this] { return logFull_ || stopping_; });
+        if (stopping_) break;
+        logFull_ = false;
+        lock.unlock();
+        try {
+            if (!db) db.emplace(path_, durability_);
+            // Passive: copies what no reader still needs, and never waits for or blocks a call.
+            sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } catch (const DatabaseError&) {
+            // The next round tries again; until then the log only grows.
+        }
+        lock.lock();
+    }
 }
 
 StorePool::Lease::Lease(StorePool& pool, std::unique_ptr<Store> store, std::unique_lock<std::mutex> writer)
@@ -404,7 +462,7 @@ StorePool::Lease StorePool::lease(TransactionKind kind) {
             idle_.pop_back();
         }
     }
-    if (!store) store = std::make_unique<Store>(path_, durability_, Store::Existing{});
+    if (!store) store = open();
     return Lease(*this, std::move(store), std::move(writer));
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,10 +100,15 @@ private:
 };
 
 // Connections to one database, each lent to one call at a time, so that reads run side by side. Writers
-// take turns here, before SQLite, so that none of them waits in SQLite's sleeping busy handler.
+// take turns here, before SQLite, so that none of them waits in SQLite's sleeping busy handler. The
+// write-ahead log is copied back into the database by a thread of its own, so that no call waits for
+// the disk flushes of a checkpoint.
 class StorePool {
 public:
     explicit StorePool(std::string path, Durability durability = Durability::Normal);
+    ~StorePool();
+    StorePool(const StorePool&) = delete;
+    StorePool& operator=(const StorePool&) = delete;
 
     class Lease {
     public:
@@ -119,12 +127,25 @@ public:
     // A connection; for a write, also the writers' turn until the lease ends.
     Lease lease(TransactionKind kind);
 
+    // Pages in the log after which the checkpointer is woken.
+    static constexpr int kCheckpointPages = 1000;
+
 private:
+    std::unique_ptr<Store> open();
+    void checkpoints();
+
     std::string path_;
     Durability durability_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Store>> idle_;
     std::mutex writer_;
+
+    std::function<void()> wake_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool logFull_ = false;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 int localTimezoneMinutes();

@@ -37,7 +37,8 @@ CallResult GatewayClient::call(const std::string& method, std::vector<amf::Value
         return result;
     }
     result.status = response->status;
-    if (std::string set = response->header("set-cookie"); !set.empty()) cookie_ = set.substr(0, set.find(';'));
+    if (std::string set = response->header("set-cookie"); !set.empty())
+        cookie_ = set.substr(0, set.find(';'));
     if (response->status != 200) {
         result.error = "HTTP " + std::to_string(response->status);
         return result;

@@ -13,7 +13,7 @@
 namespace gameserver::load {
 
 struct CallResult {
-    int status = 0;     // HTTP status; 0 when the exchange failed
+    int status = 0;      // HTTP status; 0 when the exchange failed
     bool fault = false;  // an onStatus reply
     engine::amf::Value body;
     std::string error;  // why the exchange failed

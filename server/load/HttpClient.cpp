@@ -183,7 +183,8 @@ bool HttpConnection::fill(int timeoutMs) {
     char chunk[16384];
     ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
     if (n <= 0) {
-        error_ = n == 0 ? "connection closed by the server" : std::string("read failed: ") + std::strerror(errno);
+        error_ =
+            n == 0 ? "connection closed by the server" : std::string("read failed: ") + std::strerror(errno);
         return false;
     }
     buffer_.append(chunk, static_cast<std::size_t>(n));
@@ -196,7 +197,8 @@ bool HttpConnection::closedByPeer(int waitMs) {
     while (true) {
         pollfd p{fd_, POLLIN, 0};
         int left = static_cast<int>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                   .count()));
         if (poll(&p, 1, left) <= 0) return false;
         char chunk[4096];
         ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
@@ -245,11 +247,12 @@ std::optional<HttpResponse> HttpConnection::read(int timeoutMs) {
     return r;
 }
 
-std::optional<HttpResponse> HttpConnection::post(std::string_view path, std::string_view body,
-                                                 const std::vector<std::pair<std::string, std::string>>& headers) {
-    std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: " + endpoint_.host +
-                          "\r\nContent-Type: application/x-amf\r\nContent-Length: " + std::to_string(body.size()) +
-                          "\r\n";
+std::optional<HttpResponse> HttpConnection::post(
+    std::string_view path, std::string_view body,
+    const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string request =
+        "POST " + std::string(path) + " HTTP/1.1\r\nHost: " + endpoint_.host +
+        "\r\nContent-Type: application/x-amf\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     for (const auto& [name, value] : headers)
         request += name + ": " + value + "\r\n";
     request += "\r\n";

@@ -134,6 +134,7 @@ void ServerTest::SetUp() {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
+    configure(options);
     server_ = std::make_unique<GameServer>(options);
     server_->start();
 }
