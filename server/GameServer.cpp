@@ -123,8 +123,11 @@ bool GameServer::setField(const std::string& name, const std::string& key, const
 }
 
 void GameServer::setSetting(const std::string& key, const std::string& value) {
-    auto store = stores_.lease(TransactionKind::Write);
-    store->setSetting(key, value);
+    {
+        auto store = stores_.lease(TransactionKind::Write);
+        store->setSetting(key, value);
+    }
+    gateway_.forgetSettings();
 }
 
 void GameServer::addCoupon(const std::string& code, bool failsToRecord) {

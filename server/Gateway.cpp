@@ -135,6 +135,25 @@ void Gateway::forget() {
     sessions_.clear();
     signups_.clear();
     knownWeek_ = kUnknownWeek;
+    forgetSettings();
+}
+
+void Gateway::forgetSettings() {
+    std::lock_guard lock(settingsMutex_);
+    settings_.reset();
+}
+
+std::shared_ptr<const Settings> Gateway::currentSettings(Store& store) {
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(settingsMutex_);
+        if (settings_ && now - settingsRead_ < kSettingsFor) return settings_;
+    }
+    auto fresh = std::make_shared<const Settings>(store.settings());
+    std::lock_guard lock(settingsMutex_);
+    settings_ = fresh;
+    settingsRead_ = now;
+    return fresh;
 }
 
 void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs) {
@@ -153,9 +172,9 @@ void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int6
 Reply Gateway::read(const Method& spec, CallInput& input) {
     StorePool::Lease store = stores_.lease(TransactionKind::Read);
     Transaction transaction(store->db(), TransactionKind::Read);
-    Call call{*store,      sessions_,  signups_,     input.peer,    store->settings(),
-              input.nowMs, input.args, input.values, input.session, input.token,
-              {},          input.uid};
+    std::shared_ptr<const Settings> settings = currentSettings(*store);
+    Call call{*store,     sessions_,    signups_,      input.peer,  *settings, input.nowMs,
+              input.args, input.values, input.session, input.token, {},        input.uid};
     if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_)
         throw NeedsWriteTransaction();
     Reply reply = spec.handler(call);
@@ -212,7 +231,8 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
         StorePool::Lease store = stores_.lease(TransactionKind::Write);
         Database& db = store->db();
         Transaction transaction(db, TransactionKind::Write);
-        Settings settings = store->settings();
+        std::shared_ptr<const Settings> current = currentSettings(*store);
+        const Settings& settings = *current;
         std::int64_t now = batch.front()->call.input.nowMs;
         if (settings.weeklyReset && rankingWeek(now, settings.timezoneMinutes) != knownWeek_)
             applyWeeklyReset(*store, settings, now);

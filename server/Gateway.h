@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,9 @@ public:
     void clearFailures();
     // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
     void forget();
+    // The settings are read again at the next call (another program's change shows within kSettingsFor).
+    void forgetSettings();
+    static constexpr std::chrono::milliseconds kSettingsFor{1000};
 
     Sessions& sessions() { return sessions_; }
 
@@ -99,6 +103,7 @@ private:
     void writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
     GatewayReply finish(const Prepared& call, const Reply& reply);
     void applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
+    std::shared_ptr<const Settings> currentSettings(Store& store);
     void logLine(const std::string& line);
 
     StorePool& stores_;
@@ -110,6 +115,10 @@ private:
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
+
+    std::mutex settingsMutex_;
+    std::shared_ptr<const Settings> settings_;
+    std::chrono::steady_clock::time_point settingsRead_;
 
     std::mutex writesMutex_;
     std::condition_variable writesWaiting_;

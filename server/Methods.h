@@ -25,7 +25,7 @@ struct Call {
     Sessions& sessions;
     PeerSignups& signups;
     std::string peer;  // the network the call came from (see peerNetwork)
-    Settings settings;
+    const Settings& settings;
     std::int64_t nowMs = 0;
     std::vector<std::string> args;    // the text arguments, in order
     std::vector<std::string> values;  // the list argument, when the method has one

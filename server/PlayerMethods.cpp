@@ -58,7 +58,8 @@ Reply getUserAllData2(Call& call) {
     };
     auto uid = call.store.uidByName(name);
     if (!uid) return refused();
-    auto row = call.store.player(*uid);
+    std::int64_t giftSeen = 0;
+    auto row = call.store.player(*uid, &giftSeen);
     if (!row) return refused();
     std::string& bound = (*row)["uniqid"];
     bool spareDevice = bound == "0";
@@ -70,7 +71,7 @@ Reply getUserAllData2(Call& call) {
     r.set("uniqidSame", bound == deviceId ? "yes" : "no");
     if (!call.settings.youtube.empty()) r.set("youtube", call.settings.youtube);
     addAllFields(r, *row, call.settings);
-    openSession(call, *uid, deviceId, call.store.giftSequence(*uid));
+    openSession(call, *uid, deviceId, giftSeen);
     return Reply{amf::Value(std::move(r)), std::nullopt};
 }
 
@@ -98,7 +99,7 @@ Reply selectQuery(Call& call) {
     const ReadCommand* command = findReadCommand(call.args[0]);
     if (!command) return fault("COMMAND", "unknown read command \"" + call.args[0] + "\"");
     std::int64_t uid = call.session->uid;
-    auto row = call.store.player(uid);
+    auto row = call.store.fieldsOf(uid, command->keys);
     if (!row) return fault("AUTH", "the account of this session is gone");
     amf::Record r;
     for (auto key : command->keys) {

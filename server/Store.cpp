@@ -205,8 +205,8 @@ bool Store::exists(std::int64_t uid) {
     return s.step();
 }
 
-std::optional<PlayerRow> Store::player(std::int64_t uid) {
-    static const std::string sql = "SELECT " + valueColumns() + " FROM players WHERE uid = ?1";
+std::optional<PlayerRow> Store::player(std::int64_t uid, std::int64_t* giftSequence) {
+    static const std::string sql = "SELECT " + valueColumns() + ", gift_seq FROM players WHERE uid = ?1";
     Statement s(db_, sql);
     s.bind(1, uid);
     if (!s.step()) return std::nullopt;
@@ -216,6 +216,27 @@ std::optional<PlayerRow> Store::player(std::int64_t uid) {
         if (f.column.empty()) continue;
         row.emplace(std::string(f.key), s.text(column++));
     }
+    if (giftSequence) *giftSequence = s.integer(column);
+    return row;
+}
+
+std::optional<PlayerRow> Store::fieldsOf(std::int64_t uid, const std::vector<std::string_view>& keys) {
+    std::string sql = "SELECT uid";
+    std::vector<std::string_view> read;
+    for (auto key : keys) {
+        const Field* f = findField(key);
+        if (!f || f->column.empty()) continue;
+        sql += ", ";
+        sql += f->column;  // a constant of the field table
+        read.push_back(f->key);
+    }
+    sql += " FROM players WHERE uid = ?1";
+    Statement s(db_, sql);
+    s.bind(1, uid);
+    if (!s.step()) return std::nullopt;
+    PlayerRow row;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        row.emplace(std::string(read[i]), s.text(static_cast<int>(i) + 1));
     return row;
 }
 

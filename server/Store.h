@@ -53,7 +53,9 @@ public:
     // True when a player has this name, or one that looks the same or differs only in normalisation.
     bool nameTaken(std::string_view name);
     bool exists(std::int64_t uid);
-    std::optional<PlayerRow> player(std::int64_t uid);
+    std::optional<PlayerRow> player(std::int64_t uid, std::int64_t* giftSequence = nullptr);
+    // Only the stored fields among `keys`.
+    std::optional<PlayerRow> fieldsOf(std::int64_t uid, const std::vector<std::string_view>& keys);
     void write(std::int64_t uid, const Field& field, std::string_view value);
     void setScoreTime(std::int64_t uid, std::int64_t ms);
     std::int64_t create(std::string_view name, std::string_view deviceId, std::string_view code,

@@ -75,7 +75,8 @@ protected:
         return c;
     }
     std::string head(const std::string& headers) {
-        return "POST " + std::string(GameServer::kGatewayPath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+        return "POST " + std::string(GameServer::kGatewayPath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+               headers + "\r\n";
     }
     // A player who signs up, logs in and reads: what every case must leave working.
     void expectAPlayerIsServed(const std::string& name) {
@@ -202,8 +203,8 @@ TEST_F(HostileTest, AttacksLeaveAPlayerServedAndMemoryFlat) {
          [&] {
              std::string bomb = gzipOfZeros(64 * kMiB);
              for (int i = 0; i < 4; ++i)
-                 EXPECT_EQ(statusOf(head("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
-                                         "\r\n") +
+                 EXPECT_EQ(statusOf(head("Content-Encoding: gzip\r\nContent-Length: " +
+                                         std::to_string(bomb.size()) + "\r\n") +
                                     bomb),
                            415);
              expectAPlayerIsServed("gzipcase");
@@ -240,8 +241,10 @@ TEST_F(HostileTest, AttacksLeaveAPlayerServedAndMemoryFlat) {
         std::size_t heap = liveHeapBytes(), rss = rssBytes();
         attack.run();
         std::size_t heapAfter = liveHeapBytes(), rssAfter = rssBytes();
-        EXPECT_LT(heapAfter, heap + attack.maxGrowth) << "live heap grew by " << (heapAfter - heap) / kMiB << " MiB";
-        EXPECT_LT(rssAfter, rss + 4 * attack.maxGrowth) << "resident set grew by " << (rssAfter - rss) / kMiB << " MiB";
+        EXPECT_LT(heapAfter, heap + attack.maxGrowth)
+            << "live heap grew by " << (heapAfter - heap) / kMiB << " MiB";
+        EXPECT_LT(rssAfter, rss + 4 * attack.maxGrowth)
+            << "resident set grew by " << (rssAfter - rss) / kMiB << " MiB";
     }
     // And the server still stops at once with a slow peer attached.
     auto slow = attacker();
@@ -296,8 +299,7 @@ TEST_F(HostileTest, LoginsOfAFullInboxKeepNoCopyOfIt) {
         token = call(gateway, "getUserAllData2", {"kim", "dev-kim"}).sessionToken;
     EXPECT_LT(liveHeapBytes(), heap + 8 * kMiB) << "2000 copies of the inbox would be 128 MiB";
     // What the last login read still leaves with the emptying write, and only that.
-    ASSERT_FALSE(
-        player("lee").call("sendGiftFriend", {"kim", "FR:lee:0"}).fault);
+    ASSERT_FALSE(player("lee").call("sendGiftFriend", {"kim", "FR:lee:0"}).fault);
     call(gateway, "updateQuery", {"updateGift", uidOf("kim"), amf::Value::list({"0"})}, token);
     EXPECT_EQ(field("kim", "gift"), "0-FR:lee:" + uidOf("lee"));
 }

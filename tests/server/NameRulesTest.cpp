@@ -24,26 +24,65 @@ TEST(NameRulesTest, LettersDigitsAndTheirMarksOnly) {
         {"too short", "ab", false},
         {"too long", std::string(25, 'a'), false},
         {"not UTF-8", "ab\xC0\xAF", false},
-        {"a C0 control", "ab\x01" "c", false},
-        {"a C1 control", "ab\xC2\x85" "c", false},
-        {"DEL", "ab\x7F" "c", false},
-        {"a zero-width space", "ab\xE2\x80\x8B" "c", false},
-        {"a zero-width joiner", "ab\xE2\x80\x8D" "c", false},
-        {"a left-to-right mark", "ab\xE2\x80\x8E" "c", false},
-        {"a right-to-left override", "ab\xE2\x80\xAE" "c", false},
-        {"a byte order mark", "\xEF\xBB\xBF" "abc", false},
+        {"a C0 control",
+         "ab\x01"
+         "c",
+         false},
+        {"a C1 control",
+         "ab\xC2\x85"
+         "c",
+         false},
+        {"DEL",
+         "ab\x7F"
+         "c",
+         false},
+        {"a zero-width space",
+         "ab\xE2\x80\x8B"
+         "c",
+         false},
+        {"a zero-width joiner",
+         "ab\xE2\x80\x8D"
+         "c",
+         false},
+        {"a left-to-right mark",
+         "ab\xE2\x80\x8E"
+         "c",
+         false},
+        {"a right-to-left override",
+         "ab\xE2\x80\xAE"
+         "c",
+         false},
+        {"a byte order mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         false},
         {"a space", "ab c", false},
-        {"a no-break space", "ab\xC2\xA0" "c", false},
-        {"an ideographic space", "\xE3\x80\x80" "abc", false},
-        {"a line separator", "ab\xE2\x80\xA8" "c", false},
+        {"a no-break space",
+         "ab\xC2\xA0"
+         "c",
+         false},
+        {"an ideographic space",
+         "\xE3\x80\x80"
+         "abc",
+         false},
+        {"a line separator",
+         "ab\xE2\x80\xA8"
+         "c",
+         false},
         {"an unassigned character", "ab\xCD\xB8", false},
         {"a private-use character", "ab\xEE\x80\x80", false},
         {"Hangul fillers that look blank", "\xE3\x85\xA4\xE3\x85\xA4\xE3\x85\xA4", false},
         {"a half-width Hangul filler", "ab\xEF\xBE\xA0", false},
-        {"a combining mark with nothing under it", "\xCC\x81" "abc", false},
+        {"a combining mark with nothing under it",
+         "\xCC\x81"
+         "abc",
+         false},
         {"an emoji", "ab\xF0\x9F\x98\x80", false},
         {"a symbol", "ab\xC2\xA9", false},
-        {"punctuation beyond ASCII", "ab\xE3\x83\xBB" "c", false},
+        {"punctuation beyond ASCII",
+         "ab\xE3\x83\xBB"
+         "c",
+         false},
         {"a separator of the stored formats", "ki-m", false},
     };
     for (const auto& c : cases) {
@@ -78,9 +117,10 @@ TEST_F(ServerTest, ANameThatLooksLikeAnotherIsTaken) {
     };
     for (const auto& k : cases)
         EXPECT_EQ(create(k.name), k.answer) << k.what;
-    EXPECT_EQ(c.call("getUserAllData2", {"김민수", "device-" + std::to_string(std::hash<std::string>{}("김민수"))})
-                  .get("uniqidSame"),
-              "yes")
+    EXPECT_EQ(
+        c.call("getUserAllData2", {"김민수", "device-" + std::to_string(std::hash<std::string>{}("김민수"))})
+            .get("uniqidSame"),
+        "yes")
         << "Korean names keep working";
 }
 
