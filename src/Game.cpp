@@ -13,6 +13,11 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/setup/SetupWindow.h"
+#include "pages/story/StoryView.h"
+#include "pages/uiGame/GameSubUI.h"
+#include "pages/viewCollection/ColectionView.h"
 
 namespace {
 
@@ -40,6 +45,9 @@ Game::~Game() {
     if (config.game == this) config.game = nullptr;
     if (popBack && config.popBack == popBack.get()) config.popBack = nullptr;
     if (alert && config.alert == alert.get()) config.alert = nullptr;
+    for (PageView* Config::*screen : {&Config::main, &Config::collection, &Config::shopWindow,
+                                      &Config::helpWindow, &Config::setupWindow, &Config::messageWindow})
+        config.*screen = nullptr;
 }
 
 std::function<void()> Game::later(void (Game::*step)()) {
@@ -144,8 +152,7 @@ void Game::buildScreens() {
                             }}};
     selectMonster->init(later(&Game::selectedPet), contentsLayer);
 
-    collectionView = standIn("컬렉션", Kind::Window, true);
-    collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
+    collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
 
     gameLayer = standIn("게임", Kind::Screen);
@@ -161,20 +168,8 @@ void Game::buildScreens() {
     topUI = standIn("상단 바", Kind::TopBar);
     topUI->init({}, uiLayer);
 
-    subUI = standIn("하단 메뉴", Kind::BottomBar);
-    auto opens = [this](std::shared_ptr<StandInScreen>* window, int shopTab) {
-        return [this, window, shopTab] {
-            subUI->endEvent();
-            mainPage->endEvent();
-            if (shopTab >= 0) Config::_ins().shopIndex = shopTab;
-            (*window)->startEvent();
-        };
-    };
-    subUI->ways = {{"컬렉션", opens(&collectionView, -1)},
-                   {"메시지", opens(&messageWindow, -1)},
-                   {"상점", opens(&shopWindow, 0)},
-                   {"설정", opens(&setupWindow, -1)}};
-    subUI->init({}, uiLayer);
+    subUI = std::make_shared<GameSubUI>();
+    subUI->init(uiLayer);
 
     popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
     popBack->init(later(&Game::popbackClosed), alertLayer);
@@ -198,25 +193,10 @@ void Game::buildScreens() {
     shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
     shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    helpWindow = standIn("도움말", Kind::Window, true);
-    helpWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    helpWindow->ways = {{"닫기", [this] { helpWindow->endEvent(); }}};
+    helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
 
-    setupWindow = standIn("설정", Kind::Window, true);
-    setupWindow->ways = {{"스토리",
-                          [this] {
-                              viewStory();
-                              setupWindow->hide();
-                          }},
-                         {"도움말",
-                          [this] {
-                              helpWindow->startEvent();
-                              setupWindow->hide();
-                          }},
-                         {"닫기", [this] { setupWindow->endEvent(); }}};
+    setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
     messageWindow = standIn("메시지", Kind::Window, true);
@@ -227,9 +207,13 @@ void Game::buildScreens() {
     dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
-    storyView = standIn("스토리", Kind::Screen);
-    storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
+    storyView = std::make_shared<StoryView>();
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
+
+    config.main = mainPage.get();
+    config.shopWindow = shopWindow.get();
+    config.setupWindow = setupWindow.get();
+    config.messageWindow = messageWindow.get();
 }
 
 // Flow

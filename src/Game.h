@@ -12,7 +12,12 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class ColectionView;
+class GameSubUI;
+class HelpWindow;
+class SetupWindow;
 class StandInScreen;
+class StoryView;
 class bgLayerView;
 
 // The root of the display list and the switchboard of the screen flow. Once the textures are ready it
@@ -66,19 +71,19 @@ public:
     std::shared_ptr<StandInScreen> mainPage;
     std::shared_ptr<StandInScreen> selectMap;
     std::shared_ptr<StandInScreen> selectMonster;
-    std::shared_ptr<StandInScreen> collectionView;
+    std::shared_ptr<ColectionView> collectionView;
     std::shared_ptr<StandInScreen> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
-    std::shared_ptr<StandInScreen> subUI;
+    std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<StandInScreen> resultWindow;
     std::shared_ptr<StandInScreen> shopWindow;
-    std::shared_ptr<StandInScreen> helpWindow;
-    std::shared_ptr<StandInScreen> setupWindow;
+    std::shared_ptr<HelpWindow> helpWindow;
+    std::shared_ptr<SetupWindow> setupWindow;
     std::shared_ptr<StandInScreen> messageWindow;
     std::shared_ptr<StandInScreen> dayWindow;
     std::shared_ptr<AlertPop> alert;
-    std::shared_ptr<StandInScreen> storyView;
+    std::shared_ptr<StoryView> storyView;
 
 private:
     void loadedGameAssets();

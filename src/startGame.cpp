@@ -176,9 +176,7 @@ void startGame::userDataLoaded(const ServerValue& reply) {
     const double seconds = time ? time->toNumber().value_or(0) : 0;
     Config::GAME_START_TIME = seconds * 1000 - static_cast<double>(platform_.runtime.nowMs());
     const ServerValue* youtube = reply.get("youtube");
-    const ShareSettings& share = Config::_ins().share;
-    Config::YOUTUBE =
-        share.videoPageUrl + (youtube && !youtube->isAbsent() ? youtube->asText() : share.defaultVideoId);
+    Config::YOUTUBE = Config::_ins().videoPageFor(youtube && !youtube->isAbsent() ? youtube->asText() : "");
 
     const ServerValue* same = reply.get("uniqidSame");
     const ServerValue* bound = reply.get("uniqid");

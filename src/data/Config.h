@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/GameServices.h"
 #include "data/ShareSettings.h"
@@ -19,19 +20,13 @@ class UrlOpener;
 
 class AlertBackAct;
 class AlertPop;
-class ColectionView;
 class CouponWindow;
-class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameTimeManger;
-class HelpWindow;
 class LevelXP;
-class MainPage;
-class MessageWindow;
+class PageView;
 class Score;
-class SetupWindow;
-class ShopLM;
 class Top100;
 class UserLocalDataManager;
 
@@ -101,15 +96,16 @@ public:
     GameTimeManger* gameTimeManger = nullptr;
     AlertPop* alert = nullptr;
     AlertBackAct* popBack = nullptr;
-    ShopLM* shopWindow = nullptr;
-    HelpWindow* helpWindow = nullptr;
-    SetupWindow* setupWindow = nullptr;
-    MessageWindow* messageWindow = nullptr;
-    FriendAddWindow* friendAddWindow = nullptr;
+    // The screens other screens open and close, reached as screens: startEvent and endEvent.
+    PageView* shopWindow = nullptr;     // ShopLM; opens on the tab in shopIndex
+    PageView* helpWindow = nullptr;     // HelpWindow
+    PageView* setupWindow = nullptr;    // SetupWindow
+    PageView* messageWindow = nullptr;  // MessageWindow
+    PageView* main = nullptr;           // MainPage
+    PageView* collection = nullptr;     // ColectionView
+    FriendAddForm* friendAddWindow = nullptr;
     CouponWindow* couponWindow = nullptr;
-    MainPage* main = nullptr;
-    ColectionView* collection = nullptr;
-    TopBarCoins* topUI = nullptr;
+    TopBar* topUI = nullptr;
     BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     ItemGauges* magicViewRef = nullptr;
@@ -229,6 +225,8 @@ public:
     std::string storyLevelUpAddress(const std::string& level) const;
     std::string marketAddress() const;
     std::string youtubeAddress() const;
+    // The video page of an id the server sent, or of the default id when it is not a plain video id.
+    std::string videoPageFor(std::string_view serverId) const;
     // The user id as the share links carry it: cleaned the way the login form cleans a name, so an id
     // that reached the store by another road cannot add a parameter to an address.
     std::string shareUserID() const;

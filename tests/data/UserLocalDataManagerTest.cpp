@@ -68,6 +68,8 @@ struct Box : ::testing::Test {
 struct MenuRecorder : BottomMenu {
     std::function<void()> onUpdate;
     void updateView() override { onUpdate(); }
+    void startEvent() override {}
+    void endEvent() override {}
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/runtime/Harness.h"
 #include "pages/PageView.h"
 #include "pages/login/LoginBeta.h"
+#include "pages/uiGame/GameSubUI.h"
 #include "startGame.h"
 #include "tests/e2e/LocalServer.h"
 

@@ -9,6 +9,8 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -106,9 +108,9 @@ TEST_F(GameRun, ANewPlayerGoesFromTheFirstFrameToTheTitle) {
     h->advance(400);
     EXPECT_FALSE(game().bgLayer->bgMirel);
     ASSERT_TRUE(game().storyView->shown());  // the first launch tells the story
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
     EXPECT_TRUE(game().mainPage->shown());
-    EXPECT_TRUE(game().subUI->shown());
+    EXPECT_TRUE(game().subUI->added);
     EXPECT_TRUE(game().nowMain);
 }
 
@@ -116,7 +118,7 @@ TEST_F(GameRun, AReturningPlayerGoesStraightToTheTitleAndTheLobby) {
     createAccount("device-home", "단골손님");
     h->tap(*game().bgLayer->bgMirel);
     h->advance(400);
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
 
     launch("device-home");
     bool sawLogin = false;
@@ -337,7 +339,7 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     h->step();
     EXPECT_EQ(game().getChildAt(game().numChildren() - 1), game().alertLayer);
     h->tap(game().popBack->choice("pauseWinResume"));
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
 
     EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
     tapButton("lobby", game().mainPage->button("게임 시작"));
@@ -346,8 +348,10 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
     tapButton("item screen", game().selectMap->button("시작"));
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
-    tapButton("tutorial", game().helpWindow->button("닫기"));
+    h->advance(400);
+    tapButton("tutorial", game().helpWindow->btClose);
     ASSERT_TRUE(game().gameLayer->shown());
+    h->advance(400);  // the tutorial rises away
     EXPECT_TRUE(game().gameRunning);
     EXPECT_FALSE(game().bgLayer->parent());
     EXPECT_FALSE(game().initedBoardManager);  // the game screen is a stand-in: no board to prepare yet

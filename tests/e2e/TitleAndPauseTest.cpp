@@ -8,6 +8,8 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -22,14 +24,15 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        tapButton("story", game().storyView->button("건너뛰기"));
+        tapButton("story", game().storyView->image("stopStory"));
         ASSERT_TRUE(game().mainPage->shown());
     }
     void toGame() {
         toLobby();
         tapButton("lobby", game().mainPage->button("게임 시작"));
         tapButton("item screen", game().selectMap->button("시작"));
-        tapButton("tutorial", game().helpWindow->button("닫기"));
+        h->advance(400);
+        tapButton("tutorial", game().helpWindow->btClose);
         ASSERT_TRUE(game().gameLayer->shown());
     }
 };
