@@ -1,5 +1,7 @@
 #include "server/Gateway.h"
 
+#include <pthread.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -91,7 +93,14 @@ std::int64_t ServerClock::nowMs() const {
 
 Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
     : stores_(stores), clock_(clock), log_(std::move(log)), knownWeek_(kUnknownWeek) {
-    writer_ = std::thread([this] { writes(); });
+    writer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-writer");
+        writes();
+    });
+    answerer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-answers");
+        answers();
+    });
 }
 
 Gateway::~Gateway() {
@@ -101,6 +110,7 @@ Gateway::~Gateway() {
     }
     writesWaiting_.notify_one();
     writer_.join();
+    answerer_.join();
 }
 
 // Decoder errors and fault descriptions quote what the caller sent.
@@ -206,7 +216,7 @@ void Gateway::writes() {
     std::unique_lock lock(writesMutex_);
     while (true) {
         writesWaiting_.wait(lock, [this] { return stopping_ || !pendingWrites_.empty(); });
-        if (pendingWrites_.empty()) return;  // stopping, and nothing left to write
+        if (pendingWrites_.empty()) break;  // stopping, and nothing left to write
         std::vector<std::unique_ptr<PendingWrite>> batch;
         std::size_t n = std::min(pendingWrites_.size(), kMaxBatch);
         std::move(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n),
@@ -214,7 +224,30 @@ void Gateway::writes() {
         pendingWrites_.erase(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n));
         lock.unlock();
         writeBatch(batch);
-        for (auto& w : batch)
+        {
+            std::lock_guard answers(answersMutex_);
+            for (auto& w : batch)
+                written_.push_back(std::move(w));
+        }
+        answersWaiting_.notify_one();
+        lock.lock();
+    }
+    std::lock_guard answers(answersMutex_);
+    writerDone_ = true;
+    answersWaiting_.notify_one();
+}
+
+// Answering a write (its reply written out, its connection woken) costs about as much as writing
+// it: a thread of its own does it while the writer goes on with the next batch.
+void Gateway::answers() {
+    std::unique_lock lock(answersMutex_);
+    while (true) {
+        answersWaiting_.wait(lock, [this] { return writerDone_ || !written_.empty(); });
+        if (written_.empty()) return;
+        std::vector<std::unique_ptr<PendingWrite>> done;
+        done.swap(written_);
+        lock.unlock();
+        for (auto& w : done)
             w->answer(finish(w->call, w->reply));
         lock.lock();
     }

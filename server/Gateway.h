@@ -100,6 +100,7 @@ private:
     std::optional<Failure> takeFailure(const std::string& method);
     Reply read(const Method& spec, CallInput& input);
     void writes();
+    void answers();
     void writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
     GatewayReply finish(const Prepared& call, const Reply& reply);
     void applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
@@ -125,6 +126,12 @@ private:
     std::vector<std::unique_ptr<PendingWrite>> pendingWrites_;
     bool stopping_ = false;
     std::thread writer_;
+    // Committed writes waiting for their answers.
+    std::mutex answersMutex_;
+    std::condition_variable answersWaiting_;
+    std::vector<std::unique_ptr<PendingWrite>> written_;
+    bool writerDone_ = false;
+    std::thread answerer_;
 };
 
 }  // namespace gameserver

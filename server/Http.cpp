@@ -5,6 +5,7 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -385,7 +386,10 @@ void HttpServer::start(const std::string& bindAddress, int port) {
         std::lock_guard lock(connectionsMutex_);
         stopping_ = false;
     }
-    watchdog_ = std::thread([this] { watch(); });
+    watchdog_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-watchdog");
+        watch();
+    });
 }
 
 void HttpServer::watch() {

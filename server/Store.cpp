@@ -1,5 +1,6 @@
 #include "server/Store.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -426,7 +427,10 @@ StorePool::StorePool(std::string path, Durability durability)
         checkpointWanted_.notify_one();
     };
     sqlite3_wal_hook(idle_.back()->db().handle(), onCommit, &wake_);
-    checkpointer_ = std::thread([this] { checkpoints(); });
+    checkpointer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-checkpoints");
+        checkpoints();
+    });
 }
 
 StorePool::~StorePool() {

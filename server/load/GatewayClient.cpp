@@ -56,6 +56,22 @@ CallResult GatewayClient::call(const std::string& method, std::vector<amf::Value
     return result;
 }
 
+std::string GatewayClient::prepare(const std::string& method, std::vector<amf::Value> args) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!cookie_.empty()) headers.emplace_back("Cookie", cookie_);
+    prepared_ = cookie_;
+    return http_.postRequest(gateway_.path, encodeCall(method, 1, std::move(args)), headers);
+}
+
+bool GatewayClient::send(std::string_view request) {
+    auto response = http_.send(request);
+    if (!response || response->status != 200) return false;
+    if (std::string set = response->header("set-cookie"); !set.empty())
+        cookie_ = set.substr(0, set.find(';'));
+    // The reply's target says result or fault; no need to decode the rest.
+    return response->body.find("/onResult") != std::string::npos;
+}
+
 bool GatewayClient::signIn(const std::string& name, const std::string& device, std::string* why) {
     CallResult created = call("createUserID3", {name, device, ""});
     std::string code = created.text("error_code");

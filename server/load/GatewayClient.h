@@ -27,6 +27,12 @@ public:
     GatewayClient(Endpoint gateway, std::string source = {});
 
     CallResult call(const std::string& method, std::vector<engine::amf::Value> args);
+    // For many calls of the same: the request's bytes, with the session as it is now.
+    std::string prepare(const std::string& method, std::vector<engine::amf::Value> args);
+    // Sends a prepared request; true when it was answered with a result. Keeps a new session.
+    bool send(std::string_view request);
+    // True when the session changed since the last prepare().
+    bool sessionChanged() const { return cookie_ != prepared_; }
     // Creates the account when it is new, then logs in on its device; false when the server refused.
     bool signIn(const std::string& name, const std::string& device, std::string* why = nullptr);
     const std::string& uid() const { return uid_; }
@@ -36,6 +42,7 @@ private:
     Endpoint gateway_;
     HttpConnection http_;
     std::string cookie_;
+    std::string prepared_;  // the session the prepared requests carry
     std::string uid_;
     int next_ = 1;
 };

@@ -157,7 +157,7 @@ bool HttpConnection::open() {
 bool HttpConnection::write(std::string_view bytes) {
     while (!bytes.empty()) {
         if (fd_ < 0) return false;
-        ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = std::string("write failed: ") + std::strerror(errno);
@@ -247,9 +247,9 @@ std::optional<HttpResponse> HttpConnection::read(int timeoutMs) {
     return r;
 }
 
-std::optional<HttpResponse> HttpConnection::post(
+std::string HttpConnection::postRequest(
     std::string_view path, std::string_view body,
-    const std::vector<std::pair<std::string, std::string>>& headers) {
+    const std::vector<std::pair<std::string, std::string>>& headers) const {
     std::string request =
         "POST " + std::string(path) + " HTTP/1.1\r\nHost: " + endpoint_.host +
         "\r\nContent-Type: application/x-amf\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
@@ -257,6 +257,16 @@ std::optional<HttpResponse> HttpConnection::post(
         request += name + ": " + value + "\r\n";
     request += "\r\n";
     request += body;
+    return request;
+}
+
+std::optional<HttpResponse> HttpConnection::post(
+    std::string_view path, std::string_view body,
+    const std::vector<std::pair<std::string, std::string>>& headers) {
+    return send(postRequest(path, body, headers));
+}
+
+std::optional<HttpResponse> HttpConnection::send(std::string_view request) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool fresh = fd_ < 0;
         if (fresh && !open()) return std::nullopt;

@@ -43,6 +43,11 @@ public:
     // opened again once. nullopt when the exchange failed; `error` says why.
     std::optional<HttpResponse> post(std::string_view path, std::string_view body,
                                      const std::vector<std::pair<std::string, std::string>>& headers = {});
+    // The same with the whole request already written out.
+    std::optional<HttpResponse> send(std::string_view request);
+    // A POST request's bytes.
+    std::string postRequest(std::string_view path, std::string_view body,
+                            const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
 
     // The raw side: connect, write bytes, read whatever comes until the peer closes or the time is up.
     bool open();
