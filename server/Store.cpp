@@ -368,9 +368,10 @@ void Store::recordFirstRecommender(std::int64_t sender, std::int64_t receiver, s
 
 std::int64_t Store::invitees(std::int64_t uid, std::string_view name) {
     // Players who sent this one their "NF", and those of older data who only hold the name.
-    Statement s(db_,
-                "SELECT COUNT(*) FROM players WHERE uid <> ?1 AND (rq_name = ?2 OR uid IN "
-                "(SELECT sender FROM first_recommenders WHERE receiver = ?1))");
+    Statement s(
+        db_,
+        "SELECT COUNT(*) FROM (SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
+        "UNION SELECT sender FROM first_recommenders WHERE receiver = ?1 AND sender <> ?1)");
     s.bind(1, uid).bind(2, name);
     return s.step() ? s.integer(0) : 0;
 }
