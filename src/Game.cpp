@@ -9,6 +9,7 @@
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
+#include "pages/GameLayerView.h"
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
@@ -155,15 +156,7 @@ void Game::buildScreens() {
     collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
 
-    gameLayer = standIn("게임", Kind::Screen);
-    gameLayer->ways = {{"게임 끝내기", [this] { endGame(); }},
-                       {"일시 정지", [] {
-                            GameLoopManager::_ins().pause();
-                            Config::_ins().pauseGame();
-                            if (AlertBackAct* overlay = Config::_ins().popBack)
-                                overlay->openAlert(AlertBackAct::PAUSE);
-                        }}};
-    gameLayer->init({}, contentsLayer);
+    gameLayer = std::make_shared<GameLayerView>(runtime_, clips_);
 
     topUI = standIn("상단 바", Kind::TopBar);
     topUI->init({}, uiLayer);
@@ -285,10 +278,11 @@ void Game::sideWindowClosed() {
 
 void Game::viewGame() {
     initGameData();
-    gameLayer->startEvent();
+    gameRunning = true;
+    gameLayer->startGameAct();
+    contentsLayer->addChild(gameLayer);
     bgLayer->setBg(bgLayerView::OFF);
     gameLayer->setVisible(true);
-    gameRunning = true;
     GameLoopManager::_ins().playGame();
 }
 
@@ -305,7 +299,9 @@ void Game::endGame() {
     gameRunning = false;
     GameLoopManager::_ins().stopPlay();
     gameLayer->setVisible(false);
-    gameLayer->endEvent();
+    gameLayer->stopAll();
+    gameLayer->stopAllGameMotions();
+    gameLayer->removeFromParent();
     bgLayer->setBg(bgLayerView::ON);
     viewResult();
 }

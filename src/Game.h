@@ -13,6 +13,7 @@ class Runtime;
 class AlertBackAct;
 class AlertPop;
 class ColectionView;
+class GameLayerView;
 class GameSubUI;
 class HelpWindow;
 class SetupWindow;
@@ -72,7 +73,7 @@ public:
     std::shared_ptr<StandInScreen> selectMap;
     std::shared_ptr<StandInScreen> selectMonster;
     std::shared_ptr<ColectionView> collectionView;
-    std::shared_ptr<StandInScreen> gameLayer;
+    std::shared_ptr<GameLayerView> gameLayer;
     std::shared_ptr<StandInScreen> topUI;
     std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;

@@ -23,6 +23,7 @@
 #include "engine/native/NativeLayer.h"
 #include "engine/native/TextInputControl.h"
 #include "engine/runtime/Harness.h"
+#include "pages/GameLayerView.h"
 #include "pages/PageView.h"
 #include "pages/login/LoginBeta.h"
 #include "pages/uiGame/GameSubUI.h"
@@ -92,6 +93,9 @@ protected:
         ASSERT_TRUE(button) << screenLabel;
         h->tap(*button);
     }
+
+    // Shown on a layer, as a screen is while it is the current one.
+    static bool onScreen(const engine::DisplayObject& screen) { return screen.visible() && screen.parent(); }
 
     static std::string shotPath(const std::string& name) {
         std::filesystem::create_directories(MB_SCREENSHOT_DIR);

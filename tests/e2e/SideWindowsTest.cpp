@@ -233,7 +233,7 @@ TEST_F(SideWindows, TheTutorialFromTheSettingsClosesToTheLobby) {
     EXPECT_FALSE(help().shown());
     expectLobby();
     EXPECT_FALSE(game().gameRunning);
-    EXPECT_FALSE(game().gameLayer->shown());
+    EXPECT_FALSE(onScreen(*game().gameLayer));
     EXPECT_EQ(server->player("learner"), before);
 }
 
@@ -260,14 +260,14 @@ TEST_F(SideWindows, TheTutorialComesBeforeTheFirstGame) {
 
     tapButton("tutorial", help().btClose);  // on page 1
     EXPECT_TRUE(game().gameRunning);
-    EXPECT_TRUE(game().gameLayer->shown());
+    EXPECT_TRUE(onScreen(*game().gameLayer));
     EXPECT_TRUE(help().sliding());
     EXPECT_FALSE(help().btClose->enabled());
     settle();
     EXPECT_FALSE(help().shown());
 
     auto finishGame = [this] {
-        tapButton("game", game().gameLayer->button("게임 끝내기"));
+        game().endGame();  // as the end of the time-over window does
         tapButton("result", game().resultWindow->button("닫기"));
         settle();
     };

@@ -350,14 +350,14 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
     h->advance(400);
     tapButton("tutorial", game().helpWindow->btClose);
-    ASSERT_TRUE(game().gameLayer->shown());
+    ASSERT_TRUE(onScreen(*game().gameLayer));
     h->advance(400);  // the tutorial rises away
     EXPECT_TRUE(game().gameRunning);
     EXPECT_FALSE(game().bgLayer->parent());
-    EXPECT_FALSE(game().initedBoardManager);  // the game screen is a stand-in: no board to prepare yet
+    EXPECT_TRUE(game().initedBoardManager);  // made at the first game, on the game screen
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PLAY);
 
-    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    game().endGame();  // as the end of the time-over window does
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->parent());
@@ -370,9 +370,9 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     // The second game: no tutorial, and the end of this game settles again.
     tapButton("lobby", game().mainPage->button("게임 시작"));
     tapButton("item screen", game().selectMap->button("시작"));
-    ASSERT_TRUE(game().gameLayer->shown());
+    ASSERT_TRUE(onScreen(*game().gameLayer));
     EXPECT_FALSE(game().helpWindow->shown());
-    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    game().endGame();
     EXPECT_TRUE(game().resultWindow->shown());
 }
 

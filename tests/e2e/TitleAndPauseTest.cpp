@@ -33,7 +33,8 @@ protected:
         tapButton("item screen", game().selectMap->button("시작"));
         h->advance(400);
         tapButton("tutorial", game().helpWindow->btClose);
-        ASSERT_TRUE(game().gameLayer->shown());
+        ASSERT_TRUE(onScreen(*game().gameLayer));
+        h->advance(400);  // the tutorial rises away
     }
 };
 
@@ -155,7 +156,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     toGame();
     EXPECT_FALSE(game().bgLayer->bgImage->visible());
     EXPECT_FALSE(game().bgLayer->parent());
-    tapButton("game", game().gameLayer->button("일시 정지"));
+    h->tap(*game().gameLayer->monsterbgClose);
     ASSERT_TRUE(overlay().isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);
     EXPECT_EQ(music().back(), "stopMusic");
@@ -163,7 +164,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_EQ(music().back().rfind("playMusic", 0), 0u);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_FALSE(game().gameLayer->shown());
+    EXPECT_FALSE(onScreen(*game().gameLayer));
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->bgImage->visible());
     EXPECT_TRUE(game().bgLayer->parent());

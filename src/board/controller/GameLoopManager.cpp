@@ -89,6 +89,8 @@ void GameLoopManager::frame() {
     for (size_t i = targets.size(); i-- > 0;)
         snapshot.push_back({targets[i], stamps_[i]});
     for (const Entry& e : snapshot) {
+        // A loop stopped or paused by a unit (the end of a game) calls no one else in this frame.
+        if (!subscribed_) return;
         // A unit that left (or left and joined again) since the frame began waits for the next frame.
         if (stillRegistered(e)) e.unit->loop();
     }
