@@ -1,5 +1,6 @@
 #include "server/Database.h"
 
+#include <sched.h>
 #include <sqlite3.h>
 
 namespace gameserver {
@@ -10,12 +11,38 @@ namespace {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+sqlite3_vfs* systemVfs = nullptr;
+
+// A reader that meets a commit in progress tries again after "sleeping" a microsecond or a few
+// dozen; the system's sleep makes that a twentieth of a millisecond or more. Giving the core away
+// serves the same purpose without the wait. Longer sleeps (the busy handler's) stay sleeps.
+int shortSleep(sqlite3_vfs*, int microseconds) {
+    if (microseconds < 100) {
+        sched_yield();
+        return microseconds;
+    }
+    return systemVfs->xSleep(systemVfs, microseconds);
+}
+
+// The system's VFS with that one change, registered once.
+const char* serverVfs() {
+    static sqlite3_vfs vfs = [] {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs copy = *systemVfs;
+        copy.zName = "gameserver";
+        copy.xSleep = shortSleep;
+        return copy;
+    }();
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    return registered ? vfs.zName : nullptr;
+}
+
 }  // namespace
 
 Database::Database(const std::string& path, Durability durability) : path_(path) {
     // One thread at a time per connection: SQLite's own per-connection mutex is not needed.
     int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, serverVfs());
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
