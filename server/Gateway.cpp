@@ -166,7 +166,7 @@ std::shared_ptr<const Settings> Gateway::currentSettings(Store& store) {
     return fresh;
 }
 
-void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs) {
+std::int64_t Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs) {
     std::int64_t week = rankingWeek(nowMs, settings.timezoneMinutes);
     std::string text = std::to_string(week);
     auto stored = store.setting("ranking_week");
@@ -174,7 +174,7 @@ void Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int6
         if (stored) store.resetScores();
         store.setSetting("ranking_week", text);
     }
-    knownWeek_ = week;
+    return week;
 }
 
 // A read in a transaction of its own. One that turns out to need a write throws NeedsWriteTransaction
@@ -267,8 +267,9 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
         std::shared_ptr<const Settings> current = currentSettings(*store);
         const Settings& settings = *current;
         std::int64_t now = batch.front()->call.input.nowMs;
+        std::optional<std::int64_t> week;
         if (settings.weeklyReset && rankingWeek(now, settings.timezoneMinutes) != knownWeek_)
-            applyWeeklyReset(*store, settings, now);
+            week = applyWeeklyReset(*store, settings, now);
         for (auto& w : batch) {
             CallInput& input = w->call.input;
             Call call{*store,     sessions_,    signups_,      input.peer,  settings, input.nowMs,
@@ -290,6 +291,7 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
             }
         }
         transaction.commit();
+        if (week) knownWeek_ = *week;  // only once the new week is stored
     } catch (const std::exception& e) {
         // Nothing of the batch was committed: no call of it may be answered as done.
         for (auto& w : batch) {

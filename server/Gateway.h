@@ -103,7 +103,8 @@ private:
     void answers();
     void writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
     GatewayReply finish(const Prepared& call, const Reply& reply);
-    void applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
+    // Starts the ranking week of nowMs when it is not the stored one; returns that week.
+    std::int64_t applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
     std::shared_ptr<const Settings> currentSettings(Store& store);
     void logLine(const std::string& line);
 
