@@ -4,6 +4,7 @@
 #include "DataDB/MonsterDB.h"
 #include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
+#include "board/views/gameUI/ComboView.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
@@ -15,9 +16,11 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/setup/SetupWindow.h"
 #include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
 #include "pages/viewCollection/ColectionView.h"
 
 namespace {
@@ -158,8 +161,8 @@ void Game::buildScreens() {
 
     gameLayer = std::make_shared<GameLayerView>(runtime_, clips_);
 
-    topUI = standIn("상단 바", Kind::TopBar);
-    topUI->init({}, uiLayer);
+    topUI = std::make_shared<GameTopUI>();
+    topUI->init(uiLayer);
 
     subUI = std::make_shared<GameSubUI>();
     subUI->init(uiLayer);
@@ -168,14 +171,7 @@ void Game::buildScreens() {
     popBack->init(later(&Game::popbackClosed), alertLayer);
     config.popBack = popBack.get();
 
-    resultWindow = standIn("결과", Kind::Screen);
-    resultWindow->onEnd = [] {
-        if (GamePlayData* play = Config::_ins().gamePlayData) play->startInit();
-    };
-    resultWindow->ways = {{"닫기", [this] { resultWindow->close(); }}, {"다시 하기", [this] {
-                                                                            resultWindow->endEvent();
-                                                                            viewSelectMap();
-                                                                        }}};
+    resultWindow = std::make_shared<ResultWindow>(clips_);
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;
@@ -298,6 +294,7 @@ void Game::endGame() {
     if (!gameRunning) return;
     gameRunning = false;
     GameLoopManager::_ins().stopPlay();
+    gameLayer->comboView->endEvent();
     gameLayer->setVisible(false);
     gameLayer->stopAll();
     gameLayer->stopAllGameMotions();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "DataDB/DBManager.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "board/controller/GameLoopManager.h"
@@ -98,9 +97,6 @@ void startGame::startAct() {
 
     engine::Runtime& rt = platform_.runtime;
     subscriptions_.push_back(rt.addPoller([] { UserDB::getInstance().poll(); }));
-    // The play rules read the stored fields (pets, coins, upgrades) from the player-data cache.
-    DBManager::_ins().setFieldReader(
-        [](const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); });
     subscriptions_.push_back(rt.onFrame([] { GameLoopManager::_ins().frame(); }));
     subscriptions_.push_back(rt.onResize([this](int, int) { checkResolution(); }));
     subscriptions_.push_back(rt.onContextCreated(later(&startGame::contextCreated)));

@@ -212,10 +212,11 @@ public:
     void sendEvent(const std::string& category, const std::string& action, const std::string& label = "");
     // Labels of the analytics events. The time of day is the game clock's, in local time, as hh:mm:ss;
     // the start label is "1646-15:30:17"; the summary of a saved game reads
-    // "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980", its coins rounded by summaryCoins.
+    // "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980", its coins rounded by summaryCoins and
+    // its items the start-item text (useItemData) of that game.
     std::string analyticsTimeOfDay() const;
     std::string gameStartLabel() const;
-    std::string gameSummaryLabel(int clearCount, double coins, double score) const;
+    std::string gameSummaryLabel(int clearCount, double coins, double score, const std::string& items) const;
     // Below 200 to the nearest 50, else to the nearest 100, halves upward.
     static double summaryCoins(double coins);
 

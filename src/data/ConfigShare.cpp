@@ -172,9 +172,10 @@ double Config::summaryCoins(double coins) {
     return roundHalfUp(coins / step) * step;
 }
 
-std::string Config::gameSummaryLabel(int clearCount, double coins, double score) const {
+std::string Config::gameSummaryLabel(int clearCount, double coins, double score,
+                                     const std::string& items) const {
     return analyticsTimeOfDay() + "-clear:" + std::to_string(clearCount) +
-           "-coin:" + ServerValue(summaryCoins(coins)).asText() + "-item:" + useItemData +
+           "-coin:" + ServerValue(summaryCoins(coins)).asText() + "-item:" + items +
            "-score:" + ServerValue(roundHalfUp(score)).asText();
 }
 

@@ -5,9 +5,18 @@
 
 #include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
-#include "board/play/WaveChange.h"
 #include "board/views/BoardView.h"
+#include "board/views/gameUI/ClearView.h"
+#include "board/views/gameUI/CoinViews.h"
+#include "board/views/gameUI/ComboView.h"
+#include "board/views/gameUI/GameOver.h"
+#include "board/views/gameUI/GameScore.h"
 #include "board/views/gameUI/GameTimer.h"
+#include "board/views/gameUI/MagicSlot.h"
+#include "board/views/gameUI/NowScore.h"
+#include "board/views/gameUI/NowScoreView.h"
+#include "board/views/gameUI/ShieldItemWin.h"
+#include "board/views/gameUI/items/BloomEffect.h"
 #include "data/Config.h"
 #include "engine/runtime/Runtime.h"
 #include "pages/alertWin/AlertBackAct.h"
@@ -102,8 +111,17 @@ GameLayerView::GameLayerView(engine::Runtime& runtime, engine::AnimationClock& c
 GameLayerView::~GameLayerView() {
     Config& config = Config::_ins();
     if (Config::gameTarget == this) Config::gameTarget = nullptr;
-    if (timer && config.timeViewRef == timer.get()) config.timeViewRef = nullptr;
-    if (bossView_ && config.clearWin == bossView_.get()) config.clearWin = nullptr;
+    auto drop = [](auto*& registered, const auto* piece) {
+        if (registered == piece) registered = nullptr;
+    };
+    drop(config.timeViewRef, timer.get());
+    drop(config.magicViewRef, magicSlot.get());
+    drop(config.comboView, comboView.get());
+    drop(config.scoreView, gameScoreView.get());
+    drop(config.clearWin, clearWin.get());
+    drop(config.coinView, coinView.get());
+    drop(config.nowScoreView, nowScoreView.get());
+    drop(config.nowScore, nowScore.get());
 }
 
 std::weak_ptr<GameLayerView> GameLayerView::self() {
@@ -236,7 +254,24 @@ void GameLayerView::buildHud() {
     timer = std::make_unique<GameTimer>(
         *gameUI, -1, boardTop_, playTime,
         GameTimer::Hooks{.warning = [this] { viewAlertBg(); }, .timeOver = [this] { viewOnEnd(); }});
-    config.timeViewRef = timer.get();
+    magicSlot = std::make_unique<MagicSlot>(*gameUI, 74, boardTop_ - 83, clips_);
+    comboView = std::make_unique<ComboView>(*gameUI, 12, boardTop_ - 103, lightBg);
+    gameScoreView = std::make_unique<GameScore>(*gameUI);
+
+    clearWin = std::make_shared<ClearView>(
+        playTime, ClearView::Hooks{.waitStart = [this] { timer->waitStart(); },
+                                   .waitEnd = [this] { timer->waitEnd(); },
+                                   .shake = [this](double x, double y) { setPosition(x, y); }});
+    clearWinLayer->addChild(clearWin);
+    coinView = std::make_shared<CoinViews>(playTime, clips_);
+    coinLayer->addChild(coinView);
+    nowScoreView = std::make_shared<NowScoreView>();
+    nowScoreLayer->addChild(nowScoreView);
+    nowScore = std::make_shared<NowScore>();
+    pointsLayer->addChild(nowScore);
+    shieldWin = std::make_shared<ShieldItemWin>();
+    shieldLayer->addChild(shieldWin);
+    shieldWin->init();
 
     for (int i = 0; i < FLOWERS; ++i) {
         auto flower = image(gamePicture(flowerPicture(0)));
@@ -244,41 +279,31 @@ void GameLayerView::buildHud() {
         flower->setPivotY(50);
         flower->setVisible(false);
         bloomSprite->addChild(flower);
-        blooms.push_back(flower);
+        flowers.push_back(flower);
     }
-    struct NoBlooms : BloomView {
-        void startView(double, double) override {}
-        void attackTarget(const std::vector<std::pair<int, int>>&, int) override {}
-    };
-    blooms_ = std::make_unique<NoBlooms>();
+    blooms = std::make_unique<BloomEffect>(flowers, bloomSprite->x(), bloomSprite->y());
 
-    // Until the boss view is drawn, a beaten boss still brings the next wave with the clock held.
-    struct WaveOnly : BossView {
-        explicit WaveOnly(GameLayerView& screen)
-            : wave(screen.playTime, {.waitStart = [&screen] { screen.timer->waitStart(); },
-                                     .moveDownBlocks =
-                                         [] {
-                                             if (BoardView* board = BoardManager::_ins().boardView.get())
-                                                 board->moveDownBlocks();
-                                         },
-                                     .flyIn = [] { Config::_ins().playSound("effect4"); },
-                                     .end =
-                                         [&screen] {
-                                             if (BoardView* board = BoardManager::_ins().boardView.get())
-                                                 board->waveChangeEnded();
-                                             screen.timer->waitEnd();
-                                         }}) {}
-        void missed() override {}
-        void attacked() override {}
-        void setGuges(double) override {}
-        void showIn() override { wave.showIn(); }
-        WaveChange wave;
-    };
-    auto boss = std::make_unique<WaveOnly>(*this);
-    WaveChange& wave = boss->wave;
-    addStop([&wave] { wave.cancel(); });
-    config.clearWin = boss.get();
-    bossView_ = std::move(boss);
+    gameOver = std::make_shared<GameOver>();
+    gameOver->init([this](double seconds) { endGameOver(seconds); }, gameOverSp);
+
+    config.timeViewRef = timer.get();
+    config.magicViewRef = magicSlot.get();
+    config.comboView = comboView.get();
+    config.scoreView = gameScoreView.get();
+    config.clearWin = clearWin.get();
+    config.coinView = coinView.get();
+    config.nowScoreView = nowScoreView.get();
+    config.nowScore = nowScore.get();
+
+    // What each piece stops at the end of a game.
+    addStop([this] { clearWin->abort(); });
+    addStop([this] { blooms->abort(); });
+    addStop([this] { nowScore->abort(); });
+    addStop([this] { coinView->flushAll(); });
+    addStop([this] { gameOver->abort(); });
+    addStop([this] { magicSlot->initView(); });
+    addStop([this] { comboView->endEvent(); });
+    addStop([this] { GameLoopManager::_ins().removeUnit(gameScoreView.get()); });
 }
 
 // Picture tables
@@ -421,7 +446,7 @@ void GameLayerView::viewItemEffect(int kind, double x, double y) {
 }
 
 BloomView& GameLayerView::bloomManager() {
-    return *blooms_;
+    return *blooms;
 }
 
 // Touches

@@ -18,7 +18,17 @@ namespace engine {
 class Runtime;
 }
 
+class BloomEffect;
+class ClearView;
+class CoinViews;
+class ComboView;
+class GameOver;
+class GameScore;
 class GameTimer;
+class MagicSlot;
+class NowScore;
+class NowScoreView;
+class ShieldItemWin;
 
 // The screen a game is played on: the board's drawing surface (the cell operations), the HUD it builds
 // and registers, the touch that becomes a column and a row of the board, the pause control, and the
@@ -123,13 +133,23 @@ public:
     std::vector<std::shared_ptr<engine::Image>> gauges;
     std::vector<std::shared_ptr<engine::FrameClip>> effects;  // the pop clips
     std::array<std::shared_ptr<engine::FrameClip>, ITEM_KINDS> itemEffects{};
-    std::vector<std::shared_ptr<engine::Image>> blooms;
+    std::vector<std::shared_ptr<engine::Image>> flowers;
 
     int nowMonsterIndex = 0;
     std::array<int, 5> magicImtemIndex{};  // the pet's weapon levels of A to E, 0 for none
 
     TweenPlayTime playTime;
     std::unique_ptr<GameTimer> timer;
+    std::unique_ptr<MagicSlot> magicSlot;
+    std::unique_ptr<ComboView> comboView;
+    std::unique_ptr<GameScore> gameScoreView;
+    std::shared_ptr<ClearView> clearWin;
+    std::shared_ptr<CoinViews> coinView;
+    std::shared_ptr<NowScoreView> nowScoreView;
+    std::shared_ptr<NowScore> nowScore;
+    std::shared_ptr<ShieldItemWin> shieldWin;
+    std::unique_ptr<BloomEffect> blooms;
+    std::shared_ptr<GameOver> gameOver;
 
 private:
     struct StartRun {
@@ -165,6 +185,4 @@ private:
     bool gameOn_ = false;
     bool pauseArmed_ = false;
     std::vector<std::function<void()>> stops_;
-    std::unique_ptr<BloomView> blooms_;
-    std::unique_ptr<BossView> bossView_;
 };

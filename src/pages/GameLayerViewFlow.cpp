@@ -8,7 +8,15 @@
 #include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
 #include "board/views/BoardView.h"
+#include "board/views/gameUI/ClearView.h"
+#include "board/views/gameUI/CoinViews.h"
+#include "board/views/gameUI/ComboView.h"
+#include "board/views/gameUI/GameOver.h"
+#include "board/views/gameUI/GameScore.h"
 #include "board/views/gameUI/GameTimer.h"
+#include "board/views/gameUI/MagicSlot.h"
+#include "board/views/gameUI/NowScoreView.h"
+#include "board/views/gameUI/ShieldItemWin.h"
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "pages/GameLayerView.h"
@@ -53,13 +61,19 @@ void GameLayerView::startGameAct() {
 
     config.isComboMode = false;
     endFireView();
+    magicSlot->initView();
+    comboView->init();
     config.updateNowGameCombo();
+    gameScoreView->initView();
+    coinView->updateCoin(0);
     timer->initView();
+    clearWin->reFace();
 
     if (BoardView* board = BoardManager::_ins().boardView.get()) board->createBoardAllView();
     startSequence();
     pauseArmed_ = true;
-    if (config.nowScoreView) config.nowScoreView->viewNowScore(config.startFireNum);
+    nowScoreView->viewNowScore(config.startFireNum);
+    shieldWin->init();
     updateBlooms();
 }
 
@@ -153,14 +167,16 @@ void GameLayerView::startClock(const Run& run) {
     timer->startTimer();
     if (config.startAddTime > 0) timer->addTime(config.startAddTime);
     startImg->setVisible(false);
+    clearWin->viewSmilePop();
 }
 
 // The end of a game
 
 void GameLayerView::viewOnEnd() {
+    gameOver->setY(0);
+    gameOver->setVisible(true);
+    gameOver->startEvent();
     Config::GAMMING = false;
-    // No time-over window on this screen yet: the game ends at once.
-    endGameOver(0);
 }
 
 void GameLayerView::endGameOver(double seconds) {
@@ -221,7 +237,7 @@ void GameLayerView::endFireView() {
 void GameLayerView::updateBlooms() {
     const auto level = static_cast<int>(DBManager::_ins().getNumberField("lvflower"));
     const auto texture = picture(GameAsset::ATLAS_GAME, flowerPicture(level));
-    for (const auto& flower : blooms) {
+    for (const auto& flower : flowers) {
         flower->setTexture(texture);
         flower->setVisible(false);
     }
@@ -241,11 +257,12 @@ void GameLayerView::viewAlertBg() {
     tweens.killTweensOf(alertLeft);
     tweens.killTweensOf(alertRight);
     tweens.to(alertRight, {.x = 480 - 33}, {.durationMs = 200});
-    auto left = alertLeft, right = alertRight;
-    tweens.to(alertLeft, {.x = 0},
-              {.durationMs = 200, .onComplete = [left, right] {
-                   engine::TweenEngine& t = PageView::tweens();
-                   t.to(left, {.x = BAR_LEFT_PARKED}, {.durationMs = 300, .delayMs = 200});
-                   t.to(right, {.x = BAR_RIGHT_PARKED}, {.durationMs = 300, .delayMs = 200});
-               }});
+    std::weak_ptr<engine::Image> left = alertLeft, right = alertRight;
+    tweens.to(alertLeft, {.x = 0}, {.durationMs = 200, .onComplete = [left, right] {
+                                        auto l = left.lock(), r = right.lock();
+                                        if (!l || !r) return;
+                                        engine::TweenEngine& t = PageView::tweens();
+                                        t.to(l, {.x = BAR_LEFT_PARKED}, {.durationMs = 300, .delayMs = 200});
+                                        t.to(r, {.x = BAR_RIGHT_PARKED}, {.durationMs = 300, .delayMs = 200});
+                                    }});
 }

@@ -226,7 +226,7 @@ TEST_F(ConfigShareTest, EventLabelsCarryTheGameClocksLocalTimeOfDay) {
 
         EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:17");
         EXPECT_EQ(config().gameStartLabel(), "1646-15:30:17");
-        EXPECT_EQ(config().gameSummaryLabel(3, 230, 980),
+        EXPECT_EQ(config().gameSummaryLabel(3, 230, 980, config().useItemData),
                   "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980");
         ms->advance(750);
         EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:18");

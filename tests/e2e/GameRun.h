@@ -26,7 +26,9 @@
 #include "pages/GameLayerView.h"
 #include "pages/PageView.h"
 #include "pages/login/LoginBeta.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
 #include "startGame.h"
 #include "tests/e2e/LocalServer.h"
 

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "board/data/BoardData.h"
 #include "board/views/BoardView.h"
+#include "board/views/gameUI/GameOver.h"
 #include "board/views/gameUI/GameTimer.h"
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
@@ -50,9 +53,17 @@ protected:
         return static_cast<int>(std::count(all.begin(), all.end(), sound));
     }
 
-    // A new player at the title, the story seen and the tutorial behind them.
-    void newPlayer(const std::string& device, const std::string& name) {
+    // A new player at the title, the story seen and the tutorial behind them; stored fields given are
+    // set on the server and read by a second launch, as a returning player's.
+    void newPlayer(const std::string& device, const std::string& name,
+                   const std::map<std::string, std::string>& stored = {}) {
         createAccount(device, name);
+        if (!stored.empty()) {
+            for (const auto& [key, value] : stored)
+                ASSERT_TRUE(server->setField(name, key, value)) << key;
+            launch(device);
+            ASSERT_TRUE(until([&] { return entry->isGameStart; }));
+        }
         entry->localDB().setStoryViewed();
         entry->localDB().setFirst(false);
         h->advance(1000);
@@ -72,12 +83,19 @@ protected:
         g.viewSelectMap();
         Config::_ins().setStartItems(s.items);
         if (s.price > 0) Config::_ins().gamePlayData->setItemUsePrice("item1", s.price);
+        entry->localDB().setFirst(false);  // a result under 1000 points asks for the tutorial again
         g.endSelectedMap();
         ASSERT_TRUE(onScreen(screen()));
     }
     // Until the clock counts: the pet has dropped, the coins and the life are paid.
     bool untilPlaying() {
         return until([] { return Config::GAMMING; });
+    }
+    // The clock runs out with no tap made, and the time-over window arrives and counts.
+    bool toTimeOver() {
+        if (!untilPlaying()) return false;
+        h->advance(timer().clock.remainingMs() + 100);
+        return h->runUntil([&] { return GameLoopManager::_ins().hasUnit(screen().gameOver.get()); }, 60);
     }
     // A column and row where a tap clears a group, or (-1, -1).
     std::pair<int, int> findGroup() const {
@@ -93,9 +111,10 @@ protected:
         return {-1, -1};
     }
     // Taps a group whenever the board takes taps, for that many frames; returns the taps made.
-    int playFor(int frames) {
+    int playFor(int frames, const std::function<void()>& eachFrame = {}) {
         int taps = 0;
         for (int f = 0; f < frames && Config::GAMMING; ++f) {
+            if (eachFrame) eachFrame();
             if (!Config::WAITING) {
                 auto [x, y] = findGroup();
                 if (x >= 0) {

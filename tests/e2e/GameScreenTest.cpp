@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "board/views/gameUI/ClearView.h"
+#include "board/views/gameUI/CoinViews.h"
+#include "board/views/gameUI/ComboView.h"
+#include "board/views/gameUI/GameOver.h"
+#include "board/views/gameUI/NowScoreView.h"
 #include "pages/alertWin/AlertText.h"
 #include "tests/e2e/GameScreenRun.h"
 
@@ -15,27 +20,96 @@ TEST_F(GameScreenRun, ASeededGameIsPlayedByTouchesToTimeOver) {
     newPlayer("device-play", "player");
     ASSERT_EQ(server.stored("player", "coin"), "3000");
     Random::rules().reseed(7);
-    startGame({.price = 300});
+    startGame({.items = {false, false, false, true}, .price = 300});  // with 5 more seconds
     h->step(8);
     h->screenshot(shotPath("game-start.png"));
     ASSERT_TRUE(untilPlaying());
     EXPECT_EQ(server.stored("player", "coin"), "2700");
     EXPECT_EQ(server.stored("player", "life").substr(0, 4), "4:0:");
-    EXPECT_EQ(timer().nowTimeString, "60");
+    h->step(5);
+    EXPECT_EQ(timer().nowTimeString, "65");
     EXPECT_EQ(count("snStart"), 1);
 
     const int taps = playFor(600);
     h->screenshot(shotPath("game-mid.png"));
     EXPECT_GT(taps, 5);
     EXPECT_GT(Config::_ins().gamePlayData->score, 0);
-    playFor(4000);
+    bool shaken = false;
+    playFor(4000, [&] {
+        if (shaken || !screen().clearWin->isMoving || screen().x() == 0) return;
+        shaken = true;
+        h->screenshot(shotPath("game-wave-change.png"));
+    });
+    EXPECT_TRUE(shaken);
+    EXPECT_EQ(screen().x(), 0);
     EXPECT_FALSE(Config::GAMMING);
+    ASSERT_TRUE(screen().gameOver->open());  // the offer of more time
+    h->advance(600);
+    h->screenshot(shotPath("game-time-over.png"));
+    h->advance(5500);
     EXPECT_TRUE(game().resultWindow->shown());
     EXPECT_FALSE(onScreen(screen()));
     // A beaten boss brought the next wave, the clock held for each wave change.
     const double waves = Config::_ins().gamePlayData->clearCount;
     EXPECT_GE(waves, 1);
     EXPECT_EQ(timer().clock.waitedMs(), 650 * static_cast<std::int64_t>(waves));
+}
+
+// Fire mode on screen: its backgrounds, its picture and the light bar; at time over it keeps them while
+// the window is open and its count stands; the next game starts with the normal art.
+TEST_F(GameScreenRun, FireModeShowsAndTheNextGameStartsWithoutIt) {
+    newPlayer("device-fire", "fire");
+    startGame({.pet = 2});
+    ASSERT_TRUE(untilPlaying());
+    playFor(120);
+    Config::_ins().startComboMode(1);
+    h->step(30);
+    h->screenshot(shotPath("game-fire.png"));
+    ComboView& combo = *screen().comboView;
+    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight20000");
+    EXPECT_TRUE(combo.fireSprite->visible());
+    EXPECT_FALSE(screen().nowScoreView->baseSprite->visible());
+    EXPECT_EQ(screen().monsterbgNightUp->textureName(), "monsterbgNightUp20000");
+
+    h->step(FireTimer::FIRE_FRAMES);
+    EXPECT_FALSE(Config::_ins().isComboMode);
+    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight");
+
+    h->advance(timer().clock.remainingMs() - 1000);
+    Config::_ins().startComboMode(1);
+    h->advance(1200);
+    ASSERT_TRUE(screen().gameOver->open());
+    EXPECT_TRUE(Config::_ins().isComboMode);
+    const int frames = combo.fire.frame();
+    h->step(60);
+    EXPECT_EQ(combo.fire.frame(), frames);
+    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight20000");
+    h->advance(6000);
+    ASSERT_TRUE(game().resultWindow->shown());
+    game().resultWindowClosed();
+    startGame();
+    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight");
+    EXPECT_EQ(timer().overViewCover->textureName(), "monsterbgNightCover");
+    EXPECT_FALSE(combo.fireSprite->visible());
+    EXPECT_FALSE(Config::_ins().isComboMode);
+}
+
+// Coins still flying when the game ends count for that game, before the result reads them.
+TEST_F(GameScreenRun, CoinsInFlightAtTheEndCountForTheirGame) {
+    newPlayer("device-coins", "coins");
+    startGame();
+    ASSERT_TRUE(untilPlaying());
+    GamePlayData& play = *Config::_ins().gamePlayData;
+    for (int i = 0; i < 5; ++i)
+        screen().coinView->viewCoin(100, 300, 1, 0.25);
+    screen().coinView->viewBossCoin(240, 300);
+    h->step(2);
+    ASSERT_EQ(play.coin, 0);
+    game().endGame();
+    EXPECT_EQ(play.coin, 5 + 10);
+    EXPECT_TRUE(game().resultWindow->shown());
+    h->advance(2000);
+    EXPECT_EQ(play.coin, 15);
 }
 
 // The pause overlay opened after the pet has dropped: the life's reply still arrives and the clock
@@ -112,7 +186,8 @@ TEST_F(GameScreenRun, TooFewCoinsForTheItemsEndTheGameWithoutACharge) {
     EXPECT_FALSE(game().resultWindow->shown());
     h->tap(*alert.btOk);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_TRUE(UserDB::getInstance().amf->stack.empty());  // no call was queued
+    // The game charged nothing; the result's settlement adds no coins to a game of none.
+    ASSERT_TRUE(until([] { return UserDB::getInstance().amf->stack.empty(); }));
     EXPECT_EQ(server.stored("poor", "coin"), "3000");
     EXPECT_EQ(server.stored("poor", "life"), "5:0:0");
     EXPECT_FALSE(Config::GAMMING);

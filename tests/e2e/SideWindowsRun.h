@@ -5,13 +5,16 @@
 
 #include <string>
 
+#include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/setup/SetupWindow.h"
 #include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
 #include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
 

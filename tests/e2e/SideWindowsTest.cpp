@@ -266,9 +266,18 @@ TEST_F(SideWindows, TheTutorialComesBeforeTheFirstGame) {
     settle();
     EXPECT_FALSE(help().shown());
 
+    // A game of 1000 points: its result leaves the first-play flag as it is.
     auto finishGame = [this] {
+        Config::_ins().gamePlayData->score = 1000;
         game().endGame();  // as the end of the time-over window does
-        tapButton("result", game().resultWindow->button("닫기"));
+        ASSERT_TRUE(until([&] { return game().resultWindow->state() == ResultWindow::State::Result; }));
+        tapButton("result", game().resultWindow->closeBt);
+        // After a level-up the close opens the reward page, whose own close leads to the lobby.
+        if (game().resultWindow->shown()) {
+            ASSERT_TRUE(
+                until([&] { return game().resultWindow->state() == ResultWindow::State::RewardDone; }));
+            tapButton("result", game().resultWindow->closeBt);
+        }
         settle();
     };
     finishGame();

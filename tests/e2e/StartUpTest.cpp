@@ -10,6 +10,7 @@
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
@@ -361,17 +362,21 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->parent());
-    tapButton("result", game().resultWindow->button("닫기"));
+    ASSERT_TRUE(until([&] { return game().resultWindow->state() == ResultWindow::State::Result; }));
+    tapButton("result", game().resultWindow->closeBt);
     EXPECT_TRUE(game().mainPage->shown());
     game().endGameAlert();  // a second end of the same game
     EXPECT_FALSE(game().resultWindow->shown());
     EXPECT_TRUE(game().mainPage->shown());
 
-    // The second game: no tutorial, and the end of this game settles again.
+    // The second game: the tutorial again, since the first result was under 1000 points, and the end
+    // of this game settles again.
     tapButton("lobby", game().mainPage->button("게임 시작"));
     tapButton("item screen", game().selectMap->button("시작"));
+    ASSERT_TRUE(game().helpWindow->shown());
+    h->advance(400);
+    tapButton("tutorial", game().helpWindow->btClose);
     ASSERT_TRUE(onScreen(*game().gameLayer));
-    EXPECT_FALSE(game().helpWindow->shown());
     game().endGame();
     EXPECT_TRUE(game().resultWindow->shown());
 }

@@ -9,6 +9,7 @@
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
 #include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 

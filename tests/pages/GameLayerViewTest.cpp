@@ -195,8 +195,8 @@ TEST_F(GameScreen, StartAndFlowerPicturesFollowThePetAndTheUpgrade) {
              {"0", "f02"}, {"19", "f21"}, {"", "f02"}, {"25", "f21"}, {"x", "f02"}}) {
         fields["lvflower"] = level;
         screen->updateBlooms();
-        EXPECT_EQ(screen->blooms[9]->textureName(), picture) << level;
-        EXPECT_FALSE(screen->blooms[9]->visible());
+        EXPECT_EQ(screen->flowers[9]->textureName(), picture) << level;
+        EXPECT_FALSE(screen->flowers[9]->visible());
     }
 }
 
