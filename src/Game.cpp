@@ -11,29 +11,24 @@
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
 #include "pages/GameLayerView.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
 #include "pages/dailyBonus/DayWindow.h"
 #include "pages/help/HelpWindow.h"
 #include "pages/main/MainPage.h"
+#include "pages/message/MessageWindow.h"
 #include "pages/resultGame/ResultWindow.h"
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMonster/viewSelectMonster.h"
 #include "pages/setup/SetupWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
 #include "pages/uiGame/GameTopUI.h"
 #include "pages/viewCollection/ColectionView.h"
 
 namespace {
-
-using Kind = StandInScreen::Kind;
-
-std::shared_ptr<StandInScreen> standIn(const std::string& title, Kind kind, bool endCallsClose = false) {
-    return std::make_shared<StandInScreen>(title, kind, endCallsClose);
-}
 
 UserLocalDataManager* local() {
     return Config::_ins().localDB;
@@ -145,12 +140,8 @@ void Game::buildScreens() {
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;
-    shopWindow = standIn("상점", Kind::Window, true);
-    shopWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
-    shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    shopWindow = std::make_shared<ShopLM>();
+    shopWindow->init(later(&Game::shopWindowClosed), contentsLayer2);
 
     helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
@@ -158,9 +149,8 @@ void Game::buildScreens() {
     setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    messageWindow = standIn("메시지", Kind::Window, true);
-    messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
-    messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    messageWindow = std::make_shared<MessageWindow>(runtime_);
+    messageWindow->init(later(&Game::messageWindowClosed), contentsLayer2);
 
     dayWindow = std::make_shared<DayWindow>();
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
@@ -232,6 +222,14 @@ void Game::helpWindowClosed() {
     } else {
         viewGame();
     }
+}
+
+void Game::shopWindowClosed() {
+    sideWindowClosed();
+}
+
+void Game::messageWindowClosed() {
+    sideWindowClosed();
 }
 
 void Game::sideWindowClosed() {

@@ -19,10 +19,11 @@ class GameSubUI;
 class GameTopUI;
 class HelpWindow;
 class MainPage;
+class MessageWindow;
 class ResultWindow;
 class SelectMapView;
 class SetupWindow;
-class StandInScreen;
+class ShopLM;
 class StoryView;
 class bgLayerView;
 class viewSelectMonster;
@@ -40,8 +41,6 @@ class viewSelectMonster;
 //   uiLayer        top bar, bottom menu, tutorial, alert box
 //   alertLayer     pause overlay
 // The back key goes to the pause overlay once start-up has finished, whatever shows.
-//
-// Screens still to be built are stand-ins that show their name and the ways on along the flow.
 class Game : public engine::Container {
 public:
     // The runtime gives the per-frame event and quitting; the clock plays frame clips. Both outlive it.
@@ -84,10 +83,10 @@ public:
     std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
     std::shared_ptr<ResultWindow> resultWindow;
-    std::shared_ptr<StandInScreen> shopWindow;
+    std::shared_ptr<ShopLM> shopWindow;
     std::shared_ptr<HelpWindow> helpWindow;
     std::shared_ptr<SetupWindow> setupWindow;
-    std::shared_ptr<StandInScreen> messageWindow;
+    std::shared_ptr<MessageWindow> messageWindow;
     std::shared_ptr<DayWindow> dayWindow;
     std::shared_ptr<AlertPop> alert;
     std::shared_ptr<StoryView> storyView;
@@ -101,6 +100,8 @@ private:
     void selectedPet();
     void closeDayWindow();
     void helpWindowClosed();
+    void shopWindowClosed();
+    void messageWindowClosed();
     void sideWindowClosed();
     void popbackClosed() {}
     void buildScreens();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
@@ -51,7 +52,7 @@ void write(const std::string& key, const std::string& value, LM_UserDB::Done cal
     if (onFailure)
         db().updateUserData(key, value, done, failed);
     else
-        db().updateUserDataOrRestore(key, value, done, failed);
+        CachedField::write(key, value, callback);
 }
 
 void write(const std::string& key, double value, LM_UserDB::Done callback, bool onFailure = false) {
@@ -90,12 +91,8 @@ void LM_UserDB::saveHighScore(double score, Done callback) {
                          {decimal(score), decimal(Config::_ins().monsterIndex)}, answer, answer);
 }
 
-void LM_UserDB::saveCoinXP(double change, Done callback) {
-    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), true);
-}
-
-void LM_UserDB::saveCoin(double change, Done callback) {
-    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback));
+void LM_UserDB::saveCoinXP(double change, Done callback, bool reportFailure) {
+    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), !reportFailure);
 }
 
 void LM_UserDB::saveXP(double total, Done callback) {
@@ -119,14 +116,15 @@ void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeD
         answer(false, !pet->useCash, pet->useCash);
         return;
     }
-    db().updateUserDataOrRestore(
-        F::FIELD_pet, pets,
-        [pet, answer](const ServerValue&) {
-            const std::string& key = pet->useCash ? F::FIELD_cash : F::FIELD_coin;
-            const double price = pet->useCash ? pet->cash : pet->coin;
-            write(key, cached(key) - price, [answer](bool ok) { answer(ok, false, false); });
-        },
-        [answer](const ServerValue&, const ServerValue&) { answer(false, false, false); });
+    CachedField::write(F::FIELD_pet, pets, [pet, answer](bool ok) {
+        if (!ok) {
+            answer(false, false, false);
+            return;
+        }
+        const std::string& key = pet->useCash ? F::FIELD_cash : F::FIELD_coin;
+        const double price = pet->useCash ? pet->cash : pet->coin;
+        write(key, cached(key) - price, [answer](bool paid) { answer(paid, false, false); });
+    });
 }
 
 void LM_UserDB::saveUpgradeEventPet(Done callback) {
@@ -155,9 +153,16 @@ void LM_UserDB::useCashBuyItem(double price, Done callback) {
 
 void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& source,
                            const std::string& detail) {
-    if (amount >= CASH_CREDIT_CAP) amount = CASH_CREDIT_CAP;
-    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, std::move(callback));
-    if (!source.empty() && !detail.empty()) db().updateAddData(F::FIELD_add_cash, source + "-" + detail);
+    const double cap = UTIL::split(source, '.').front() == SHOP_SOURCE ? SHOP_CREDIT_CAP : CASH_CREDIT_CAP;
+    if (amount >= cap) amount = cap;
+    const bool logged = !source.empty() && !detail.empty();
+    // The log entry is queued before the caller hears of the credit, so it goes ahead of what the
+    // caller sends next; a credit that failed leaves no entry.
+    write(F::FIELD_cash, cached(F::FIELD_cash) + amount,
+          [callback, logged, entry = source + "-" + detail](bool ok) {
+              if (ok && logged) db().updateAddData(F::FIELD_add_cash, entry);
+              if (callback) callback(ok);
+          });
 }
 
 // Lives

@@ -181,6 +181,18 @@ public:
     virtual void endEvent() = 0;
 };
 
+// Main lobby (Config::main, a PageView that also implements this)
+
+// What the windows over the lobby (MainPage) call on it.
+class MainLobby {
+public:
+    virtual ~MainLobby() = default;
+    // Reads the friend list from the server again and redraws the ranking.
+    virtual void reloadData() = 0;
+    // Redraws the lives from the cache.
+    virtual void updateLife() = 0;
+};
+
 // Sound (Config::snd)
 
 // The sound manager (SoundManager) as the game calls it.

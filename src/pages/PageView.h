@@ -74,12 +74,13 @@ public:
     bool sliding() const { return slide_.active(); }
 
     // The side windows' way in and out: down from above the stage to y 0 (quartic ease-out), and back
-    // up (quartic ease-in), after which the window is hidden and taken off its layer.
+    // up (quartic ease-in), after which the window is hidden and taken off its layer. `done` runs at the
+    // end of the slide (before the window is taken away).
     static constexpr std::int64_t SLIDE_MS = 300;
-    void dropIn(std::int64_t delayMs = 0);
-    void riseOut();
+    void dropIn(std::int64_t delayMs = 0, std::function<void()> done = {});
+    void riseOut(std::function<void()> done = {});
     // Slides the window to y and then hides and detaches it.
-    void slideAway(double y, std::int64_t durationMs, engine::Ease ease);
+    void slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done = {});
 
     // The window centring rule: the top-left corner of a wd by ht window on the stage.
     static double centreX(double wd);

@@ -9,7 +9,9 @@
 #include "data/UserLocalDataManager.h"
 #include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
+#include "pages/message/MessageWindow.h"
 #include "pages/setup/SetupWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
 #include "pages/viewCollection/ColectionView.h"
@@ -112,8 +114,12 @@ TEST_F(BottomMenu, EachButtonTakesTheBarAndTheLobbyAwayAndItsWindowBringsThemBac
         {GameSubUI::COLLECTION, game().collectionView.get(),
          [this] { return game().collectionView->btClose; }},
         {GameSubUI::MESSAGE, game().messageWindow.get(),
-         [this] { return game().messageWindow->button("닫기"); }},
-        {GameSubUI::SHOP, game().shopWindow.get(), [this] { return game().shopWindow->button("닫기"); }},
+         [this] {
+             // Its buttons work once the gifts are fetched.
+             EXPECT_TRUE(until([&] { return game().messageWindow->armed(); }));
+             return game().messageWindow->closeBt;
+         }},
+        {GameSubUI::SHOP, game().shopWindow.get(), [this] { return game().shopWindow->closeBt; }},
         {GameSubUI::SETUP, game().setupWindow.get(),
          [this] { return game().setupWindow->buttons.at(SetupWindow::CLOSE); }}};
     for (const Case& c : cases) {
@@ -139,14 +145,14 @@ TEST_F(BottomMenu, ASecondPressDuringTheSlideOpensNothing) {
     h->tap(button(GameSubUI::SHOP));
     h->advance(100);
     h->tap(button(GameSubUI::SETUP));
-    EXPECT_TRUE(game().shopWindow->shown());
+    EXPECT_TRUE(game().shopWindow->visible() && game().shopWindow->parent());
     EXPECT_FALSE(game().setupWindow->shown());
 }
 
 TEST_F(BottomMenu, AQuickCloseDuringTheSlideOutLeavesTheBarShown) {
     h->tap(button(GameSubUI::SHOP));
-    h->advance(100);  // the bar is still on its way down
-    tapButton("shop", game().shopWindow->button("닫기"));
+    h->advance(250);  // the bar is still on its way down; the shop has almost dropped in
+    h->tap(*game().shopWindow->closeBt);
     h->advance(600);
     EXPECT_TRUE(barShown());
     EXPECT_TRUE(lobbyShown());

@@ -45,6 +45,7 @@ protected:
         shutDown();
         h = std::make_unique<engine::Harness>(engine::HarnessOptions{
             .width = width, .height = height, .runtime = {.manufacturer = manufacturer}, .deviceId = device});
+        beforeEntry();
         entry = std::make_unique<startGame>(AppPlatform{.runtime = h->runtime(),
                                                         .host = h->host(),
                                                         .assets = assets,
@@ -70,6 +71,8 @@ protected:
     // A new device: a fresh store.
     void newDevice() { store = std::make_shared<engine::MemoryKeyValueStore>(); }
     void TearDown() override { shutDown(); }
+    // Runs once the harness of a launch exists, before the entry object starts.
+    virtual void beforeEntry() {}
 
     bool until(const std::function<bool()>& done, int seconds = 20) { return stepUntil(*h, done, seconds); }
     Game& game() { return *entry->game(); }

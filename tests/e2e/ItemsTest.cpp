@@ -127,7 +127,7 @@ TEST_F(Items, StartChecksLivesThenCoinsAndWritesTheEffects) {
     pressOk();
     EXPECT_EQ(Config::_ins().shopIndex, 2);
     ASSERT_TRUE(game().shopWindow->shown());
-    tapButton("shop", game().shopWindow->button("닫기"));
+    closeShop();
     EXPECT_TRUE(items().shown());
     setCached(F::FIELD_life, "5:0:0");
 
@@ -142,7 +142,7 @@ TEST_F(Items, StartChecksLivesThenCoinsAndWritesTheEffects) {
     EXPECT_EQ(priceSum(), 0);
     EXPECT_EQ(Config::_ins().shopIndex, 1);
     ASSERT_TRUE(game().shopWindow->shown());
-    tapButton("shop", game().shopWindow->button("닫기"));
+    closeShop();
     ASSERT_TRUE(items().shown());
 
     touchItems({0, 3});
@@ -325,7 +325,7 @@ TEST_F(Items, UpgradesAreBoughtWithCoins) {
     pressOk();
     EXPECT_EQ(Config::_ins().shopIndex, 1);
     ASSERT_TRUE(game().shopWindow->shown());
-    tapButton("shop", game().shopWindow->button("닫기"));
+    closeShop();
     EXPECT_TRUE(items().shown());
     EXPECT_TRUE(win.time.button->hasOnTriggered());
 

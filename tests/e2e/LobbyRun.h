@@ -23,6 +23,8 @@
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMap/UpgradeWin.h"
 #include "pages/selectMonster/viewSelectMonster.h"
+#include "pages/shop/ShopCell.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
 #include "pages/viewCollection/ColectionView.h"
 #include "tests/e2e/GameRun.h"
@@ -99,6 +101,23 @@ protected:
     SelectMapView& items() { return *game().selectMap; }
     viewSelectMonster& pets() { return *game().selectMonster; }
     DayWindow& day() { return *game().dayWindow; }
+    ShopLM& shop() { return *game().shopWindow; }
+    // Once the shop has dropped in, its close; then, unless told not to wait, its rise away.
+    void closeShop(bool waitForTheRise = true) {
+        h->advance(400);
+        press(*shop().closeBt);
+        if (waitForTheRise) h->advance(400);
+    }
+    // A pack bought on a tab of the open shop, confirmed; true once the purchase has ended.
+    bool buyInShop(int tab, int pack, const std::string& resultKind) {
+        h->advance(400);
+        press(*shop().tabs()[static_cast<std::size_t>(tab)]->packButtons()[static_cast<std::size_t>(pack)]);
+        if (!alertShows(AlertPop::BUYITEM)) return false;
+        pressOk();
+        const bool ended = alertOf(resultKind);
+        if (ended) pressOk();
+        return ended;
+    }
     AlertPop& alert() { return *game().alert; }
     GameTimeManger& clock() { return *Config::_ins().gameTimeManger; }
     double now() { return clock().getNowTime(); }

@@ -224,7 +224,15 @@ TEST_F(Lobby, AFailedSendLeadsOnToTheServerError) {
 // Ten invitees fill the gauge, whose touch takes the event pet once; a refused write leaves the gauge
 // to be touched again. The own row's buttons post the invitations.
 TEST_F(Lobby, TheOwnRowAndTheGaugeInviteAndReward) {
-    playerInLobby("alice", {{"rq_friends", "0,11,12,13,14,15,16,17,18,19,20,20"}, {"rq_event", "0"}});
+    // Ten players who named alice as their first recommender; the list holds one of them twice.
+    std::string invited = "0";
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "invitee" + std::to_string(i);
+        invited += "," + makePlayer(name);
+        ASSERT_TRUE(server->setField(name, "rq_name", "alice"));
+    }
+    invited += invited.substr(invited.rfind(','));
+    playerInLobby("alice", {{"rq_friends", invited}, {"rq_event", "0"}});
     engine::Image& gauge = *ranking().cells[0]->friendAddIcon1;
     EXPECT_EQ(gauge.textureName(), "friendNumGamge10");
     EXPECT_TRUE(gauge.touchable());
@@ -266,11 +274,10 @@ namespace {
 // tab with the lobby left beneath it, its countdowns running; lives bought there show at once, and the
 // shop's close slides the lobby in anew.
 TEST_F(Lobby, WithoutLivesTheShopsLivesTabOpensOverTheLobby) {
-    playerInLobby("alice", {{"life", "0:0:" + serverTime(0)}});
+    playerInLobby("alice", {{"life", "0:0:" + serverTime(0)}, {"cash", "30"}});
     EXPECT_EQ(lobby().lifeManager->getLifeNum(), 0);
     for (const auto& icon : lobby().lifeIcons)
         EXPECT_FALSE(icon->visible());
-    StandInScreen& shop = *game().shopWindow;
 
     press(*lobby().btStart);
     ASSERT_TRUE(alertShows(AlertPop::LACKINGLIFE));
@@ -282,12 +289,12 @@ TEST_F(Lobby, WithoutLivesTheShopsLivesTabOpensOverTheLobby) {
 
     press(*lobby().btStart);
     pressOk();
-    ASSERT_TRUE(shop.shown());
-    EXPECT_EQ(Config::_ins().shopIndex, 2);
+    ASSERT_TRUE(shop().shown());
+    EXPECT_EQ(shop().shownTab(), 2);
     EXPECT_TRUE(lobby().shown());
     EXPECT_FALSE(lobby().armed());
     EXPECT_TRUE(receivers());
-    tapButton("shop", shop.button("닫기"));
+    closeShop(false);
     EXPECT_TRUE(lobby().shown());
     h->advance(SETTLE_MS);
     EXPECT_DOUBLE_EQ(lobby().x(), 0);
@@ -295,23 +302,24 @@ TEST_F(Lobby, WithoutLivesTheShopsLivesTabOpensOverTheLobby) {
 
     Config::_ins().shopIndex = 0;
     press(*lobby().btGoShop);
-    ASSERT_TRUE(shop.shown());
-    EXPECT_EQ(Config::_ins().shopIndex, 2);
+    ASSERT_TRUE(shop().shown());
+    EXPECT_EQ(shop().shownTab(), 2);
     h->advance(SETTLE_MS);
     EXPECT_FALSE(game().subUI->added);  // the shop took the menu away, the lobby stays
     EXPECT_TRUE(lobby().shown());
     EXPECT_TRUE(receivers());
-    // Five lives bought on the lives tab, as it credits them.
-    bool bought = false;
-    LM_UserDB::getInstance().itemAddLife(5, [&](bool ok) { bought = ok; });
-    lobby().updateLife();
+    // Ten lives for ten diamonds: the lobby beneath shows them at once.
+    ASSERT_TRUE(buyInShop(2, 0, AlertPop::BUYED_ITEM));
     for (const auto& icon : lobby().lifeIcons)
         EXPECT_TRUE(icon->visible());
-    EXPECT_EQ(lobby().remainEnergyTime->text(), "");
-    ASSERT_TRUE(until([&] { return bought; }));
-    EXPECT_EQ(stored("life"), "5:0:0");
+    EXPECT_EQ(lobby().remainEnergyTime->text(), "   +5");
+    h->advance(600);  // the countdown's next tick finds the lives full
+    EXPECT_FALSE(lobby().lifeManager->counting());
+    EXPECT_EQ(lobby().remainEnergyTime->text(), "   +5");
+    EXPECT_EQ(stored("life"), "10:0:0");
+    EXPECT_EQ(stored("cash"), "20");
 
-    tapButton("shop", shop.button("닫기"));
+    closeShop(false);
     EXPECT_DOUBLE_EQ(lobby().x(), 480);  // back to the right edge, sliding in again
     EXPECT_FALSE(lobby().armed());
     h->advance(SETTLE_MS);

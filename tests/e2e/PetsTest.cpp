@@ -182,7 +182,7 @@ TEST_F(Pets, CloseLeadsToTheLobby) {
 // on the coins tab (the screen then shows pet 0) or on the diamonds tab, over the pet screen, which
 // stays as it was when the shop closes; diamonds from the shop then buy the pet.
 TEST_F(Pets, ShortfallsLeadToTheShopOverThePetScreen) {
-    playerInLobby("alice", {{"coin", "1000"}, {"cash", "10"}, {"pet", "1100000"}});
+    playerInLobby("alice", {{"coin", "1000"}, {"cash", "45"}, {"pet", "1100000"}});
     toPetScreen();
     press(*pets().petButtons[1]);
     press(*pets().buyButton);
@@ -193,11 +193,11 @@ TEST_F(Pets, ShortfallsLeadToTheShopOverThePetScreen) {
     ASSERT_TRUE(game().shopWindow->shown());
     EXPECT_EQ(pets().selectedIndex, 0);
     EXPECT_TRUE(pets().shown());
-    tapButton("shop", game().shopWindow->button("닫기"));
+    closeShop();
     EXPECT_TRUE(pets().shown());
     EXPECT_FALSE(game().nowMain);
 
-    press(*pets().petButtons[2]);  // 50 diamonds below its unlock level, 10 held
+    press(*pets().petButtons[2]);  // 50 diamonds below its unlock level, 45 held
     press(*pets().buyButton);
     ASSERT_TRUE(alertShows(AlertPop::LACKINGCASH));
     pressOk();
@@ -207,17 +207,14 @@ TEST_F(Pets, ShortfallsLeadToTheShopOverThePetScreen) {
     ASSERT_TRUE(serverIdle());
     EXPECT_EQ(stored("pet"), "1100000");
     EXPECT_EQ(stored("coin"), "1000");
-    EXPECT_EQ(stored("cash"), "10");
-    // A diamond pack, as the shop's diamond tab credits it.
-    bool credited = false;
-    LM_UserDB::getInstance().buyAddCash(
-        55, [&](bool ok) { credited = ok; }, "ShopAdd", "55");
-    ASSERT_TRUE(until([&] { return credited; }));
-    tapButton("shop", game().shopWindow->button("닫기"));
+    EXPECT_EQ(stored("cash"), "45");
+    // Ten diamonds from the shop's diamond tab.
+    ASSERT_TRUE(buyInShop(0, 0, AlertPop::BUYITEM_SUCCESS));
+    closeShop();
     press(*pets().buyButton);
     ASSERT_TRUE(alertOf(AlertPop::BUYPET));
     EXPECT_EQ(stored("pet"), "1110000");
-    EXPECT_EQ(stored("cash"), "15");
+    EXPECT_EQ(stored("cash"), "5");
 }
 
 // A purchase the server refuses: the server error takes the waiting box's place, the pet reads as the

@@ -6,6 +6,7 @@
 #include "data/LevelXP.h"
 #include "engine/device/Analytics.h"
 #include "pages/alertWin/AlertText.h"
+#include "pages/shop/ShopLM.h"
 #include "tests/e2e/GameScreenRun.h"
 
 namespace {
@@ -124,6 +125,7 @@ TEST_F(TimeOver, TooFewDiamondsShowTheAlertAndTheCountdownStands) {
     h->tap(*alert.btOk);
     EXPECT_EQ(Config::_ins().shopIndex, 0);
     EXPECT_TRUE(game().shopWindow->shown());
+    EXPECT_EQ(game().shopWindow->shownTab(), 0);
     EXPECT_EQ(server.stored("few", "cash"), "4");
     EXPECT_EQ(server.stored("few", "buy_items"), "0");
 }

@@ -38,6 +38,8 @@ protected:
         tapButton("tutorial", game().helpWindow->btClose);
         ASSERT_TRUE(onScreen(*game().gameLayer));
         h->advance(400);  // the tutorial rises away
+        // The clock starts once the server has taken the life; only then is the game under way.
+        ASSERT_TRUE(until([] { return Config::GAMMING; }));
     }
 };
 

@@ -86,21 +86,6 @@ void UserDB::updateUserData(const std::string& key, const std::string& value, Re
     queueWrite({key}, getUpdateCommand(key), {value}, std::move(result), std::move(error));
 }
 
-void UserDB::updateUserDataOrRestore(const std::string& key, const std::string& value, ResultCallback result,
-                                     ErrorCallback error) {
-    auto sequence = std::make_shared<std::uint64_t>(0);
-    ErrorCallback restore = [this, key, before = getDataByField(key), sequence, error = std::move(error)](
-                                const ServerValue& reason, const ServerValue& detail) {
-        auto latest = lastWrite_.find(key);
-        if (latest != lastWrite_.end() && latest->second == *sequence)
-            setData(getTableNameByField(key), key, before);
-        if (error) error(reason, detail);
-    };
-    setData(getTableNameByField(key), key, value);
-    queueWrite({key}, getUpdateCommand(key), {value}, std::move(result), std::move(restore));
-    *sequence = lastWrite_[key];
-}
-
 void UserDB::updateAddData(const std::string& key, const std::string& text, ResultCallback result,
                            ErrorCallback error) {
     updateUserData(key, getDataByField(key).asText() + ":" + text, std::move(result), std::move(error));

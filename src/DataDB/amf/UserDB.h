@@ -47,10 +47,6 @@ public:
     // Writes
     void updateUserData(const std::string& key, const std::string& value, ResultCallback result = {},
                         ErrorCallback error = {});
-    // As updateUserData; when the write fails and no later write of the field was queued meanwhile, the
-    // cache takes back the value it held before, so that it reads as the server has it.
-    void updateUserDataOrRestore(const std::string& key, const std::string& value, ResultCallback result = {},
-                                 ErrorCallback error = {});
     void updateAddData(const std::string& key, const std::string& text, ResultCallback result = {},
                        ErrorCallback error = {});
     void updateAddFriendData(const std::string& key, const std::string& text, ResultCallback result = {},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
@@ -221,15 +222,16 @@ void DayWindow::claim() {
     claiming_ = true;
     if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false);
     std::weak_ptr<DayWindow> me = self();
-    UserDB::getInstance().updateUserDataOrRestore(
-        F::FIELD_day, Config::_ins().getDayEventString(),
-        [me](const ServerValue&) {
-            if (auto window = me.lock()) window->credit();
-        },
-        [me](const ServerValue&, const ServerValue&) {
-            engine::debugLog("the daily bonus could not write its day");
-            if (auto window = me.lock()) window->failed();
-        });
+    CachedField::write(F::FIELD_day, Config::_ins().getDayEventString(), [me](bool ok) {
+        auto window = me.lock();
+        if (!window) return;
+        if (ok) {
+            window->credit();
+            return;
+        }
+        engine::debugLog("the daily bonus could not write its day");
+        window->failed();
+    });
 }
 
 void DayWindow::credit() {
@@ -248,7 +250,7 @@ void DayWindow::credit() {
     };
     auto gold = next([reward, next](DayWindow& window) {
         if (reward.gold <= 0) return window.markClaimed();
-        LM_UserDB::getInstance().saveCoin(reward.gold, next([](DayWindow& w) { w.markClaimed(); }));
+        LM_UserDB::getInstance().saveCoinXP(reward.gold, next([](DayWindow& w) { w.markClaimed(); }), true);
     });
     auto lives = next([reward, gold](DayWindow&) {
         if (reward.lives <= 0) return gold(true);
@@ -272,15 +274,16 @@ void DayWindow::markClaimed() {
         return;
     }
     std::weak_ptr<DayWindow> me = self();
-    UserDB::getInstance().updateUserDataOrRestore(
-        F::FIELD_daycount, parts[0] + ":" + parts[1] + ":1",
-        [me](const ServerValue&) {
-            if (auto window = me.lock()) window->claimed();
-        },
-        [me](const ServerValue&, const ServerValue&) {
-            engine::debugLog("the daily bonus could not mark the mission claimed");
-            if (auto window = me.lock()) window->failed();
-        });
+    CachedField::write(F::FIELD_daycount, parts[0] + ":" + parts[1] + ":1", [me](bool ok) {
+        auto window = me.lock();
+        if (!window) return;
+        if (ok) {
+            window->claimed();
+            return;
+        }
+        engine::debugLog("the daily bonus could not mark the mission claimed");
+        window->failed();
+    });
 }
 
 void DayWindow::claimed() {

@@ -1,6 +1,7 @@
 #include "pages/friendList/FriendList.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
@@ -211,13 +212,16 @@ void FriendList::lifeSent() {
 
 void FriendList::lifeListed() {
     const std::string name = nowRecievedName;
-    LM_UserDB::getInstance().saveCoin(LIFE_COINS, [name](bool ok) {
-        refreshTopBar();
-        if (ok)
-            alert(AlertPop::SENDED_LIFE, false, {}, name);
-        else
-            alert(AlertPop::SERVERCONNECTERROR);
-    });
+    LM_UserDB::getInstance().saveCoinXP(
+        LIFE_COINS,
+        [name](bool ok) {
+            refreshTopBar();
+            if (ok)
+                alert(AlertPop::SENDED_LIFE, false, {}, name);
+            else
+                alert(AlertPop::SERVERCONNECTERROR);
+        },
+        true);
 }
 
 void FriendList::serverError() {
@@ -233,16 +237,15 @@ void FriendList::takeEventReward() {
     waiting();
     std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
     // A failed write leaves the event untaken in the cache too, so the gauge can be touched again.
-    db().updateUserDataOrRestore(
-        F::FIELD_RQ_EVENT, "2",
-        [self](const ServerValue&) {
-            LM_UserDB::getInstance().saveUpgradeEventPet([self](bool ok) {
-                if (auto list = self.lock()) list->eventRewarded(ok);
-            });
-        },
-        [self](const ServerValue&, const ServerValue&) {
+    CachedField::write(F::FIELD_RQ_EVENT, "2", [self](bool ok) {
+        if (!ok) {
             if (auto list = self.lock()) list->serverError();
+            return;
+        }
+        LM_UserDB::getInstance().saveUpgradeEventPet([self](bool rewarded) {
+            if (auto list = self.lock()) list->eventRewarded(rewarded);
         });
+    });
 }
 
 void FriendList::eventRewarded(bool ok) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameServices.h"
 #include "engine/display/Button.h"
 #include "engine/display/TextField.h"
 #include "pages/PageView.h"
@@ -20,7 +21,7 @@ struct RemainTime;
 // The lobby between games: the lives with their regeneration, the friend ranking, the overall rank in
 // the top 100, the time left in the ranking week, Start towards a game and the plus button that opens
 // the shop on its lives tab. Make it with std::make_shared, then init it once.
-class MainPage : public PageView {
+class MainPage : public PageView, public MainLobby {
 public:
     static constexpr double PAGE_X = 15;
     static constexpr double PAGE_HEIGHT = 640;
@@ -32,9 +33,9 @@ public:
     void startEvent() override;
     void endEvent() override;
     // Reads the friend list again and redraws the ranking while the lobby is the current screen.
-    void reloadData();
+    void reloadData() override;
     // After lives were bought with the lobby beneath the shop.
-    void updateLife();
+    void updateLife() override;
 
     bool shown() const { return visible() && parent() != nullptr; }
     // Start and the plus button take presses.

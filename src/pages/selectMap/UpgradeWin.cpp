@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
@@ -196,25 +197,31 @@ void UpgradeWin::pay(Kind kind, int level, int price) {
     std::weak_ptr<UpgradeWin> self = weak_from_this();
     // The level is written only once the coins are paid; a level that the server then refuses gives
     // the coins back.
-    LM_UserDB::getInstance().saveCoin(-price, [self, kind, level, price](bool paid) {
+    auto levelWritten = [self, kind, level, price](bool ok) {
         auto panel = self.lock();
         if (!panel) return;
-        if (!paid) {
+        if (ok) {
+            panel->upgraded(kind, level);
+            return;
+        }
+        LM_UserDB::getInstance().saveCoinXP(
+            price,
+            [self](bool) {
+                if (auto p = self.lock()) p->failed();
+            },
+            true);
+    };
+    auto paid = [self, kind, level, levelWritten](bool ok) {
+        auto panel = self.lock();
+        if (!panel) return;
+        if (!ok) {
             panel->failed();
             return;
         }
-        const std::string& field = kind == Kind::Power ? F::FIELD_lvflower : F::FIELD_lvtime;
-        UserDB::getInstance().updateUserDataOrRestore(
-            field, std::to_string(level),
-            [self, kind, level](const ServerValue&) {
-                if (auto p = self.lock()) p->upgraded(kind, level);
-            },
-            [self, price](const ServerValue&, const ServerValue&) {
-                LM_UserDB::getInstance().saveCoin(price, [self](bool) {
-                    if (auto p = self.lock()) p->failed();
-                });
-            });
-    });
+        CachedField::write(kind == Kind::Power ? F::FIELD_lvflower : F::FIELD_lvtime, std::to_string(level),
+                           levelWritten);
+    };
+    LM_UserDB::getInstance().saveCoinXP(-price, paid, true);
 }
 
 void UpgradeWin::upgraded(Kind kind, int level) {
