@@ -84,9 +84,9 @@ namespace limits {
 // The largest coin pack, 210,000 coins for 150 diamonds; every other credit is smaller (an invitation
 // bonus 10,000, the daily bonus 5,000, a life sent 100, a game's coins far below).
 constexpr std::int64_t kCoinRise = 210000;
-// A diamond credit counts 400 at most (the 450 pack is credited as 400); coupons 50, a first
-// recommender 20, the daily bonus 2, a level-up 1.
-constexpr std::int64_t kCashRise = 400;
+// The largest diamond credit is the shop's 450 pack, credited in full; every other credit counts 400
+// at most, and coupons give 50, a first recommender 20, the daily bonus 2, a level-up 1.
+constexpr std::int64_t kCashRise = 450;
 // The largest life pack, 999 lives; the daily bonus gives 10, a level-up 5, a life gift 1.
 constexpr std::int64_t kLivesRise = 999;
 // A pet is bought at level 1 or raised one level, one pet per write.

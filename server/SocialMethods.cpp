@@ -117,15 +117,22 @@ Reply sendGiftFriend(Call& call) {
     std::int64_t sender = call.session->uid;
     auto self = call.store.player(sender);
     if (!self) return fault("AUTH", "the account of this session is gone");
-    if (type == "NF" && (self->at("rq_name") != "0" || call.store.firstRecommenderOf(sender)))
+    if (type == "NF" && self->at("rq_name") != "0")
         return fault("VALUE", "a first recommender was named already");
     auto receiver = call.store.uidByName(call.args[0]);
     if (!receiver || *receiver == sender)
         return Reply{amf::Value::record({{"error_code", "1"}}), std::nullopt};
     const std::string& name = self->at("uuid");
     // One request from a sender waits in a receiver's inbox at a time; asking again is answered as the
-    // first ask was, and adds nothing.
+    // first ask was, and adds nothing. A first recommender is named once: a retry after a later step
+    // failed names the same player and is answered the same way.
     bool pending = type == "FR" && call.store.inboxHolds(*receiver, "FR", name);
+    if (type == "NF") {
+        if (auto named = call.store.firstRecommenderOf(sender)) {
+            if (*named != *receiver) return fault("VALUE", "a first recommender was named already");
+            pending = true;
+        }
+    }
     if (!pending) {
         // Name and uid of the sender come from the session.
         std::string message = std::string(type) + ":" + name + ":" + std::to_string(sender);

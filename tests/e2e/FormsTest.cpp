@@ -133,21 +133,21 @@ TEST_F(Forms, AFirstRecommenderThenAFriendRequest) {
 }
 
 // The promoter ids give 20 diamonds; one of them typed in Korean, its last syllable still composing.
+// A player names one first recommender ever, so each case is a player of its own.
 TEST_F(Forms, APromoterAsFirstRecommender) {
-    logInAlice();
     struct Case {
+        std::string player;
         std::vector<std::vector<std::string>> typed;
         bool composing;
         std::string name;
     };
-    const std::vector<Case> cases = {{{{"tallowfinch"}}, false, "tallowfinch"},
-                                     {{{"ㅁ", "모"}, {"ㅋ", "카"}, {"ㅂ", "버", "범"}}, true, "모카범"}};
-    std::string log = "0";
-    double cash = 30;
+    const std::vector<Case> cases = {
+        {"alice", {{"tallowfinch"}}, false, "tallowfinch"},
+        {"amber", {{"ㅁ", "모"}, {"ㅋ", "카"}, {"ㅂ", "버", "범"}}, true, "모카범"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(server->setField("alice", "rq_name", "0"));
-        setCached("rq_name", "0");
+        logIn(c.player, {{"cash", "30"}, {"rq_name", "0"}, {"add_cash", "0"}});
+        const std::string playerUid = server.stored(c.player, "uid");
         openAddFriend();
         typeInto(*addForm().clip(), "idFld", c.typed, c.composing);
         if (c.composing) {
@@ -158,18 +158,15 @@ TEST_F(Forms, APromoterAsFirstRecommender) {
         EXPECT_EQ(addForm().nowUserId, c.name);
         ASSERT_TRUE(answeredWith(AlertPop::SENDED_NEWFRIEND, false, true));
         ASSERT_TRUE(settled());
-        cash += 20;
-        log += ":NewfriendAdd-20";
-        EXPECT_EQ(server.stored("alice", "cash"), std::to_string(static_cast<int>(cash)));
-        EXPECT_EQ(server.stored("alice", "add_cash"), log);
-        EXPECT_EQ(server.stored("alice", "rq_name"), c.name);
-        EXPECT_EQ(server.stored(c.name, "gift"), "0-NF:alice:" + uid["alice"]);
+        EXPECT_EQ(server.stored(c.player, "cash"), "50");
+        EXPECT_EQ(server.stored(c.player, "add_cash"), "0:NewfriendAdd-20");
+        EXPECT_EQ(server.stored(c.player, "rq_name"), c.name);
+        EXPECT_EQ(server.stored(c.name, "gift"), "0-NF:" + c.player + ":" + playerUid);
         pressOk();
         h->advance(400);
     }
 }
 
-// What the form does with each entry before anything is sent, in both modes.
 TEST_F(Forms, EntriesThatSendNothing) {
     logInAlice();
     struct Case {

@@ -77,6 +77,9 @@ TEST_F(ServerTest, AFriendRequestWaitsOnceAndAFirstRecommenderIsNamedOnce) {
     EXPECT_EQ(field("park", "gift"), "0-FR:kim:" + kimUid);
 
     EXPECT_EQ(kim.call("sendGiftFriend", {"park", "NF:kim:" + kimUid}).get("error_code"), "0");
+    // A retry after a later step failed names the same player: the same answer, nothing added.
+    EXPECT_EQ(kim.call("sendGiftFriend", {"park", "NF:kim:" + kimUid}).get("error_code"), "0");
+    EXPECT_EQ(field("park", "gift"), "0-FR:kim:" + kimUid + "-NF:kim:" + kimUid);
     // Setting rq_name back to "0" does not make a second first recommender possible.
     ASSERT_FALSE(kim.call("updateQuery", {"updateRqName", kimUid, texts({"0"})}).fault);
     player("lee");

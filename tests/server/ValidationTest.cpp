@@ -123,8 +123,8 @@ TEST_F(ServerTest, PlausibleWritesTakeTheLargestCreditAndNoMore) {
         {"coin", "1000", "updateCoin", "211000", true},
         {"coin", "1000", "updateCoin", "211001", false},
         {"coin", "1000", "updateCoin", "0", true},
-        {"cash", "7", "updateCash", "407", true},
-        {"cash", "7", "updateCash", "408", false},
+        {"cash", "7", "updateCash", "457", true},
+        {"cash", "7", "updateCash", "458", false},
         {"life", "5:0:0", "updateLife", "1004:0:0", true},
         {"life", "5:0:0", "updateLife", "1005:0:0", false},
         {"life", "broken", "updateLife", "1004:0:0", true},  // read as 5 lives, as the game reads it
