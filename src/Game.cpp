@@ -249,7 +249,7 @@ void Game::viewGame() {
 }
 
 void Game::initGameData() {
-    // The board draws on the game screen, which registers itself; its stand-in has no board to show.
+    // The board draws on the game screen, which registers itself when it is built.
     if (initedBoardManager || Config::gameTarget == nullptr) return;
     initedBoardManager = true;
     BoardManager::_ins().init();

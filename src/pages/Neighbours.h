@@ -3,7 +3,7 @@
 class MainLobby;
 
 // What the side windows call on the screens around them through Config's registry. Each call is
-// skipped while its screen is not registered, or is still a stand-in that lacks the call.
+// skipped while its screen is not registered (tests build windows without the screens around them).
 namespace neighbours {
 
 // The main lobby is the current screen (Game's nowMain); false before the root exists.

@@ -7,7 +7,6 @@
 #include "DataDB/amf/UserDB.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
 #include "pages/message/MessageWindow.h"
 #include "pages/setup/SetupWindow.h"

@@ -16,7 +16,6 @@
 #include "board/views/gameUI/GameTimer.h"
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"

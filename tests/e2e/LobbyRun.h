@@ -10,7 +10,6 @@
 
 #include "DataDB/amf/UserDB.h"
 #include "data/GameTimeManger.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"

@@ -18,7 +18,6 @@
 #include "data/GamePlayData.h"
 #include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"

@@ -7,7 +7,6 @@
 
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/StandInScreen.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
 #include "pages/resultGame/ResultWindow.h"

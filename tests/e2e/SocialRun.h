@@ -17,7 +17,6 @@
 #include "data/Config.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/native/NativeClip.h"
-#include "pages/StandInScreen.h"
 #include "pages/addFriend/FriendAddWindow.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"

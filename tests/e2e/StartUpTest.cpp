@@ -4,7 +4,6 @@
 #include "data/GameTimeManger.h"
 #include "data/Top100.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/GameTimeManger.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
