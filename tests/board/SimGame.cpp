@@ -114,7 +114,7 @@ void SimGame::step() {
         // The combo moves only by turns whose runs reach a monster (fire mode may start at a threshold).
         bool run =
             std::any_of(t.report.hits.begin(), t.report.hits.end(), [](const auto& h) { return h.n > 0; });
-        if (t.comboAfter != t.comboBefore + (run ? 1 : 0))
+        if (setup_.checks && t.comboAfter != t.comboBefore + (run ? 1 : 0))
             fail("the combo moved without a run, or not with one", "turn");
         check("turn");
     } else {
@@ -213,7 +213,7 @@ void SimGame::tap(int x, int y) {
             fail("a shield changed the combo", "tap");
         if (shieldsBefore > 0 && w.config().defenceNum != shieldsBefore - 1)
             fail("a shield was not spent", "tap");
-        if (shieldsBefore == 0 && !fireBefore) {
+        if (setup_.checks && shieldsBefore == 0 && !fireBefore) {
             // Hint mode: exactly the blocks of groups of 1 or 2 are dark.
             std::set<int> dark, lone;
             for (int i = 0; i < W * H; ++i) {
@@ -366,6 +366,7 @@ void SimGame::fail(const std::string& what, const char* when) {
 }
 
 void SimGame::check(const char* when) {
+    if (!setup_.checks) return;
     std::string w(when);
     std::string e = invariants(w == "turn", w == "start" || w == "shift");
     if (!e.empty()) fail(e, when);
