@@ -3,6 +3,7 @@
 // turn. Both play the same game, which the summaries prove.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "BenchReport.h"
 #include "SimGame.h"
@@ -35,6 +36,12 @@ Played play(bool checks) {
 }  // namespace
 
 int main() {
+    // BENCH_SIM_PROFILE=1 plays only games without checks, for a profiler to look at the rules alone.
+    if (const char* p = std::getenv("BENCH_SIM_PROFILE"); p && *p == '1') {
+        for (int i = bench::repeats(3); i > 0; --i)
+            play(false);
+        return 0;
+    }
     bench::Report report("sim");
     const int n = bench::repeats(7);
     bench::Series rules, checked, rulesMs, checkedMs;
