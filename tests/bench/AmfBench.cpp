@@ -20,7 +20,8 @@ double microsecondsPerCall(int calls, Fn&& fn) {
     return (bench::nowSeconds() - start) * 1e6 / calls;
 }
 
-void measure(bench::Report& report, const std::vector<std::byte>& reply, const char* name, bench::Goal decodeGoal) {
+void measure(bench::Report& report, const std::vector<std::byte>& reply, const char* name,
+             bench::Goal decodeGoal) {
     auto decoded = engine::amf::decodePacket(reply);
     if (!decoded.ok()) {
         report.failed(std::string(name) + " reply does not decode: " + decoded.error);
@@ -29,20 +30,23 @@ void measure(bench::Report& report, const std::vector<std::byte>& reply, const c
     const engine::amf::Packet packet = decoded.value;
     if (std::getenv("BENCH_SHOW")) report.note(engine::amf::describe(packet.messages.at(0).body));
     if (packet.messages.empty() || !packet.messages[0].targetUri.ends_with("/onResult")) {
-        report.failed(std::string(name) + " reply is not a result: " +
-                      (packet.messages.empty() ? "no message" : engine::amf::describe(packet.messages[0].body)));
+        report.failed(
+            std::string(name) + " reply is not a result: " +
+            (packet.messages.empty() ? "no message" : engine::amf::describe(packet.messages[0].body)));
         return;
     }
     std::size_t sink = 0;
     bench::Series decode, encode;
     const int calls = 20000;
     for (int r = bench::repeats(15); r > 0; --r) {
-        decode.add(microsecondsPerCall(calls, [&] { sink += engine::amf::decodePacket(reply).value.messages.size(); }));
+        decode.add(microsecondsPerCall(
+            calls, [&] { sink += engine::amf::decodePacket(reply).value.messages.size(); }));
         encode.add(microsecondsPerCall(calls, [&] { sink += engine::amf::encodePacket(packet).size(); }));
     }
     if (sink == 0) report.failed("nothing decoded");
-    report.figure(std::string(name) + " decode of the all-data reply (" + std::to_string(reply.size()) + " bytes)",
-                  decode, "us", decodeGoal);
+    report.figure(
+        std::string(name) + " decode of the all-data reply (" + std::to_string(reply.size()) + " bytes)",
+        decode, "us", decodeGoal);
     report.figure(std::string(name) + " encode of the same reply", encode, "us");
 }
 
@@ -51,13 +55,14 @@ void measure(bench::Report& report, const std::vector<std::byte>& reply, const c
 int main() {
     bench::Report report("amf");
     try {
-        bench::InProcessServer server;
-        const std::string gateway = server.gatewayUrl();
+        bench::InProcessServer local;
+        const std::string gateway = local.gatewayUrl();
         const std::string name = "benchplayer";
         const std::string device = "bench-device";
-        bench::exchange(gateway, "createUserID3", {name, device, ""}, Encoding::Amf0);
-        const auto amf0 = bench::exchange(gateway, "getUserAllData2", {name, device}, Encoding::Amf0);
-        const auto amf3 = bench::exchange(gateway, "getUserAllData2", {name, device}, Encoding::Amf3);
+        bench::Exchanger server(gateway);
+        server.call("createUserID3", {name, device, ""}, Encoding::Amf0);
+        const auto amf0 = server.call("getUserAllData2", {name, device}, Encoding::Amf0);
+        const auto amf3 = server.call("getUserAllData2", {name, device}, Encoding::Amf3);
         if (std::getenv("BENCH_AMF_PROFILE")) {  // only AMF0 decodes, for a profiler
             for (int i = 0; i < 100000; ++i)
                 engine::amf::decodePacket(amf0);

@@ -45,38 +45,54 @@ private:
     std::unique_ptr<gameserver::GameServer> server_;
 };
 
-// One call of the service's `method` as a packet of the given encoding, and the reply's bytes as they came.
-inline std::vector<std::byte> exchange(const std::string& gateway, const std::string& method,
-                                       std::vector<engine::amf::Value> arguments,
-                                       engine::amf::Encoding encoding) {
-    engine::amf::Packet packet;
-    packet.encoding = encoding;
-    packet.messages.push_back(engine::amf::makeRequest("ServiceManager." + method, 1, std::move(arguments)));
-    const std::vector<std::byte> request = engine::amf::encodePacket(packet);
+// Whole remoting exchanges over one kept-alive HTTP connection, each call blocking until its reply.
+class Exchanger {
+public:
+    explicit Exchanger(std::string gateway) : gateway_(std::move(gateway)), curl_(curl_easy_init()) {
+        if (!curl_) throw std::runtime_error("curl_easy_init failed");
+        headers_ = curl_slist_append(nullptr, "Content-Type: application/x-amf");
+    }
+    ~Exchanger() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(curl_);
+    }
+    Exchanger(const Exchanger&) = delete;
+    Exchanger& operator=(const Exchanger&) = delete;
 
-    std::vector<std::byte> reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) throw std::runtime_error("curl_easy_init failed");
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-amf");
-    curl_easy_setopt(curl, CURLOPT_URL, gateway.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* out) {
-        auto* bytes = static_cast<std::vector<std::byte>*>(out);
-        auto* first = reinterpret_cast<const std::byte*>(data);
-        bytes->insert(bytes->end(), first, first + size * n);
-        return size * n;
-    });
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || status != 200)
-        throw std::runtime_error(method + ": " + curl_easy_strerror(code) + ", HTTP " + std::to_string(status));
-    return reply;
-}
+    // One call of the service's `method` as a packet of the given encoding; the reply's bytes as they came.
+    std::vector<std::byte> call(const std::string& method, std::vector<engine::amf::Value> arguments,
+                                engine::amf::Encoding encoding) {
+        engine::amf::Packet packet;
+        packet.encoding = encoding;
+        packet.messages.push_back(
+            engine::amf::makeRequest("ServiceManager." + method, 1, std::move(arguments)));
+        const std::vector<std::byte> request = engine::amf::encodePacket(packet);
+        std::vector<std::byte> reply;
+        curl_easy_setopt(curl_, CURLOPT_URL, gateway_.c_str());
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, request.data());
+        curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
+        curl_easy_setopt(
+            curl_, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* out) {
+                auto* bytes = static_cast<std::vector<std::byte>*>(out);
+                auto* first = reinterpret_cast<const std::byte*>(data);
+                bytes->insert(bytes->end(), first, first + size * n);
+                return size * n;
+            });
+        const CURLcode code = curl_easy_perform(curl_);
+        long status = 0;
+        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+        if (code != CURLE_OK || status != 200)
+            throw std::runtime_error(method + ": " + curl_easy_strerror(code) + ", HTTP " +
+                                     std::to_string(status));
+        return reply;
+    }
+
+private:
+    std::string gateway_;
+    CURL* curl_;
+    curl_slist* headers_ = nullptr;
+};
 
 }  // namespace bench
