@@ -74,6 +74,11 @@ void Runtime::step() {
     frames_.callWhile(keepGoing);
 }
 
+void Runtime::pollBetweenSteps() {
+    if (quit_ || stepping_) return;
+    pollers_.callWhile([this] { return running(); });
+}
+
 void Runtime::render() {
     if (rendering_ && !quit_) callSlot(render_);
 }

@@ -39,7 +39,8 @@ public:
     std::int64_t nextStepIndex() const { return nextStep_; }
     std::int64_t originMs() const { return origin_; }
 
-    // Work between frames. A task posted during a step runs in the next one, in post order.
+    // Work between frames. A task posted during a step runs in the next one, in post order. Pollers run
+    // first in every step, and also between steps when the window loop wakes for a transfer's reply.
     void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
     [[nodiscard]] Subscription addPoller(std::function<void()> poll) { return pollers_.add(std::move(poll)); }
     [[nodiscard]] Subscription onFrame(std::function<void()> fn) { return frames_.add(std::move(fn)); }
@@ -108,6 +109,8 @@ public:
 
     // One fixed step: pollers, input, posted tasks, timers, tweens, the animation clock, frame subscribers.
     void step();
+    // The pollers alone, between two steps: for a loop woken by a reply before the next step is due.
+    void pollBetweenSteps();
     // Draws once, if rendering is on.
     void render();
     // The window loop's body: runs the steps due by the clock, at most maxStepsPerTurn (the rest of a

@@ -11,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "TestCertificate.h"
 #include "engine/net/NetConnection.h"
+#include "engine/runtime/IoWait.h"
 
 using engine::NetConnection;
 using engine::NetEvent;
@@ -82,6 +83,28 @@ TEST(NetConnection, CallsOverHttpInBothEncodings) {
         EXPECT_EQ(*out.result->get("amf3"), Value(enc == Encoding::Amf3));
         EXPECT_EQ(c.callsInFlight(), 0u);
     }
+}
+
+// A loop that sleeps on the connection's sockets between its steps wakes for every stage of the exchange,
+// so it never sleeps out its whole wait while a reply is on its way.
+TEST(NetConnection, ItsTransfersWakeALoopWaitingOnThem) {
+    amftest::LoopbackServer server;
+    server.serveAmf("/php/service.php", echo);
+    NetConnection c;
+    ASSERT_TRUE(c.connect(server.url()));
+    EXPECT_FALSE(engine::waitForIo(1));  // nothing in flight: nothing to wake for
+    for (int call = 0; call < 3; ++call) {
+        Outcome out;
+        callInto(c, out);
+        int wakes = 0;
+        while (!out.done()) {
+            ASSERT_TRUE(engine::waitForIo(60000)) << "slept out the wait with a transfer in flight";
+            c.poll();
+            ASSERT_LT(++wakes, 10000);
+        }
+        ASSERT_TRUE(out.result);
+    }
+    EXPECT_FALSE(engine::waitForIo(1));
 }
 
 TEST(NetConnection, FaultGoesToTheResponder) {
