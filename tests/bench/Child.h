@@ -1,8 +1,8 @@
 #pragma once
 
 // Starting a program of the benchmark as a child process: the monotonic clock at its start handed to it
-// as BENCH_T0_NS, what it prints on either stream read back, its peak memory from the kernel's own accounting, and a
-// deadline after which it is killed.
+// as BENCH_T0_NS, what it prints on either stream read back, its peak memory from the kernel's own
+// accounting, and a deadline after which it is killed.
 
 #include <fcntl.h>
 #include <poll.h>

@@ -32,9 +32,10 @@ std::vector<Call> calls;
 
 }  // namespace
 
-extern "C" int __real_SDL_RenderGeometry(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
-extern "C" int __wrap_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv, const int* i,
-                                         int ni) {
+extern "C" int __real_SDL_RenderGeometry(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*,
+                                         int);
+extern "C" int __wrap_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv,
+                                         const int* i, int ni) {
     if (recording) {
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         if (t) SDL_GetTextureBlendMode(t, &blend);
@@ -91,8 +92,9 @@ int main() {
         for (const Call& c : frame) {
             if (c.texture) SDL_SetTextureBlendMode(c.texture, c.blend);
             if (draw)
-                __real_SDL_RenderGeometry(sdl, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
-                                          c.indices.data(), static_cast<int>(c.indices.size()));
+                __real_SDL_RenderGeometry(sdl, c.texture, c.vertices.data(),
+                                          static_cast<int>(c.vertices.size()), c.indices.data(),
+                                          static_cast<int>(c.indices.size()));
         }
         SDL_RenderSetClipRect(sdl, nullptr);
         SDL_RenderPresent(sdl);

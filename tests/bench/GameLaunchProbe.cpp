@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the title never came (exit code %d)\n", code);
         return 1;
     }
-    std::printf("first_frame_ms=%.2f assets_ms=%.2f title_ms=%.2f loading_frames=%d loading_max_gap_ms=%.2f\n",
-                probe.firstFrame, probe.assets, probe.title, probe.loadingFrames, probe.maxGap);
+    std::printf(
+        "first_frame_ms=%.2f assets_ms=%.2f title_ms=%.2f loading_frames=%d loading_max_gap_ms=%.2f\n",
+        probe.firstFrame, probe.assets, probe.title, probe.loadingFrames, probe.maxGap);
     return 0;
 }

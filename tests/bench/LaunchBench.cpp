@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::string> env{{"XDG_DATA_HOME", data.string()}, {"MB_ASSETS", assets}};
 
     // The account first, through the login form; every timed launch after it is a returning player.
-    const bench::ChildRun first = bench::runChild({game, "--new-player", "bench" + std::to_string(getpid())}, env);
+    const bench::ChildRun first =
+        bench::runChild({game, "--new-player", "bench" + std::to_string(getpid())}, env);
     if (first.exitCode != 0) {
         report.failed("the first launch did not reach the title: " + first.output);
     } else {

@@ -86,12 +86,13 @@ int main(int argc, char** argv) {
                 bench::Series rate, p50, p99, errors;
                 for (int r = bench::repeats(3); r > 0; --r) {
                     const bench::ChildRun run = bench::runChild(
-                        {load, "--gateway", running.gateway(), "--clients", std::to_string(clients), "--seconds",
-                         seconds && *seconds ? seconds : "3", "--calls", "1000000"},
+                        {load, "--gateway", running.gateway(), "--clients", std::to_string(clients),
+                         "--seconds", seconds && *seconds ? seconds : "3", "--calls", "1000000"},
                         {}, 120);
                     auto f = run.figures();
                     if (run.exitCode != 0 || !f.count("calls_per_second")) {
-                        report.failed("gameserver_load at " + std::to_string(clients) + " clients: " + run.output);
+                        report.failed("gameserver_load at " + std::to_string(clients) +
+                                      " clients: " + run.output);
                         break;
                     }
                     rate.add(f["calls_per_second"]);
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
                 }
                 const std::string at = std::to_string(clients) + (clients == 1 ? " client" : " clients");
                 const bool judged = clients > 1;
-                report.figure("calls per second, " + at, rate, "1/s", judged ? bench::atLeast(20000) : bench::Goal{});
+                report.figure("calls per second, " + at, rate, "1/s",
+                              judged ? bench::atLeast(20000) : bench::Goal{});
                 report.figure("p50 latency, " + at, p50, "ms");
                 report.figure("p99 latency, " + at, p99, "ms", judged ? bench::atMost(5) : bench::Goal{});
                 report.figure("failed calls, " + at, errors, "", bench::atMost(0));
