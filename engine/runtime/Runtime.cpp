@@ -95,7 +95,10 @@ int Runtime::turn() {
         step();
         ++ran;
     }
-    if (ran > 0) render();
+    if (ran > 0) {
+        ++turns_;
+        render();
+    }
     return ran;
 }
 

@@ -42,6 +42,8 @@ public:
     // Work between frames. A task posted during a step runs in the next one, in post order. Pollers run
     // first in every step, and also between steps when the window loop wakes for a transfer's reply.
     void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    bool waitsForWorkers() const override { return clock_->manual(); }
+    std::uint64_t turns() const override { return turns_; }
     [[nodiscard]] Subscription addPoller(std::function<void()> poll) { return pollers_.add(std::move(poll)); }
     [[nodiscard]] Subscription onFrame(std::function<void()> fn) { return frames_.add(std::move(fn)); }
 
@@ -128,6 +130,7 @@ private:
     RuntimeSettings settings_;
     std::int64_t origin_;
     std::int64_t nextStep_ = 0;
+    std::uint64_t turns_ = 0;
 
     TweenEngine tweens_;
     TimerSet timers_;
