@@ -4,7 +4,7 @@
 
 #include "AppPlatform.h"
 #include "data/UserLocalDataManager.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/BackgroundAudio.h"
 #include "engine/device/Analytics.h"
 #include "engine/device/DeviceId.h"
 #include "engine/device/HttpPoster.h"
@@ -21,10 +21,13 @@ constexpr int ANALYTICS_DRAIN_MS = 1000;
 
 int runGame(const std::filesystem::path& assets,
             const std::function<void(engine::WindowApp&, startGame&)>& started) {
-    engine::WindowApp app({.window = {.title = "Monster Blocks", .width = 480, .height = 800, .resizable = true}});
+    engine::WindowApp app(
+        {.window = {.title = "Monster Blocks", .width = 480, .height = 800, .resizable = true}});
     engine::Runtime& runtime = app.runtime();
     auto source = std::make_shared<engine::FolderAssetSource>(assets);
-    std::unique_ptr<engine::Audio> audio = engine::openAudio(engine::folderAssetReader(assets.string()));
+    // The sound device opens on the side while the first frames are drawn.
+    engine::BackgroundAudio audio(engine::folderAssetReader(assets.string()));
+    engine::Subscription audioPolling = runtime.addPoller([&audio] { audio.poll(); });
     engine::SystemDeviceId deviceIds(engine::dataFolderFor(UserLocalDataManager::APP_FOLDER));
     engine::SdlUrlOpener urls;
     engine::SdlTextInputControl textInput;
@@ -37,7 +40,7 @@ int runGame(const std::filesystem::path& assets,
     startGame entry(AppPlatform{.runtime = runtime,
                                 .host = app.host(),
                                 .assets = source,
-                                .audio = *audio,
+                                .audio = audio,
                                 .deviceIds = deviceIds,
                                 .urls = urls,
                                 .textInput = textInput,
