@@ -11,7 +11,8 @@ BackgroundAudio::BackgroundAudio(AssetReader reader, Opener open) : reader_(std:
         setAudioHints();
         open = openAudioDevice;
     }
-    opening_ = std::async(std::launch::async, [open = std::move(open), reader = reader_] { return open(reader); });
+    opening_ =
+        std::async(std::launch::async, [open = std::move(open), reader = reader_] { return open(reader); });
 }
 
 BackgroundAudio::~BackgroundAudio() {
