@@ -243,6 +243,9 @@ std::uint64_t NetConnection::call(const std::string& method, std::vector<amf::Va
         return id;
     }
     transfers_.push_back(std::move(t));
+    // The request goes out now rather than at the next poll; what comes back is still delivered there.
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
     return id;
 }
 

@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "LoopbackServer.h"
 #include "TestCertificate.h"
@@ -105,6 +107,30 @@ TEST(NetConnection, ItsTransfersWakeALoopWaitingOnThem) {
         ASSERT_TRUE(out.result);
     }
     EXPECT_FALSE(engine::waitForIo(1));
+}
+
+// The request leaves with the call: the server has it before the caller polls even once.
+TEST(NetConnection, ACallSendsAtOnceAndItsReplyWaitsForThePoll) {
+    amftest::LoopbackServer server;
+    std::atomic<int> seen{0};
+    server.serveAmf("/php/service.php", [&](const Packet& request, const httplib::Request& http) {
+        ++seen;
+        return echo(request, http);
+    });
+    NetConnection c;
+    ASSERT_TRUE(c.connect(server.url()));
+    Outcome warm;  // the first call also opens the connection
+    callInto(c, warm);
+    ASSERT_TRUE(pump(c, [&] { return warm.done(); }));
+    Outcome out;
+    callInto(c, out);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.load() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(seen.load(), 2);
+    EXPECT_FALSE(out.done());
+    ASSERT_TRUE(pump(c, [&] { return out.done(); }));
+    EXPECT_TRUE(out.result);
 }
 
 TEST(NetConnection, FaultGoesToTheResponder) {
