@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,15 +16,20 @@ namespace engine {
 
 namespace {
 
-// What one turn of the loop uploads at most, beyond its first picture (pixels, in bytes): one of the
-// game's largest atlases, so that the loading screen still draws between two of them.
+// What one turn of the loop uploads at most (pixels, in bytes), its first picture whatever its size:
+// one of the game's largest atlases, so that the loading screen still draws between two of them.
 constexpr std::size_t UPLOAD_BYTES_PER_TURN = 16u << 20;
 
 struct Decoded {
     SurfacePtr surface;
     std::string error;
     std::vector<std::uint8_t> png;  // given back when the texture keeps them
+    std::size_t bytes() const { return surface ? static_cast<std::size_t>(surface->pitch) * surface->h : 0; }
 };
+
+bool isReady(const std::future<Decoded>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 }  // namespace
 
@@ -79,8 +85,14 @@ struct TextureLoader::State {
     struct Job {
         Done done;
         Texture::Reread reread;
-        std::future<Decoded> decoded;
+        std::future<Decoded> decoding;
+        std::optional<Decoded> decoded;    // taken from the worker, waiting for its upload
         std::shared_ptr<Texture> texture;  // uploaded, waiting for its turn to complete
+        // The decode, once the worker has it (waiting for it when asked to).
+        Decoded* result(bool wait) {
+            if (!decoded && decoding.valid() && (wait || isReady(decoding))) decoded = decoding.get();
+            return decoded ? &*decoded : nullptr;
+        }
     };
     Renderer* renderer;
     TaskPoster* poster;
@@ -110,7 +122,7 @@ std::size_t TextureLoader::uploadedBytes() const {
 
 void TextureLoader::loadTextureAsync(std::vector<std::uint8_t> png, Done done, Texture::Reread reread) {
     auto promise = std::make_shared<std::promise<Decoded>>();
-    state_->jobs.push_back({std::move(done), reread, promise->get_future(), nullptr});
+    state_->jobs.push_back({std::move(done), reread, promise->get_future(), std::nullopt, nullptr});
     const bool keepBytes = !reread;
     workers_->submit([promise, keepBytes, png = std::move(png)]() mutable {
         Decoded d;
@@ -139,10 +151,6 @@ std::shared_ptr<Texture> magenta(Renderer& renderer) {
     return t;
 }
 
-bool isReady(const std::future<Decoded>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 // The texture of a finished decode, or the placeholder for one that failed.
 std::shared_ptr<Texture> upload(Renderer& renderer, Decoded d, Texture::Reread reread) {
     std::shared_ptr<Texture> texture;
@@ -167,10 +175,9 @@ void TextureLoader::pump(const std::weak_ptr<State>& weak) {
     if (poster.waitsForWorkers()) {
         // Time stands still: the picture due is waited for, and completes alone in this step.
         auto& job = state->jobs.front();
-        Decoded d = job.decoded.get();
-        state->uploadedBytes += d.surface ? static_cast<std::size_t>(d.surface->pitch) * d.surface->h : 0;
-        job.texture = upload(*state->renderer, std::move(d), job.reread);
-        completed.emplace_back(std::move(job.texture), std::move(job.done));
+        Decoded& d = *job.result(true);
+        state->uploadedBytes += d.bytes();
+        completed.emplace_back(upload(*state->renderer, std::move(d), job.reread), std::move(job.done));
         state->jobs.pop_front();
     } else {
         // In real time nothing waits: the pictures decoded by now are uploaded in call order, a turn's
@@ -178,15 +185,14 @@ void TextureLoader::pump(const std::weak_ptr<State>& weak) {
         if (poster.turns() != state->uploadTurn) {
             std::size_t uploaded = 0;
             for (auto& job : state->jobs) {
-                if (job.texture || !isReady(job.decoded)) continue;
-                Decoded d = job.decoded.get();
-                const std::size_t bytes =
-                    d.surface ? static_cast<std::size_t>(d.surface->pitch) * d.surface->h : 0;
-                uploaded += bytes;
-                state->uploadedBytes += bytes;
-                job.texture = upload(*state->renderer, std::move(d), job.reread);
+                Decoded* d = job.texture ? nullptr : job.result(false);
+                if (!d) continue;
+                if (uploaded > 0 && uploaded + d->bytes() > UPLOAD_BYTES_PER_TURN) break;
+                uploaded += d->bytes();
+                state->uploadedBytes += d->bytes();
+                job.texture = upload(*state->renderer, std::move(*d), job.reread);
+                job.decoded.reset();
                 state->uploadTurn = poster.turns();
-                if (uploaded >= UPLOAD_BYTES_PER_TURN) break;
             }
         }
         while (!state->jobs.empty() && state->jobs.front().texture) {

@@ -171,7 +171,7 @@ TEST(TextureLoader, InRealTimeLargePicturesSpreadOverTurnsAndCompleteInCallOrder
     }
     EXPECT_EQ(widths, (std::vector<int>{2048, 2048, 2048, 2048, 1, 5}));  // 1: the placeholder
     EXPECT_EQ(loader.uploadedBytes(), 4u * 2048 * 2048 * 4 + 5 * 4 * 4);
-    EXPECT_LE(most, 2048u * 2048 * 4 + 5 * 4 * 4);
+    EXPECT_LE(most, 2048u * 2048 * 4);
     EXPECT_EQ(loader.pending(), 0u);
 }
 
