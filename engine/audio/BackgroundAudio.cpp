@@ -1,5 +1,7 @@
 #include "engine/audio/BackgroundAudio.h"
 
+#include <SDL.h>
+
 #include <chrono>
 
 #include "engine/audio/MixerAudio.h"
@@ -11,8 +13,11 @@ BackgroundAudio::BackgroundAudio(AssetReader reader, Opener open) : reader_(std:
         setAudioHints();
         open = openAudioDevice;
     }
-    opening_ =
-        std::async(std::launch::async, [open = std::move(open), reader = reader_] { return open(reader); });
+    opening_ = std::async(std::launch::async, [open = std::move(open), reader = reader_] {
+        auto opened = open(reader);
+        SDL_TLSCleanup();  // what SDL kept for this thread (its error text), which it frees only for its own
+        return opened;
+    });
 }
 
 BackgroundAudio::~BackgroundAudio() {

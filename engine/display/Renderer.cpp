@@ -84,8 +84,12 @@ void Renderer::restoreTextures() {
     const std::size_t workers =
         std::min<std::size_t>(live.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < workers; ++k)
-        threads.emplace_back(work);
+    for (std::size_t k = 1; k < workers; ++k) {
+        threads.emplace_back([&work] {
+            work();
+            SDL_TLSCleanup();
+        });
+    }
     work();
     for (auto& t : threads)
         t.join();

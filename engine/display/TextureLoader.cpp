@@ -38,8 +38,12 @@ class TextureLoader::Workers {
 public:
     Workers() {
         const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i < n; ++i)
-            threads_.emplace_back([this] { work(); });
+        for (unsigned i = 0; i < n; ++i) {
+            threads_.emplace_back([this] {
+                work();
+                SDL_TLSCleanup();  // what SDL kept for this thread, which it frees only for its own threads
+            });
+        }
     }
     ~Workers() {
         {
