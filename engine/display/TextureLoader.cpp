@@ -1,6 +1,8 @@
 #include "engine/display/TextureLoader.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,8 @@ public:
         const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
         for (unsigned i = 0; i < n; ++i) {
             threads_.emplace_back([this] {
+                // Below the main thread: the frames and the uploads go first, the decodes take what is left.
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
                 work();
                 SDL_TLSCleanup();  // what SDL kept for this thread, which it frees only for its own threads
             });
