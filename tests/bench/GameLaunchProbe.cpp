@@ -32,7 +32,8 @@ struct Probe {
     double firstFrame = -1, assets = -1, title = -1, lastFrame = -1, maxGap = 0;
     int loadingFrames = 0;
     std::string newPlayer;
-    int typing = 0;  // how far the login form has been filled in
+    int formFrames = 0;  // frames the login form has been up
+    int typing = 0;      // how far it has been filled in
 
     double since() const { return monotonicMs() - t0; }
 
@@ -59,9 +60,11 @@ struct Probe {
         rt.pushInput(engine::PointerInput{engine::kMousePointerId, engine::PointerPhase::Ended, x, y});
     }
 
-    // One action a frame: the name field, the name, the button.
+    // As a person does: once the form has settled (half a second), the name field, the name, the button,
+    // a few frames apart.
     void login(startGame& entry, engine::Runtime& rt) {
-        if (newPlayer.empty() || !entry.login() || typing > 2) return;
+        if (newPlayer.empty() || !entry.login() || typing > 2 || !entry.login()->armed()) return;
+        if (++formFrames < 30 || formFrames % 5 != 0) return;
         const engine::NativeClip& form = *entry.login()->clip();
         if (typing == 0) tap(rt, form, "idFld");
         if (typing == 1) rt.pushInput(engine::TextInput{newPlayer});
