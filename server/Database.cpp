@@ -1,5 +1,6 @@
 #include "server/Database.h"
 
+#include <sched.h>
 #include <sqlite3.h>
 
 namespace gameserver {
@@ -10,23 +11,64 @@ namespace {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+sqlite3_vfs* systemVfs = nullptr;
+
+// A reader that meets a commit in progress tries again after "sleeping" a microsecond or a few
+// dozen; the system's sleep makes that a twentieth of a millisecond or more. Giving the core away
+// serves the same purpose without the wait. Longer sleeps (the busy handler's) stay sleeps.
+int shortSleep(sqlite3_vfs*, int microseconds) {
+    if (microseconds < 100) {
+        sched_yield();
+        return microseconds;
+    }
+    return systemVfs->xSleep(systemVfs, microseconds);
+}
+
+// The system's VFS with that one change, registered once.
+const char* serverVfs() {
+    static sqlite3_vfs vfs = [] {
+        systemVfs = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs copy = *systemVfs;
+        copy.zName = "gameserver";
+        copy.xSleep = shortSleep;
+        return copy;
+    }();
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    return registered ? vfs.zName : nullptr;
+}
+
 }  // namespace
 
-Database::Database(const std::string& path) : path_(path) {
+Database::Database(const std::string& path, Durability durability) : path_(path) {
+    // One thread at a time per connection: SQLite's own per-connection mutex is not needed.
     int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, serverVfs());
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
         throw DatabaseError("cannot open database " + path + ": " + message);
     }
+    // The server's own writers take turns before they reach SQLite; this only covers other processes
+    // (the admin commands) holding the write lock for a moment.
     sqlite3_busy_timeout(db_, 3000);
-    exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA foreign_keys = ON");
+    try {
+        exec("PRAGMA journal_mode = WAL");
+        exec(durability == Durability::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+        exec("PRAGMA foreign_keys = ON");
+        // A log that grew under load is cut back once it has been copied into the database.
+        exec("PRAGMA journal_size_limit = 67108864");
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
 }
 
 Database::~Database() {
+    for (auto& [sql, list] : cache_) {
+        for (auto& c : list)
+            sqlite3_finalize(c->stmt);
+    }
     sqlite3_close(db_);
 }
 
@@ -40,18 +82,53 @@ void Database::exec(std::string_view sql) {
     }
 }
 
+void Database::run(std::string_view sql) {
+    Statement s(*this, sql);
+    s.run();
+}
+
 int Database::changes() const {
     return sqlite3_changes(db_);
 }
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK)
-        fail(db.handle(), "prepare");
+bool Database::inAutocommit() const {
+    return sqlite3_get_autocommit(db_) != 0;
 }
 
+void Database::requireWrite() const {
+    if (readOnly_) throw NeedsWriteTransaction();
+}
+
+Database::Cached* Database::acquire(std::string_view sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end())
+        it = cache_.emplace(std::string(sql), std::vector<std::unique_ptr<Cached>>{}).first;
+    for (auto& c : it->second) {
+        if (!c->inUse) {
+            c->inUse = true;
+            return c.get();
+        }
+    }
+    // Only a statement still running (a nested use of the same SQL) needs a second copy.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK)
+        fail(db_, "prepare");
+    it->second.push_back(std::make_unique<Cached>(Cached{stmt, true}));
+    return it->second.back().get();
+}
+
+void Database::release(Cached* cached) {
+    sqlite3_reset(cached->stmt);
+    sqlite3_clear_bindings(cached->stmt);
+    cached->inUse = false;
+}
+
+Statement::Statement(Database& db, std::string_view sql)
+    : db_(db), cached_(db.acquire(sql)), stmt_(cached_->stmt) {}
+
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    db_.release(cached_);
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
@@ -97,14 +174,16 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db, TransactionKind kind) : db_(db) {
+    db_.run(kind == TransactionKind::Read ? "BEGIN" : "BEGIN IMMEDIATE");
+    db_.readOnly_ = kind == TransactionKind::Read;
 }
 
 Transaction::~Transaction() {
+    db_.readOnly_ = false;
     if (open_) {
         try {
-            db_.exec("ROLLBACK");
+            db_.run("ROLLBACK");
         } catch (const DatabaseError&) {
             // Nothing more can be done; SQLite rolls back an unfinished transaction on close anyway.
         }
@@ -112,8 +191,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.run("COMMIT");
     open_ = false;
+    db_.readOnly_ = false;
 }
 
 }  // namespace gameserver

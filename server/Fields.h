@@ -63,8 +63,9 @@ bool isMonotonic(std::string_view key);
 // Why the value does not follow the grammar, or nullopt when it does.
 std::optional<std::string> checkFormat(Format format, std::string_view value);
 
-// Login names: at least 3 and at most 24 UTF-16 units of valid UTF-8, without spaces, ASCII punctuation or
-// control characters (so none of the separators "-", ":" and "," of the stored formats).
+// The shape of a stored login name: at least 3 and at most 24 UTF-16 units of valid UTF-8, without spaces,
+// ASCII punctuation or control characters (so none of the separators "-", ":" and "," of the stored
+// formats). A new account's name must also pass newNameProblem (Names.h).
 bool isValidName(std::string_view name);
 std::size_t utf16Length(std::string_view utf8);  // SIZE_MAX when the text is not valid UTF-8
 

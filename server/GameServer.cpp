@@ -1,16 +1,14 @@
 #include "server/GameServer.h"
 
-#include <httplib.h>
-
-#include <chrono>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace gameserver {
 
 namespace {
 
-std::string sessionCookie(const httplib::Request& req) {
-    std::string cookies = req.get_header_value("Cookie");
+std::string sessionCookie(const std::string& cookies) {
     std::string prefix = std::string(Gateway::kSessionCookie) + "=";
     for (auto part : split(cookies, ';')) {
         while (part.starts_with(' '))
@@ -20,103 +18,121 @@ std::string sessionCookie(const httplib::Request& req) {
     return {};
 }
 
+HttpReply toHttp(GatewayReply reply) {
+    HttpReply r;
+    r.status = reply.status;
+    r.contentType = std::move(reply.contentType);
+    r.body = std::move(reply.body);
+    r.drop = reply.drop;
+    if (!reply.sessionToken.empty()) {
+        r.headers.emplace_back("Set-Cookie", std::string(Gateway::kSessionCookie) + "=" + reply.sessionToken +
+                                                 "; Path=/php/; HttpOnly; SameSite=Strict");
+    }
+    return r;
+}
+
+HttpReply plain(int status, std::string text) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(text) + "\n";
+    return r;
+}
+
 }  // namespace
 
 GameServer::GameServer(ServerOptions options)
     : options_(std::move(options)),
-      store_(options_.dbPath),
-      gateway_(store_, clock_, options_.log),
-      http_(std::make_unique<httplib::Server>()) {
-    routes();
-}
+      stores_(options_.dbPath, options_.durability),
+      gateway_(stores_, clock_, options_.log),
+      http_(
+          options_.http, [this](const HttpRequest& r) { return route(r); }, options_.log) {}
 
 GameServer::~GameServer() {
     stop();
 }
 
-void GameServer::routes() {
-    http_->set_payload_max_length(Gateway::kMaxBodyBytes);
-    http_->set_read_timeout(10);
-    http_->set_write_timeout(10);
-    // Replies are small and go out in two writes; without this, Nagle and delayed ACKs stall each call.
-    http_->set_tcp_nodelay(true);
-    // An idle keep-alive connection holds up shutdown for at most this long.
-    http_->set_keep_alive_timeout(1);
-    http_->Post(kGatewayPath, [this](const httplib::Request& req, httplib::Response& res) {
-        GatewayRequest request{std::as_bytes(std::span(req.body.data(), req.body.size())), sessionCookie(req),
-                               req.remote_addr};
-        GatewayReply reply = gateway_.handle(request);
-        if (reply.drop) {
-            // Headers promise a body that never comes: the peer sees the connection break mid-answer.
-            res.set_content_provider(64, "application/x-amf",
-                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return;
+HttpReply GameServer::route(const HttpRequest& request) {
+    if (request.path == kGatewayPath) {
+        if (request.method != "POST") {
+            HttpReply r = plain(405, "the gateway takes POST");
+            r.headers.emplace_back("Allow", "POST");
+            return r;
         }
-        res.status = reply.status;
-        if (!reply.sessionToken.empty()) {
-            res.set_header("Set-Cookie", std::string(Gateway::kSessionCookie) + "=" + reply.sessionToken +
-                                             "; Path=/php/; HttpOnly; SameSite=Strict");
-        }
-        res.set_content(reply.body, reply.contentType);
-    });
-    if (options_.testInterface) addTestRoutes();
+        GatewayRequest call{std::as_bytes(std::span(request.body.data(), request.body.size())),
+                            sessionCookie(request.cookie), request.peer};
+        // Reads are answered before handle returns; a write is answered by the writer thread later.
+        struct Answer {
+            std::mutex mutex;
+            std::optional<GatewayReply> now;
+            HttpResponder later;
+        };
+        auto answer = std::make_shared<Answer>();
+        gateway_.handle(call, [answer](GatewayReply reply) {
+            std::unique_lock lock(answer->mutex);
+            if (!answer->later) {
+                answer->now = std::move(reply);
+                return;
+            }
+            HttpResponder later = answer->later;
+            lock.unlock();
+            later(toHttp(std::move(reply)));
+        });
+        std::lock_guard lock(answer->mutex);
+        if (answer->now) return toHttp(std::move(*answer->now));
+        answer->later = request.answerLater();
+        return {};
+    }
+    if (options_.testInterface && request.path.starts_with("/test/")) return testRoute(request);
+    return plain(404, "not found");
 }
 
 void GameServer::start() {
-    if (thread_.joinable()) return;
-    if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.bindAddress);
-        if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.bindAddress);
-    } else {
-        if (!http_->bind_to_port(options_.bindAddress, options_.port))
-            throw std::runtime_error("cannot listen on " + options_.bindAddress + ":" +
-                                     std::to_string(options_.port));
-        port_ = options_.port;
-    }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // stop() only works on a running listener.
-    while (!http_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.start(options_.bindAddress, options_.port);
 }
 
 void GameServer::stop() {
-    if (!thread_.joinable()) return;
-    http_->stop();
-    thread_.join();
+    http_.stop();
 }
 
 std::string GameServer::gatewayUrl() const {
-    std::string host = options_.bindAddress == "0.0.0.0" ? "127.0.0.1" : options_.bindAddress;
+    std::string host = options_.bindAddress == "0.0.0.0" ? "127.0.0.1"
+                       : options_.bindAddress == "::"    ? "::1"
+                                                         : options_.bindAddress;
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    return "http://" + host + ":" + std::to_string(port_) + kGatewayPath;
+    return "http://" + host + ":" + std::to_string(port()) + kGatewayPath;
 }
 
 void GameServer::reset() {
-    std::lock_guard lock(gateway_.storeMutex());
-    store_.reset();
-    gateway_.sessions().clear();
+    {
+        auto store = stores_.lease(TransactionKind::Write);
+        store->reset();
+    }
+    gateway_.forget();
     gateway_.clearFailures();
     clock_.setOffsetMs(0);
 }
 
 bool GameServer::setField(const std::string& name, const std::string& key, const std::string& value) {
-    std::lock_guard lock(gateway_.storeMutex());
     const Field* field = findField(key);
     if (!field || field->column.empty() || field->key == "uid") return false;
-    auto uid = store_.uidByName(name);
+    auto store = stores_.lease(TransactionKind::Write);
+    auto uid = store->uidByName(name);
     if (!uid) return false;
-    store_.write(*uid, *field, value);
+    store->write(*uid, *field, value);
     return true;
 }
 
 void GameServer::setSetting(const std::string& key, const std::string& value) {
-    std::lock_guard lock(gateway_.storeMutex());
-    store_.setSetting(key, value);
+    {
+        auto store = stores_.lease(TransactionKind::Write);
+        store->setSetting(key, value);
+    }
+    gateway_.forgetSettings();
 }
 
 void GameServer::addCoupon(const std::string& code, bool failsToRecord) {
-    std::lock_guard lock(gateway_.storeMutex());
-    store_.addCoupon(code, failsToRecord);
+    auto store = stores_.lease(TransactionKind::Write);
+    store->addCoupon(code, failsToRecord);
 }
 
 void GameServer::injectFailure(const std::string& method, Failure failure, int count) {
@@ -124,10 +140,10 @@ void GameServer::injectFailure(const std::string& method, Failure failure, int c
 }
 
 std::optional<PlayerRow> GameServer::player(const std::string& name) {
-    std::lock_guard lock(gateway_.storeMutex());
-    auto uid = store_.uidByName(name);
+    auto store = stores_.lease(TransactionKind::Read);
+    auto uid = store->uidByName(name);
     if (!uid) return std::nullopt;
-    return store_.player(*uid);
+    return store->player(*uid);
 }
 
 }  // namespace gameserver

@@ -4,14 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "server/Gateway.h"
+#include "server/Http.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace gameserver {
 
@@ -21,10 +17,12 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     // The control endpoints under /test/ for tests; answered only to loopback peers.
     bool testInterface = false;
+    Durability durability = Durability::Normal;
+    HttpLimits http;
     LogSink log;
 };
 
-// The game server: the gateway at /php/service.php over HTTP, on its own thread pool.
+// The game server: the gateway at /php/service.php over HTTP.
 class GameServer {
 public:
     static constexpr const char* kGatewayPath = "/php/service.php";
@@ -37,7 +35,7 @@ public:
     // Binds and starts serving; throws std::runtime_error when the address cannot be bound.
     void start();
     void stop();
-    int port() const { return port_; }
+    int port() const { return http_.port(); }
     std::string gatewayUrl() const;
 
     // The test interface, also reachable in process.
@@ -51,18 +49,17 @@ public:
     void addCoupon(const std::string& code, bool failsToRecord = false);
     void injectFailure(const std::string& method, Failure failure, int count = 1);
     std::optional<PlayerRow> player(const std::string& name);
+    Gateway& gateway() { return gateway_; }
 
 private:
-    void routes();
-    void addTestRoutes();
+    HttpReply route(const HttpRequest& request);
+    HttpReply testRoute(const HttpRequest& request);
 
     ServerOptions options_;
     ServerClock clock_;
-    Store store_;
+    StorePool stores_;
     Gateway gateway_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    int port_ = 0;
+    HttpServer http_;
 };
 
 }  // namespace gameserver

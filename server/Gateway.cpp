@@ -1,8 +1,12 @@
 #include "server/Gateway.h"
 
+#include <pthread.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <iterator>
 #include <thread>
 
 #include "engine/net/Remoting.h"
@@ -66,15 +70,48 @@ std::int64_t rankingWeek(std::int64_t nowMs, int timezoneMinutes) {
     return d >= 0 ? d / kWeekMs : -((-d + kWeekMs - 1) / kWeekMs);
 }
 
+constexpr std::int64_t kUnknownWeek = INT64_MIN;
+
 }  // namespace
+
+// What a call brings before it meets the store.
+struct CallInput {
+    std::int64_t nowMs = 0;
+    std::string peer;
+    std::vector<std::string> args;
+    std::vector<std::string> values;
+    std::optional<Session> session;
+    std::string token;
+    std::int64_t uid = 0;  // the player the call acted for, for the log
+    std::string newToken;  // a session the call opened
+};
 
 std::int64_t ServerClock::nowMs() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset_.load();
 }
 
-Gateway::Gateway(Store& store, ServerClock& clock, LogSink log)
-    : store_(store), clock_(clock), log_(std::move(log)) {}
+Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
+    : stores_(stores), clock_(clock), log_(std::move(log)), knownWeek_(kUnknownWeek) {
+    writer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-writer");
+        writes();
+    });
+    answerer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-answers");
+        answers();
+    });
+}
+
+Gateway::~Gateway() {
+    {
+        std::lock_guard lock(writesMutex_);
+        stopping_ = true;
+    }
+    writesWaiting_.notify_one();
+    writer_.join();
+    answerer_.join();
+}
 
 // Decoder errors and fault descriptions quote what the caller sent.
 void Gateway::logLine(const std::string& line) {
@@ -104,35 +141,192 @@ std::optional<Failure> Gateway::takeFailure(const std::string& method) {
     return std::nullopt;
 }
 
-void Gateway::applyWeeklyReset(const Settings& settings, std::int64_t nowMs) {
-    if (!settings.weeklyReset) return;
-    std::string week = std::to_string(rankingWeek(nowMs, settings.timezoneMinutes));
-    auto stored = store_.setting("ranking_week");
-    if (stored == week) return;
-    if (stored) store_.resetScores();
-    store_.setSetting("ranking_week", week);
+void Gateway::forget() {
+    sessions_.clear();
+    signups_.clear();
+    knownWeek_ = kUnknownWeek;
+    forgetSettings();
+}
+
+void Gateway::forgetSettings() {
+    std::lock_guard lock(settingsMutex_);
+    settings_.reset();
+}
+
+std::shared_ptr<const Settings> Gateway::currentSettings(Store& store) {
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(settingsMutex_);
+        if (settings_ && now - settingsRead_ < kSettingsFor) return settings_;
+    }
+    auto fresh = std::make_shared<const Settings>(store.settings());
+    std::lock_guard lock(settingsMutex_);
+    settings_ = fresh;
+    settingsRead_ = now;
+    return fresh;
+}
+
+std::int64_t Gateway::applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs) {
+    std::int64_t week = rankingWeek(nowMs, settings.timezoneMinutes);
+    std::string text = std::to_string(week);
+    auto stored = store.setting("ranking_week");
+    if (stored != text) {
+        if (stored) store.resetScores();
+        store.setSetting("ranking_week", text);
+    }
+    return week;
+}
+
+// A read in a transaction of its own. One that turns out to need a write throws NeedsWriteTransaction
+// before it has written anything.
+Reply Gateway::read(const Method& spec, CallInput& input) {
+    StorePool::Lease store = stores_.lease(TransactionKind::Read);
+    Transaction transaction(store->db(), TransactionKind::Read);
+    std::shared_ptr<const Settings> settings = currentSettings(*store);
+    Call call{*store,     sessions_,    signups_,      input.peer,  *settings, input.nowMs,
+              input.args, input.values, input.session, input.token, {},        input.uid};
+    if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_)
+        throw NeedsWriteTransaction();
+    Reply reply = spec.handler(call);
+    transaction.commit();
+    input.uid = call.uid;
+    input.newToken = reply.fault ? std::string() : call.newToken;
+    return reply;
+}
+
+// A call that got past its checks, and what its answer needs.
+struct Gateway::Prepared {
+    std::chrono::steady_clock::time_point started;
+    std::string remote;
+    std::uint16_t version = 3;
+    amf::Encoding encoding = amf::Encoding::Amf0;
+    int index = 0;
+    std::string target;
+    const Method* spec = nullptr;
+    CallInput input;
+};
+
+struct Gateway::PendingWrite {
+    Prepared call;
+    GatewayAnswer answer;
+    Reply reply;
+};
+
+void Gateway::writes() {
+    std::unique_lock lock(writesMutex_);
+    while (true) {
+        writesWaiting_.wait(lock, [this] { return stopping_ || !pendingWrites_.empty(); });
+        if (pendingWrites_.empty()) break;  // stopping, and nothing left to write
+        std::vector<std::unique_ptr<PendingWrite>> batch;
+        std::size_t n = std::min(pendingWrites_.size(), kMaxBatch);
+        std::move(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n),
+                  std::back_inserter(batch));
+        pendingWrites_.erase(pendingWrites_.begin(), pendingWrites_.begin() + static_cast<std::ptrdiff_t>(n));
+        lock.unlock();
+        writeBatch(batch);
+        {
+            std::lock_guard answers(answersMutex_);
+            for (auto& w : batch)
+                written_.push_back(std::move(w));
+        }
+        answersWaiting_.notify_one();
+        lock.lock();
+    }
+    std::lock_guard answers(answersMutex_);
+    writerDone_ = true;
+    answersWaiting_.notify_one();
+}
+
+// Answering a write (its reply written out, its connection woken) costs about as much as writing
+// it: a thread of its own does it while the writer goes on with the next batch.
+void Gateway::answers() {
+    std::unique_lock lock(answersMutex_);
+    while (true) {
+        answersWaiting_.wait(lock, [this] { return writerDone_ || !written_.empty(); });
+        if (written_.empty()) return;
+        std::vector<std::unique_ptr<PendingWrite>> done;
+        done.swap(written_);
+        lock.unlock();
+        for (auto& w : done)
+            w->answer(finish(w->call, w->reply));
+        lock.lock();
+    }
+}
+
+// The writes of a batch in one transaction, each with a savepoint of its own, so that a refused or
+// failed call leaves the others as they are.
+void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
+    auto serverFault = [this](const PendingWrite& w, const std::exception& e) {
+        logLine("database error in " + w.call.target + ": " + e.what());
+        return fault("SERVER", "the server could not complete the call");
+    };
+    try {
+        StorePool::Lease store = stores_.lease(TransactionKind::Write);
+        Database& db = store->db();
+        Transaction transaction(db, TransactionKind::Write);
+        std::shared_ptr<const Settings> current = currentSettings(*store);
+        const Settings& settings = *current;
+        std::int64_t now = batch.front()->call.input.nowMs;
+        std::optional<std::int64_t> week;
+        if (settings.weeklyReset && rankingWeek(now, settings.timezoneMinutes) != knownWeek_)
+            week = applyWeeklyReset(*store, settings, now);
+        for (auto& w : batch) {
+            CallInput& input = w->call.input;
+            Call call{*store,     sessions_,    signups_,      input.peer,  settings, input.nowMs,
+                      input.args, input.values, input.session, input.token, {},       input.uid};
+            Statement(db, "SAVEPOINT call").run();
+            try {
+                w->reply = w->call.spec->handler(call);
+                if (w->reply.fault) Statement(db, "ROLLBACK TO call").run();
+                Statement(db, "RELEASE call").run();
+                input.uid = call.uid;
+                input.newToken = w->reply.fault ? std::string() : call.newToken;
+            } catch (const std::exception& e) {
+                // Some failures end the whole transaction; then every call of the batch is lost with it.
+                if (db.inAutocommit()) throw;
+                Statement(db, "ROLLBACK TO call").run();
+                Statement(db, "RELEASE call").run();
+                w->reply = serverFault(*w, e);
+                input.newToken.clear();
+            }
+        }
+        transaction.commit();
+        if (week) knownWeek_ = *week;  // only once the new week is stored
+    } catch (const std::exception& e) {
+        // Nothing of the batch was committed: no call of it may be answered as done.
+        for (auto& w : batch) {
+            w->reply = serverFault(*w, e);
+            w->call.input.newToken.clear();
+        }
+    }
 }
 
 GatewayReply Gateway::handle(const GatewayRequest& request) {
+    std::promise<GatewayReply> answered;
+    auto reply = answered.get_future();
+    handle(request, [&answered](GatewayReply r) { answered.set_value(std::move(r)); });
+    return reply.get();
+}
+
+void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
     auto started = std::chrono::steady_clock::now();
     auto decoded = amf::decodePacket(request.body, requestLimits());
     if (!decoded.ok()) {
         logLine(request.remote + " bad packet: " + decoded.error);
-        return httpError(400, "not an AMF remoting packet: " + decoded.error);
+        return answer(httpError(400, "not an AMF remoting packet: " + decoded.error));
     }
     const amf::Packet& packet = decoded.value;
-    if (packet.messages.size() != 1) return httpError(400, "one call per request");
+    if (packet.messages.size() != 1) return answer(httpError(400, "one call per request"));
     const amf::Message& message = packet.messages.front();
     auto index = callIndex(message.responseUri);
-    if (!index) return httpError(400, "the response URI is not /N");
+    if (!index) return answer(httpError(400, "the response URI is not /N"));
 
     std::string method =
         message.targetUri.starts_with(kService) ? message.targetUri.substr(kService.size()) : "";
-    const std::string target = printable(message.targetUri);
-    std::string outcome;
-    std::int64_t loggedUid = 0;
-    Reply reply;
-    std::string newToken;
+    Prepared call{started,        request.remote,
+                  packet.version, packet.encoding,
+                  *index,         printable(message.targetUri),
+                  nullptr,        {}};
 
     std::optional<Failure> injected = takeFailure(method);
     if (injected && injected->kind == FailureKind::Delay) {
@@ -140,72 +334,71 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {
-        logLine(request.remote + " " + target + " -> injected HTTP 500");
-        return httpError(500, "injected failure");
+        logLine(request.remote + " " + call.target + " -> injected HTTP 500");
+        return answer(httpError(500, "injected failure"));
     }
     if (injected && injected->kind == FailureKind::Drop) {
-        logLine(request.remote + " " + target + " -> injected dropped connection");
+        logLine(request.remote + " " + call.target + " -> injected dropped connection");
         GatewayReply r;
         r.drop = true;
-        return r;
+        return answer(r);
     }
+    call.spec = findMethod(method);
+    if (injected) return answer(finish(call, fault("INJECTED", "injected failure of " + call.target)));
+    if (!call.spec)
+        return answer(finish(call, fault("UNKNOWN_METHOD", "no remote method \"" + call.target + "\"")));
 
-    const Method* spec = findMethod(method);
-    if (injected) {
-        reply = fault("INJECTED", "injected failure of " + target);
-    } else if (!spec) {
-        reply = fault("UNKNOWN_METHOD", "no remote method \"" + target + "\"");
-    } else {
-        std::int64_t now = clock_.nowMs();
-        Call call{store_, sessions_, {}, now, {}, {}, std::nullopt, {}, {}, 0};
-        std::string token = request.cookieToken;
-        if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text())
-            token = *h->value.text();
-        if (!token.empty()) {
-            call.session = sessions_.find(token, now);
-            if (call.session) {
-                call.token = token;
-                call.uid = call.session->uid;
-            }
-        }
-        loggedUid = call.uid;
-        // Bad calls end here, before the store is touched.
-        if (auto f = checkArguments(*spec, message.body, call)) {
-            reply = Reply{{}, f};
-        } else if (spec->needsSession && !call.session) {
-            reply = fault("AUTH", "no session: log in first");
-        } else {
-            try {
-                std::lock_guard lock(storeMutex_);
-                Transaction transaction(store_.db());
-                call.settings = store_.settings();
-                applyWeeklyReset(call.settings, now);
-                reply = spec->handler(call);
-                if (!reply.fault) transaction.commit();
-                newToken = reply.fault ? std::string() : call.newToken;
-                loggedUid = call.uid;
-            } catch (const DatabaseError& e) {
-                logLine("database error in " + target + ": " + e.what());
-                reply = fault("SERVER", "the server could not complete the call");
-                newToken.clear();
-            }
+    CallInput& input = call.input;
+    input.nowMs = clock_.nowMs();
+    input.peer = peerNetwork(request.remote);
+    std::string token = request.cookieToken;
+    if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text()) token = *h->value.text();
+    if (!token.empty()) {
+        input.session = sessions_.find(token, input.nowMs);
+        if (input.session) {
+            input.token = token;
+            input.uid = input.session->uid;
         }
     }
+    // Bad calls end here, before the store is touched.
+    if (auto f = checkArguments(*call.spec, message.body, input.args, input.values))
+        return answer(finish(call, Reply{{}, f}));
+    if (call.spec->needsSession && !input.session)
+        return answer(finish(call, fault("AUTH", "no session: log in first")));
+    if (call.spec->access != Access::Write) {
+        try {
+            Reply reply = read(*call.spec, input);
+            return answer(finish(call, reply));
+        } catch (const NeedsWriteTransaction&) {
+            input.newToken.clear();
+        } catch (const DatabaseError& e) {
+            logLine("database error in " + call.target + ": " + e.what());
+            return answer(finish(call, fault("SERVER", "the server could not complete the call")));
+        }
+    }
+    auto pending = std::make_unique<PendingWrite>(PendingWrite{std::move(call), std::move(answer), {}});
+    std::lock_guard lock(writesMutex_);
+    pendingWrites_.push_back(std::move(pending));
+    writesWaiting_.notify_one();
+}
 
+GatewayReply Gateway::finish(const Prepared& call, const Reply& reply) {
+    const std::string& newToken = call.input.newToken;
     amf::Packet out;
-    out.version = packet.version;
-    out.encoding = packet.encoding;
+    out.version = call.version;
+    out.encoding = call.encoding;
     if (!newToken.empty()) {
         out.headers.push_back(
             {std::string(amf::kRequestPersistentHeader), false,
              amf::Value::record({{"name", kSessionHeader}, {"mustUnderstand", false}, {"data", newToken}})});
     }
+    std::string outcome;
     if (reply.fault) {
         out.messages.push_back(
-            amf::makeStatus(*index, amf::makeFault(reply.fault->code, reply.fault->description)));
+            amf::makeStatus(call.index, amf::makeFault(reply.fault->code, reply.fault->description)));
         outcome = "fault " + reply.fault->code + " (" + reply.fault->description + ")";
     } else {
-        out.messages.push_back(amf::makeResult(*index, reply.result));
+        out.messages.push_back(amf::makeResult(call.index, reply.result));
         outcome = "ok";
     }
     auto bytes = amf::encodePacket(out);
@@ -213,13 +406,13 @@ GatewayReply Gateway::handle(const GatewayRequest& request) {
     r.body.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     r.sessionToken = newToken;
     if (log_) {
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - call.started)
+                        .count();
         char took[32];
         std::snprintf(took, sizeof took, "%.1f ms", ms);
-        logLine(request.remote + " " + (spec ? std::string(spec->name) : target) +
-                (loggedUid ? " uid " + std::to_string(loggedUid) : std::string()) + " -> " + outcome + ", " +
-                took);
+        std::int64_t uid = call.input.uid;
+        logLine(call.remote + " " + (call.spec ? std::string(call.spec->name) : call.target) +
+                (uid ? " uid " + std::to_string(uid) : std::string()) + " -> " + outcome + ", " + took);
     }
     return r;
 }

@@ -1,15 +1,22 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "server/Http.h"
 #include "server/Sessions.h"
 #include "server/Store.h"
 
@@ -33,12 +40,10 @@ struct Failure {
     int delayMs = 0;
 };
 
-using LogSink = std::function<void(const std::string&)>;
-
 struct GatewayRequest {
     std::span<const std::byte> body;
     std::string cookieToken;  // the session cookie's value, if any
-    std::string remote;       // the peer's address, for the log
+    std::string remote;       // the peer's numeric address
 };
 
 struct GatewayReply {
@@ -49,38 +54,85 @@ struct GatewayReply {
     bool drop = false;         // close the connection without a whole answer
 };
 
+struct Method;
+struct Reply;
+struct CallInput;
+
+using GatewayAnswer = std::function<void(GatewayReply)>;
+
 // The AMF remoting endpoint: one call per request, dispatched through the method table, each call one
-// transaction on the store.
+// transaction on a connection of its own. Reads run side by side on the caller's thread. Writes go to
+// one writer thread, which writes the writes waiting at that moment in one transaction with one commit,
+// so that no caller's thread waits for another's write.
 class Gateway {
 public:
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kSessionHeader = "mbSession";
     static constexpr const char* kSessionCookie = "mb_session";
+    static constexpr std::size_t kMaxBatch = 64;
 
-    Gateway(Store& store, ServerClock& clock, LogSink log);
+    Gateway(StorePool& stores, ServerClock& clock, LogSink log);
+    ~Gateway();
+    Gateway(const Gateway&) = delete;
+    Gateway& operator=(const Gateway&) = delete;
 
+    // Answers a call through `answer`: a read or a refusal before this returns, a write from the writer
+    // thread once it is committed.
+    void handle(const GatewayRequest& request, GatewayAnswer answer);
+    // The same, waiting for the answer.
     GatewayReply handle(const GatewayRequest& request);
 
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
+    // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
+    void forget();
+    // The settings are read again at the next call (another program's change shows within kSettingsFor).
+    void forgetSettings();
+    static constexpr std::chrono::milliseconds kSettingsFor{1000};
 
     Sessions& sessions() { return sessions_; }
-    // Held around every use of the store, by calls and by the test interface.
-    std::mutex& storeMutex() { return storeMutex_; }
 
 private:
+    struct Prepared;
+    struct PendingWrite;
+
     std::optional<Failure> takeFailure(const std::string& method);
-    void applyWeeklyReset(const Settings& settings, std::int64_t nowMs);
+    Reply read(const Method& spec, CallInput& input);
+    void writes();
+    void answers();
+    void writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
+    GatewayReply finish(const Prepared& call, const Reply& reply);
+    // Starts the ranking week of nowMs when it is not the stored one; returns that week.
+    std::int64_t applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
+    std::shared_ptr<const Settings> currentSettings(Store& store);
     void logLine(const std::string& line);
 
-    Store& store_;
+    StorePool& stores_;
     ServerClock& clock_;
     LogSink log_;
     Sessions sessions_;
-    std::mutex storeMutex_;
+    PeerSignups signups_;
+    // The ranking week last seen stored; a call in another week takes a write to start it.
+    std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
+
+    std::mutex settingsMutex_;
+    std::shared_ptr<const Settings> settings_;
+    std::chrono::steady_clock::time_point settingsRead_;
+
+    std::mutex writesMutex_;
+    std::condition_variable writesWaiting_;
+    std::vector<std::unique_ptr<PendingWrite>> pendingWrites_;
+    bool stopping_ = false;
+    std::thread writer_;
+    // Committed writes waiting for their answers.
+    std::mutex answersMutex_;
+    std::condition_variable answersWaiting_;
+    std::vector<std::unique_ptr<PendingWrite>> written_;
+    bool writerDone_ = false;
+    std::thread answerer_;
 };
 
 }  // namespace gameserver

@@ -13,39 +13,79 @@ constexpr std::size_t kMessageBytes = 1024;
 constexpr std::size_t kValueBytes = 64 * 1024;
 
 const std::vector<Method>& table() {
+    using namespace limits;
     static const std::vector<Method> kMethods{
         {"getUserAllData2",
          {{"login name", ArgKind::Text, 128}, {"device id", ArgKind::Text, 256}},
          false,
-         getUserAllData2},
+         getUserAllData2,
+         Access::ReadMostly,  // writes only to bind an unbound account
+         {{"sessions per player (a new login ends the oldest)",
+           static_cast<std::int64_t>(Sessions::kPerPlayer)}}},
         {"createUserID3",
          {{"login name", ArgKind::Text, 128},
           {"device id", ArgKind::Text, 256},
           {"code", ArgKind::Text, 64, true}},
          false,
-         createUserID3},
-        {"selectQuery", {{"read command", ArgKind::Text}, {"uid", ArgKind::Text, 20}}, true, selectQuery},
+         createUserID3,
+         Access::Write,
+         {{"accounts per device per hour", kAccountsPerDeviceHour},
+          {"accounts per peer per hour (setting signups_per_peer_hour)", Settings{}.signupsPerPeerHour}}},
+        {"selectQuery",
+         {{"read command", ArgKind::Text}, {"uid", ArgKind::Text, 20}},
+         true,
+         selectQuery,
+         Access::Read,
+         {}},
         {"updateQuery",
          {{"write command", ArgKind::Text},
           {"uid", ArgKind::Text, 20},
           {"values", ArgKind::TextList, kValueBytes, true, 2}},
          true,
-         updateQuery},
-        {"searchFriendDataList", {{"uids", ArgKind::Text, kUidListBytes, true}}, true, searchFriendDataList},
-        {"searchFriendNameList", {{"uids", ArgKind::Text, kUidListBytes, true}}, true, searchFriendNameList},
+         updateQuery,
+         Access::Write,
+         {{"coin rise per write", kCoinRise},
+          {"diamond rise per write", kCashRise},
+          {"lives rise per write", kLivesRise},
+          {"pet level rise per write, one pet", kPetRise},
+          {"lvflower and lvtime rise per write", kUpgradeRise},
+          {"lvflower and lvtime at most", kUpgradeMax},
+          {"free12 item length from now, ms", kFree12Ms},
+          {"free24 item length from now, ms", kFree24Ms},
+          {"invitees before rq_event leaves 0", kInviteesForReward}}},
+        {"searchFriendDataList",
+         {{"uids", ArgKind::Text, kUidListBytes, true}},
+         true,
+         searchFriendDataList,
+         Access::Read,
+         {}},
+        {"searchFriendNameList",
+         {{"uids", ArgKind::Text, kUidListBytes, true}},
+         true,
+         searchFriendNameList,
+         Access::Read,
+         {}},
         {"sendGift",
          {{"receiver uid", ArgKind::Text, 20}, {"message", ArgKind::Text, kMessageBytes}},
          true,
-         sendGift},
+         sendGift,
+         Access::Write,
+         {{"life gifts per friend per hour", 1},
+          {"inbox bytes", static_cast<std::int64_t>(Store::kMaxGiftBytes)}}},
         {"sendGiftFriend",
          {{"receiver name", ArgKind::Text, 128}, {"message", ArgKind::Text, kMessageBytes}},
          true,
-         sendGiftFriend},
+         sendGiftFriend,
+         Access::Write,
+         {{"pending friend requests per sender and receiver", 1},
+          {"first-recommender messages per sender, ever", 1}}},
         {"getCouponData",
          {{"login name", ArgKind::Text, 128, true}, {"coupon code", ArgKind::Text, 64}},
          true,
-         getCouponData},
-        {"getTop100", {{"login name", ArgKind::Text, 128, true}}, true, getTop100},
+         getCouponData,
+         Access::Write,
+         {}},
+        {"getTop100", {{"login name", ArgKind::Text, 128, true}}, true, getTop100, Access::Read, {}},
     };
     return kMethods;
 }
@@ -87,7 +127,8 @@ const Method* findMethod(std::string_view name) {
     return nullptr;
 }
 
-std::optional<Fault> checkArguments(const Method& m, const amf::Value& body, Call& call) {
+std::optional<Fault> checkArguments(const Method& m, const amf::Value& body, std::vector<std::string>& args,
+                                    std::vector<std::string>& values) {
     const amf::List* list = body.list();
     if (!list) return Fault{"ARGS", "the arguments of " + std::string(m.name) + " are not a list"};
     if (list->items.size() != m.args.size()) {
@@ -102,7 +143,7 @@ std::optional<Fault> checkArguments(const Method& m, const amf::Value& body, Cal
             if (!text)
                 return Fault{"ARGS", describeArg(m, i) + " must be text, not " + amf::kindName(v.kind())};
             if (auto f = checkText(*text, spec, describeArg(m, i))) return f;
-            call.args.push_back(std::move(*text));
+            args.push_back(std::move(*text));
             continue;
         }
         const amf::List* items = v.list();
@@ -117,7 +158,7 @@ std::optional<Fault> checkArguments(const Method& m, const amf::Value& body, Cal
             auto text = asText(items->items[k]);
             if (!text) return Fault{"ARGS", what + " must be text"};
             if (auto f = checkText(*text, spec, what)) return f;
-            call.values.push_back(std::move(*text));
+            values.push_back(std::move(*text));
         }
     }
     return std::nullopt;

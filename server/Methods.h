@@ -23,7 +23,9 @@ struct Fault {
 struct Call {
     Store& store;
     Sessions& sessions;
-    Settings settings;
+    PeerSignups& signups;
+    std::string peer;  // the network the call came from (see peerNetwork)
+    const Settings& settings;
     std::int64_t nowMs = 0;
     std::vector<std::string> args;    // the text arguments, in order
     std::vector<std::string> values;  // the list argument, when the method has one
@@ -52,6 +54,19 @@ struct ArgSpec {
 
 using Handler = Reply (*)(Call&);
 
+// How a method touches the store: reads run side by side on their own snapshots; writes take turns.
+enum class Access {
+    Read,
+    Write,
+    ReadMostly,  // run as a read, and again as a write when it turns out to need one
+};
+
+// A limit a method enforces, named for the table and the log.
+struct Limit {
+    std::string_view what;
+    std::int64_t value;
+};
+
 // One remote method of the gateway. The table drives the dispatcher: arguments are checked against it
 // before any storage is touched.
 struct Method {
@@ -59,13 +74,44 @@ struct Method {
     std::vector<ArgSpec> args;
     bool needsSession;
     Handler handler;
+    Access access;
+    std::vector<Limit> limits;
 };
+
+// The plausible-write limits. The protocol writes absolute values, so a write is refused only when no
+// flow of the game can produce it: each rise below is the largest single credit the game makes.
+namespace limits {
+// The largest coin pack, 210,000 coins for 150 diamonds; every other credit is smaller (an invitation
+// bonus 10,000, the daily bonus 5,000, a life sent 100, a game's coins far below).
+constexpr std::int64_t kCoinRise = 210000;
+// The largest diamond credit is the shop's 450 pack, credited in full; every other credit counts 400
+// at most, and coupons give 50, a first recommender 20, the daily bonus 2, a level-up 1.
+constexpr std::int64_t kCashRise = 450;
+// The largest life pack, 999 lives; the daily bonus gives 10, a level-up 5, a life gift 1.
+constexpr std::int64_t kLivesRise = 999;
+// A pet is bought at level 1 or raised one level, one pet per write.
+constexpr std::int64_t kPetRise = 1;
+// The block-power and bonus-time upgrades rise one level per purchase, up to level 19.
+constexpr std::int64_t kUpgradeRise = 1;
+constexpr std::int64_t kUpgradeMax = 19;
+// An unlimited-lives item ends at most its own length after now.
+constexpr std::int64_t kFree12Ms = 12LL * 60 * 60 * 1000;
+constexpr std::int64_t kFree24Ms = 24LL * 60 * 60 * 1000;
+// The invitation reward needs ten players who named this one as their first recommender.
+constexpr std::int64_t kInviteesForReward = 10;
+// Life gifts: one per friend per hour.
+constexpr std::int64_t kLifeCooldownMs = 60LL * 60 * 1000;
+// New accounts per device per hour (per peer: the setting signups_per_peer_hour).
+constexpr std::int64_t kAccountsPerDeviceHour = 5;
+}  // namespace limits
 
 std::span<const Method> methods();
 const Method* findMethod(std::string_view name);
 
-// Checks and converts the arguments; a fault names the first failing argument.
-std::optional<Fault> checkArguments(const Method& method, const engine::amf::Value& body, Call& call);
+// Checks and converts the arguments into `args` and the list argument's `values`; a fault names the
+// first failing argument.
+std::optional<Fault> checkArguments(const Method& method, const engine::amf::Value& body,
+                                    std::vector<std::string>& args, std::vector<std::string>& values);
 
 // The ten methods.
 Reply getUserAllData2(Call& call);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "server/Methods.h"
+#include "server/Names.h"
 
 namespace gameserver {
 
@@ -10,7 +11,6 @@ namespace amf = engine::amf;
 namespace {
 
 constexpr std::int64_t kHourMs = 60LL * 60 * 1000;
-constexpr int kAccountsPerDevicePerHour = 5;
 
 amf::Value serverTime(const Call& call) {
     // Whole seconds: the client multiplies by 1000 and stores times it derives as whole milliseconds.
@@ -37,9 +37,9 @@ std::optional<Fault> checkOwner(const Call& call, const std::string& uid) {
     return Fault{"AUTH", "session does not own uid " + uid};
 }
 
-void openSession(Call& call, std::int64_t uid, const std::string& deviceId, const std::string& gift) {
-    call.newToken = call.sessions.open(uid, deviceId, call.nowMs);
-    call.sessions.setGiftRead(call.newToken, gift);
+// The session's first read of the inbox is the one its login reply carries.
+void openSession(Call& call, std::int64_t uid, const std::string& deviceId, std::int64_t giftSeen) {
+    call.newToken = call.sessions.open(uid, deviceId, call.nowMs, giftSeen);
     call.uid = uid;
 }
 
@@ -58,7 +58,8 @@ Reply getUserAllData2(Call& call) {
     };
     auto uid = call.store.uidByName(name);
     if (!uid) return refused();
-    auto row = call.store.player(*uid);
+    std::int64_t giftSeen = 0;
+    auto row = call.store.player(*uid, &giftSeen);
     if (!row) return refused();
     std::string& bound = (*row)["uniqid"];
     bool spareDevice = bound == "0";
@@ -70,7 +71,7 @@ Reply getUserAllData2(Call& call) {
     r.set("uniqidSame", bound == deviceId ? "yes" : "no");
     if (!call.settings.youtube.empty()) r.set("youtube", call.settings.youtube);
     addAllFields(r, *row, call.settings);
-    openSession(call, *uid, deviceId, (*row)["gift"]);
+    openSession(call, *uid, deviceId, giftSeen);
     return Reply{amf::Value(std::move(r)), std::nullopt};
 }
 
@@ -78,16 +79,18 @@ Reply createUserID3(Call& call) {
     const std::string& name = call.args[0];
     const std::string& deviceId = call.args[1];
     const std::string& code = call.args[2];
-    Statement recent(call.store.db(), "SELECT COUNT(*) FROM players WHERE uniqid = ?1 AND created_at > ?2");
-    recent.bind(1, deviceId).bind(2, call.nowMs - kHourMs);
-    if (recent.step() && recent.integer(0) >= kAccountsPerDevicePerHour)
+    if (call.store.accountsOfDeviceSince(deviceId, call.nowMs - kHourMs) >= limits::kAccountsPerDeviceHour)
         return fault("RATE", "too many new accounts from this device; try again later");
-    if (!isValidName(name) || checkFormat(Format::DeviceId, deviceId) ||
+    if (call.signups.recent(call.peer, call.nowMs) >= call.settings.signupsPerPeerHour)
+        return fault("RATE", "too many new accounts from this network; try again later");
+    if (newNameProblem(name) || checkFormat(Format::DeviceId, deviceId) ||
         std::any_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return Reply{amf::Value::record({{"error_code", "2"}}), std::nullopt};
-    if (call.store.uidByName(name)) return Reply{amf::Value::record({{"error_code", "1"}}), std::nullopt};
+    // A name that only looks like, or normalises to, another player's is as good as taken.
+    if (call.store.nameTaken(name)) return Reply{amf::Value::record({{"error_code", "1"}}), std::nullopt};
     std::int64_t uid = call.store.create(name, deviceId, code, call.settings.startCoin, call.nowMs);
-    openSession(call, uid, deviceId, "0");
+    call.signups.count(call.peer, call.nowMs);
+    openSession(call, uid, deviceId, 0);
     return Reply{amf::Value::record({{"error_code", "0"}, {"uid", std::to_string(uid)}}), std::nullopt};
 }
 
@@ -96,7 +99,7 @@ Reply selectQuery(Call& call) {
     const ReadCommand* command = findReadCommand(call.args[0]);
     if (!command) return fault("COMMAND", "unknown read command \"" + call.args[0] + "\"");
     std::int64_t uid = call.session->uid;
-    auto row = call.store.player(uid);
+    auto row = call.store.fieldsOf(uid, command->keys);
     if (!row) return fault("AUTH", "the account of this session is gone");
     amf::Record r;
     for (auto key : command->keys) {
@@ -107,13 +110,73 @@ Reply selectQuery(Call& call) {
             r.set("top100", amf::Value(std::move(pairs)));
         } else if (auto it = row->find(key); it != row->end()) {
             r.set(std::string(key), it->second);
-            if (key == "gift") call.sessions.setGiftRead(call.token, it->second);
+            if (key == "gift") call.sessions.setGiftSeen(call.token, call.store.giftSequence(uid));
         }
     }
     return Reply{amf::Value(std::move(r)), std::nullopt};
 }
 
 namespace {
+
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+    if (!isWholeNumber(text)) return std::nullopt;
+    return toNumber(text);
+}
+
+// Lives of a stored life field as the client reads it: a field of another shape counts as 5.
+std::int64_t storedLives(std::string_view life) {
+    auto parts = split(life, ':');
+    if (parts.size() != 3 || !isWholeNumber(parts[0])) return 5;
+    return toNumber(parts[0]);
+}
+
+std::optional<std::string> riseProblem(std::string_view stored, std::int64_t value, std::int64_t most) {
+    auto before = wholeNumber(stored);
+    if (!before || value - *before <= most) return std::nullopt;
+    return "may rise by at most " + std::to_string(most) + " in one write, not from " + std::string(stored) +
+           " to " + std::to_string(value);
+}
+
+std::optional<std::string> petProblem(std::string_view stored, std::string_view value) {
+    if (checkFormat(Format::PetLevels, stored)) return std::nullopt;
+    int changed = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        int step = value[i] - stored[i];
+        if (step == 0) continue;
+        if (step < 0) return "pet " + std::to_string(i) + " may not lose a level";
+        if (step > limits::kPetRise) return "pet " + std::to_string(i) + " may rise by one level at a time";
+        ++changed;
+    }
+    if (changed > 1) return std::string("only one pet may change in one write");
+    return std::nullopt;
+}
+
+std::optional<std::string> lifeProblem(const Call& call, std::string_view stored, std::string_view value) {
+    auto parts = split(value, ':');
+    auto was = split(stored, ':');
+    auto item = parts[1];
+    if (item != "0" && (was.size() != 3 || was[1] != item))
+        return std::string("only the server grants items");
+    if (auto why = riseProblem(std::to_string(storedLives(stored)), toNumber(parts[0]), limits::kLivesRise))
+        return "lives " + *why;
+    if (item != "0") {
+        std::int64_t length = item == "free12" ? limits::kFree12Ms : limits::kFree24Ms;
+        if (parts[2] != was[2] && toNumber(parts[2]) > call.nowMs + length)
+            return "an item ends at most " + std::to_string(length / kHourMs) + " hours from now";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> friendsProblem(const Call& call, std::string_view stored, std::string_view value) {
+    auto before = friendUids(stored);
+    for (const std::string& uid : friendUids(value)) {
+        if (std::find(before.begin(), before.end(), uid) != before.end()) continue;
+        if (uid == std::to_string(call.session->uid))
+            return std::string("a player cannot befriend themselves");
+        if (!call.store.exists(toNumber(uid))) return "no player with uid " + uid;
+    }
+    return std::nullopt;
+}
 
 std::optional<Fault> checkWrite(Call& call, const Field& field, const std::string& value,
                                 const PlayerRow& row) {
@@ -122,26 +185,30 @@ std::optional<Fault> checkWrite(Call& call, const Field& field, const std::strin
     const std::string& stored = row.at(std::string(field.key));
     if (isMonotonic(field.key) && isWholeNumber(stored) && toNumber(value) < toNumber(stored))
         return bad("may not go down from " + stored);
-    switch (field.format) {
-        case Format::DeviceId:
-            if (stored != "0") return Fault{"AUTH", "the account is bound to a device already"};
-            if (value != call.session->deviceId)
-                return Fault{"AUTH", "only the logged-in device can be bound"};
-            break;
-        case Format::Life: {
-            auto item = split(value, ':')[1];
-            auto parts = split(stored, ':');
-            if (item != "0" && (parts.size() != 3 || parts[1] != item))
-                return bad("only the server grants items");
-            break;
-        }
-        case Format::CashLog:
-        case Format::BuyLog:
-            if (!value.starts_with(stored)) return bad("log entries can only be added");
-            break;
-        default:
-            break;
+    std::optional<std::string> why;
+    if (field.key == "coin") {
+        why = riseProblem(stored, toNumber(value), limits::kCoinRise);
+    } else if (field.key == "cash") {
+        why = riseProblem(stored, toNumber(value), limits::kCashRise);
+    } else if (field.format == Format::UpgradeLevel) {
+        why = riseProblem(stored, toNumber(value), limits::kUpgradeRise);
+    } else if (field.format == Format::PetLevels) {
+        why = petProblem(stored, value);
+    } else if (field.format == Format::Life) {
+        why = lifeProblem(call, stored, value);
+    } else if (field.format == Format::FriendList) {
+        why = friendsProblem(call, stored, value);
+    } else if (field.format == Format::RqEvent && value != "0" && value != stored &&
+               call.store.invitees(call.session->uid, row.at("uuid")) < limits::kInviteesForReward) {
+        why = "the reward needs " + std::to_string(limits::kInviteesForReward) +
+              " players who named this one as first recommender";
+    } else if (field.format == Format::DeviceId) {
+        if (stored != "0") return Fault{"AUTH", "the account is bound to a device already"};
+        if (value != call.session->deviceId) return Fault{"AUTH", "only the logged-in device can be bound"};
+    } else if (field.format == Format::CashLog || field.format == Format::BuyLog) {
+        if (!value.starts_with(stored)) why = "log entries can only be added";
     }
+    if (why) return bad(*why);
     return std::nullopt;
 }
 
@@ -166,8 +233,7 @@ Reply updateQuery(Call& call) {
         const std::string& value = call.values[i];
         if (field.format == Format::Gift) {
             // Only what this session last read leaves the inbox; later arrivals stay.
-            if (call.session->giftRead) call.store.removeGiftPrefix(uid, *call.session->giftRead);
-            call.sessions.setGiftRead(call.token, "0");
+            if (call.session->giftSeen) call.store.removeGiftsUpTo(uid, *call.session->giftSeen);
             continue;
         }
         if (field.key == "highscore" && toNumber(value) > toNumber(row->at("highscore")))

@@ -2,10 +2,17 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 namespace gameserver {
+
+namespace {
+
+// Expired sessions are refused as they are met; the whole table is walked only this seldom.
+constexpr std::int64_t kSweepEveryMs = 10LL * 60 * 1000;
+
+}  // namespace
 
 std::string randomToken(std::size_t bytes) {
     std::vector<unsigned char> raw(bytes);
@@ -24,21 +31,35 @@ std::string randomToken(std::size_t bytes) {
     return out;
 }
 
-std::string Sessions::open(std::int64_t uid, std::string deviceId, std::int64_t nowMs) {
+std::string Sessions::open(std::int64_t uid, std::string deviceId, std::int64_t nowMs,
+                           std::optional<std::int64_t> giftSeen) {
     std::string token = randomToken();
     std::lock_guard lock(mutex_);
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        it = nowMs - it->second.lastSeenMs > kIdleMs ? sessions_.erase(it) : std::next(it);
+    if (nowMs >= nextSweepMs_) sweep(nowMs);
+    std::vector<std::string>& own = byPlayer_[uid];
+    while (own.size() >= kPerPlayer) {
+        sessions_.erase(own.front());
+        own.erase(own.begin());
     }
-    if (sessions_.size() >= kMax) {
-        auto oldest = sessions_.begin();
-        for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
-            if (it->second.lastSeenMs < oldest->second.lastSeenMs) oldest = it;
-        }
-        sessions_.erase(oldest);
-    }
-    sessions_[token] = Session{uid, std::move(deviceId), nowMs, std::nullopt};
+    own.push_back(token);
+    sessions_.emplace(token, Session{uid, std::move(deviceId), nowMs, giftSeen});
     return token;
+}
+
+void Sessions::sweep(std::int64_t nowMs) {
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (nowMs - it->second.lastSeenMs <= kIdleMs) {
+            ++it;
+            continue;
+        }
+        auto own = byPlayer_.find(it->second.uid);
+        if (own != byPlayer_.end()) {
+            std::erase(own->second, it->first);
+            if (own->second.empty()) byPlayer_.erase(own);
+        }
+        it = sessions_.erase(it);
+    }
+    nextSweepMs_ = nowMs + kSweepEveryMs;
 }
 
 std::optional<Session> Sessions::find(std::string_view token, std::int64_t nowMs) {
@@ -46,6 +67,11 @@ std::optional<Session> Sessions::find(std::string_view token, std::int64_t nowMs
     auto it = sessions_.find(token);
     if (it == sessions_.end()) return std::nullopt;
     if (nowMs - it->second.lastSeenMs > kIdleMs) {
+        auto own = byPlayer_.find(it->second.uid);
+        if (own != byPlayer_.end()) {
+            std::erase(own->second, it->first);
+            if (own->second.empty()) byPlayer_.erase(own);
+        }
         sessions_.erase(it);
         return std::nullopt;
     }
@@ -53,15 +79,56 @@ std::optional<Session> Sessions::find(std::string_view token, std::int64_t nowMs
     return it->second;
 }
 
-void Sessions::setGiftRead(std::string_view token, std::optional<std::string> text) {
+void Sessions::setGiftSeen(std::string_view token, std::optional<std::int64_t> seen) {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(token);
-    if (it != sessions_.end()) it->second.giftRead = std::move(text);
+    if (it != sessions_.end()) it->second.giftSeen = seen;
 }
 
 void Sessions::clear() {
     std::lock_guard lock(mutex_);
     sessions_.clear();
+    byPlayer_.clear();
+    nextSweepMs_ = 0;
+}
+
+std::size_t Sessions::size() {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+}  // namespace gameserver
+
+namespace gameserver {
+
+int PeerSignups::recent(const std::string& peer, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    if (nowMs >= nextSweepMs_) forgetBefore(nowMs - kWindowMs);
+    auto it = made_.find(peer);
+    if (it == made_.end()) return 0;
+    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
+                                          [&](std::int64_t t) { return nowMs - t < kWindowMs; }));
+}
+
+void PeerSignups::count(const std::string& peer, std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    auto& times = made_[peer];
+    std::erase_if(times, [&](std::int64_t t) { return nowMs - t >= kWindowMs; });
+    times.push_back(nowMs);
+}
+
+void PeerSignups::forgetBefore(std::int64_t ms) {
+    for (auto it = made_.begin(); it != made_.end();) {
+        std::erase_if(it->second, [&](std::int64_t t) { return t <= ms; });
+        it = it->second.empty() ? made_.erase(it) : std::next(it);
+    }
+    nextSweepMs_ = ms + kWindowMs + kSweepEveryMs;
+}
+
+void PeerSignups::clear() {
+    std::lock_guard lock(mutex_);
+    made_.clear();
+    nextSweepMs_ = 0;
 }
 
 }  // namespace gameserver

@@ -9,7 +9,6 @@ namespace amf = engine::amf;
 
 namespace {
 
-constexpr std::int64_t kLifeCooldownMs = 60LL * 60 * 1000;
 constexpr std::size_t kMaxUidsPerCall = 200;
 constexpr std::size_t kMaxRecommendations = 64;
 
@@ -94,13 +93,15 @@ Reply sendGift(Call& call) {
     auto items = split(names, ',');
     if (items.size() > kMaxRecommendations) return fault("VALUE", "too many recommended names");
     for (auto item : items) {
-        if (!item.empty() && !isValidName(item))
-            return fault("VALUE", "a recommended name is not a login name");
+        if (item.empty()) continue;
+        if (!isValidName(item)) return fault("VALUE", "a recommended name is not a login name");
+        if (!call.store.uidByName(item)) return fault("VALUE", "no player named " + std::string(item));
     }
     std::int64_t sender = call.session->uid;
     if (*receiver == sender) return fault("VALUE", "a life cannot be sent to oneself");
     if (!call.store.exists(*receiver)) return fault("NOT_FOUND", "no player with uid " + call.args[0]);
-    if (auto last = call.store.lastLifeGift(sender, *receiver); last && call.nowMs - *last < kLifeCooldownMs)
+    if (auto last = call.store.lastLifeGift(sender, *receiver);
+        last && call.nowMs - *last < limits::kLifeCooldownMs)
         return fault("COOLDOWN", "a life went to uid " + call.args[0] + " less than an hour ago");
     // The sender is the session's player, whatever the message said.
     if (!call.store.appendGift(*receiver, "LF:" + ownName(call) + ":" + names))
@@ -121,9 +122,23 @@ Reply sendGiftFriend(Call& call) {
     auto receiver = call.store.uidByName(call.args[0]);
     if (!receiver || *receiver == sender)
         return Reply{amf::Value::record({{"error_code", "1"}}), std::nullopt};
-    // Name and uid of the sender come from the session.
-    std::string message = std::string(type) + ":" + self->at("uuid") + ":" + std::to_string(sender);
-    if (!call.store.appendGift(*receiver, message)) return fault("FULL", "the receiver's inbox is full");
+    const std::string& name = self->at("uuid");
+    // One request from a sender waits in a receiver's inbox at a time; asking again is answered as the
+    // first ask was, and adds nothing. A first recommender is named once: a retry after a later step
+    // failed names the same player and is answered the same way.
+    bool pending = type == "FR" && call.store.inboxHolds(*receiver, "FR", name);
+    if (type == "NF") {
+        if (auto named = call.store.firstRecommenderOf(sender)) {
+            if (*named != *receiver) return fault("VALUE", "a first recommender was named already");
+            pending = true;
+        }
+    }
+    if (!pending) {
+        // Name and uid of the sender come from the session.
+        std::string message = std::string(type) + ":" + name + ":" + std::to_string(sender);
+        if (!call.store.appendGift(*receiver, message)) return fault("FULL", "the receiver's inbox is full");
+        if (type == "NF") call.store.recordFirstRecommender(sender, *receiver, call.nowMs);
+    }
     auto row = call.store.player(*receiver);
     return Reply{amf::Value::record({{"error_code", "0"},
                                      {"uid", std::to_string(*receiver)},

@@ -1,6 +1,14 @@
 #include "server/Store.h"
 
+#include <pthread.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <functional>
+
+#include "server/Names.h"
 
 namespace gameserver {
 
@@ -17,6 +25,11 @@ std::string valueColumns() {
     return out;
 }
 
+// The best-score order of the top 100; the index below has exactly these expressions.
+constexpr const char* kTopSql =
+    "SELECT uuid, highscore FROM players WHERE CAST(highscore AS INTEGER) > 0 "
+    "ORDER BY CAST(highscore AS INTEGER) DESC, score_at ASC, uid ASC LIMIT 100";
+
 }  // namespace
 
 int localTimezoneMinutes() {
@@ -26,10 +39,12 @@ int localTimezoneMinutes() {
     return static_cast<int>(local.tm_gmtoff / 60);
 }
 
-Store::Store(const std::string& path) : db_(path) {
+Store::Store(const std::string& path, Durability durability) : db_(path, durability) {
     createSchema();
     defaultSettings(false);
 }
+
+Store::Store(const std::string& path, Durability durability, Existing) : db_(path, durability) {}
 
 void Store::createSchema() {
     db_.exec(R"(
@@ -77,15 +92,57 @@ CREATE TABLE IF NOT EXISTS life_gifts (
   sent_at INTEGER NOT NULL,
   PRIMARY KEY (sender, receiver)
 );
+CREATE TABLE IF NOT EXISTS first_recommenders (
+  sender INTEGER PRIMARY KEY,
+  receiver INTEGER NOT NULL,
+  sent_at INTEGER NOT NULL
+);
 )");
+    // Columns that databases made by earlier versions lack.
+    bool hasSequence = false, hasNameKey = false;
+    {
+        Statement columns(db_, "SELECT name FROM pragma_table_info('players')");
+        while (columns.step()) {
+            std::string name = columns.text(0);
+            hasSequence = hasSequence || name == "gift_seq";
+            hasNameKey = hasNameKey || name == "name_key";
+        }
+    }
+    if (!hasSequence) db_.exec("ALTER TABLE players ADD COLUMN gift_seq INTEGER NOT NULL DEFAULT 0");
+    if (!hasNameKey) db_.exec("ALTER TABLE players ADD COLUMN name_key TEXT");
+    db_.exec(R"(
+CREATE INDEX IF NOT EXISTS players_by_best ON players
+  (CAST(highscore AS INTEGER) DESC, score_at, uid) WHERE CAST(highscore AS INTEGER) > 0;
+CREATE INDEX IF NOT EXISTS players_by_device ON players (uniqid, created_at);
+CREATE INDEX IF NOT EXISTS players_by_name_key ON players (name_key);
+CREATE INDEX IF NOT EXISTS players_by_recommender ON players (rq_name) WHERE rq_name <> '0';
+CREATE INDEX IF NOT EXISTS first_recommenders_by_receiver ON first_recommenders (receiver);
+)");
+    // Names stored before their look-alike key existed get it now, in one transaction.
+    Transaction t(db_);
+    std::vector<std::pair<std::int64_t, std::string>> missing;
+    {
+        Statement s(db_, "SELECT uid, uuid FROM players WHERE name_key IS NULL");
+        while (s.step())
+            missing.emplace_back(s.integer(0), s.text(1));
+    }
+    for (const auto& [uid, name] : missing) {
+        Statement u(db_, "UPDATE players SET name_key = ?1 WHERE uid = ?2");
+        u.bind(1, nameSkeleton(name)).bind(2, uid).run();
+    }
+    t.commit();
 }
 
 void Store::defaultSettings(bool overwrite) {
     Settings d;
     const std::pair<const char*, std::string> defaults[] = {
-        {"version", d.version}, {"youtube", d.youtube},
-        {"binding", "server"},  {"start_coin", d.startCoin},
-        {"weekly_reset", "0"},  {"timezone_minutes", std::to_string(localTimezoneMinutes())},
+        {"version", d.version},
+        {"youtube", d.youtube},
+        {"binding", "server"},
+        {"start_coin", d.startCoin},
+        {"weekly_reset", "0"},
+        {"timezone_minutes", std::to_string(localTimezoneMinutes())},
+        {"signups_per_peer_hour", std::to_string(d.signupsPerPeerHour)},
     };
     for (const auto& [key, value] : defaults) {
         Statement s(db_, overwrite ? "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)"
@@ -102,6 +159,7 @@ std::optional<std::string> Store::setting(std::string_view key) {
 }
 
 void Store::setSetting(std::string_view key, std::string_view value) {
+    db_.requireWrite();
     Statement s(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
     s.bind(1, key).bind(2, value).run();
 }
@@ -123,6 +181,8 @@ Settings Store::settings() {
             out.weeklyReset = value == "1";
         else if (key == "timezone_minutes")
             out.timezoneMinutes = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+        else if (key == "signups_per_peer_hour" && isWholeNumber(value))
+            out.signupsPerPeerHour = static_cast<int>(std::min<long long>(toNumber(value), 1'000'000'000));
     }
     return out;
 }
@@ -134,14 +194,20 @@ std::optional<std::int64_t> Store::uidByName(std::string_view name) {
     return s.integer(0);
 }
 
+bool Store::nameTaken(std::string_view name) {
+    Statement s(db_, "SELECT 1 FROM players WHERE uuid = ?1 OR name_key = ?2 LIMIT 1");
+    s.bind(1, name).bind(2, nameSkeleton(name));
+    return s.step();
+}
+
 bool Store::exists(std::int64_t uid) {
     Statement s(db_, "SELECT 1 FROM players WHERE uid = ?1");
     s.bind(1, uid);
     return s.step();
 }
 
-std::optional<PlayerRow> Store::player(std::int64_t uid) {
-    static const std::string sql = "SELECT " + valueColumns() + " FROM players WHERE uid = ?1";
+std::optional<PlayerRow> Store::player(std::int64_t uid, std::int64_t* giftSequence) {
+    static const std::string sql = "SELECT " + valueColumns() + ", gift_seq FROM players WHERE uid = ?1";
     Statement s(db_, sql);
     s.bind(1, uid);
     if (!s.step()) return std::nullopt;
@@ -151,63 +217,126 @@ std::optional<PlayerRow> Store::player(std::int64_t uid) {
         if (f.column.empty()) continue;
         row.emplace(std::string(f.key), s.text(column++));
     }
+    if (giftSequence) *giftSequence = s.integer(column);
+    return row;
+}
+
+std::optional<PlayerRow> Store::fieldsOf(std::int64_t uid, const std::vector<std::string_view>& keys) {
+    std::string sql = "SELECT uid";
+    std::vector<std::string_view> read;
+    for (auto key : keys) {
+        const Field* f = findField(key);
+        if (!f || f->column.empty()) continue;
+        sql += ", ";
+        sql += f->column;  // a constant of the field table
+        read.push_back(f->key);
+    }
+    sql += " FROM players WHERE uid = ?1";
+    Statement s(db_, sql);
+    s.bind(1, uid);
+    if (!s.step()) return std::nullopt;
+    PlayerRow row;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        row.emplace(std::string(read[i]), s.text(static_cast<int>(i) + 1));
     return row;
 }
 
 void Store::write(std::int64_t uid, const Field& field, std::string_view value) {
     if (field.column.empty()) throw DatabaseError("field " + std::string(field.key) + " has no column");
+    db_.requireWrite();
     // The column name is a constant of the field table, never text from a request.
     Statement s(db_, "UPDATE players SET " + std::string(field.column) + " = ?1 WHERE uid = ?2");
     s.bind(1, value).bind(2, uid).run();
 }
 
 void Store::setScoreTime(std::int64_t uid, std::int64_t ms) {
+    db_.requireWrite();
     Statement s(db_, "UPDATE players SET score_at = ?1 WHERE uid = ?2");
     s.bind(1, ms).bind(2, uid).run();
 }
 
 std::int64_t Store::create(std::string_view name, std::string_view deviceId, std::string_view code,
                            std::string_view startCoin, std::int64_t nowMs) {
-    Statement s(
-        db_,
-        "INSERT INTO players (uid, uuid, uniqid, coin, signup_code, created_at) "
-        "VALUES ((SELECT COALESCE(MAX(uid), 1000) + 1 FROM players), ?1, ?2, ?3, ?4, ?5) RETURNING uid");
-    s.bind(1, name).bind(2, deviceId).bind(3, startCoin).bind(4, code).bind(5, nowMs);
+    db_.requireWrite();
+    Statement s(db_,
+                "INSERT INTO players (uid, uuid, uniqid, coin, signup_code, created_at, name_key) "
+                "VALUES ((SELECT COALESCE(MAX(uid), 1000) + 1 FROM players), ?1, ?2, ?3, ?4, ?5, ?6) "
+                "RETURNING uid");
+    s.bind(1, name)
+        .bind(2, deviceId)
+        .bind(3, startCoin)
+        .bind(4, code)
+        .bind(5, nowMs)
+        .bind(6, nameSkeleton(name));
     if (!s.step()) throw DatabaseError("account was not created");
     std::int64_t uid = s.integer(0);
     s.run();
     return uid;
 }
 
+std::int64_t Store::accountsOfDeviceSince(std::string_view deviceId, std::int64_t sinceMs) {
+    Statement s(db_, "SELECT COUNT(*) FROM players WHERE uniqid = ?1 AND created_at > ?2");
+    s.bind(1, deviceId).bind(2, sinceMs);
+    return s.step() ? s.integer(0) : 0;
+}
+
 bool Store::appendGift(std::int64_t uid, std::string_view message) {
+    db_.requireWrite();
     Statement s(db_,
-                "UPDATE players SET gift = gift || '-' || ?1 "
+                "UPDATE players SET gift = gift || '-' || ?1, gift_seq = gift_seq + 1 "
                 "WHERE uid = ?2 AND length(gift) + length(?1) + 1 <= ?3");
     s.bind(1, message).bind(2, uid).bind(3, static_cast<std::int64_t>(kMaxGiftBytes)).run();
     return db_.changes() == 1;
 }
 
-void Store::removeGiftPrefix(std::int64_t uid, std::string_view readText) {
-    // Only what the reader saw goes; what arrived after that read stays behind a fresh "0". The read
-    // text must end where a message ends, or a later message that merely starts like it would be cut.
-    Statement s(db_,
-                "UPDATE players SET gift = '0' || substr(gift, length(?1) + 1) "
-                "WHERE uid = ?2 AND substr(gift, 1, length(?1)) = ?1 "
-                "AND (length(gift) = length(?1) OR substr(gift, length(?1) + 1, 1) = '-')");
-    s.bind(1, readText).bind(2, uid).run();
+std::int64_t Store::giftSequence(std::int64_t uid) {
+    Statement s(db_, "SELECT gift_seq FROM players WHERE uid = ?1");
+    s.bind(1, uid);
+    return s.step() ? s.integer(0) : 0;
+}
+
+void Store::removeGiftsUpTo(std::int64_t uid, std::int64_t seen) {
+    std::string gift;
+    std::int64_t sequence = 0;
+    {
+        Statement s(db_, "SELECT gift, gift_seq FROM players WHERE uid = ?1");
+        s.bind(1, uid);
+        if (!s.step()) return;
+        gift = s.text(0);
+        sequence = s.integer(1);
+    }
+    // The inbox holds the newest `held` messages, numbered sequence - held + 1 to sequence; those up to
+    // `seen` go. A read older than an emptying by another session finds none of its messages left.
+    auto parts = split(gift, '-');
+    auto held = static_cast<std::int64_t>(parts.size()) - 1;
+    std::int64_t remove = std::clamp<std::int64_t>(held - (sequence - seen), 0, held);
+    if (remove == 0) return;
+    std::string kept = "0";
+    for (std::size_t i = static_cast<std::size_t>(remove) + 1; i < parts.size(); ++i) {
+        kept += '-';
+        kept += parts[i];
+    }
+    write(uid, *findField("gift"), kept);
+}
+
+bool Store::inboxHolds(std::int64_t uid, std::string_view type, std::string_view senderName) {
+    // Names hold no "-" or ":", so the pattern matches one whole message head.
+    Statement s(db_, "SELECT instr(gift, ?1) > 0 FROM players WHERE uid = ?2");
+    s.bind(1, "-" + std::string(type) + ":" + std::string(senderName) + ":").bind(2, uid);
+    return s.step() && s.integer(0) != 0;
 }
 
 std::vector<std::pair<std::string, std::string>> Store::top100() {
-    Statement s(db_,
-                "SELECT uuid, highscore FROM players WHERE CAST(highscore AS INTEGER) > 0 "
-                "ORDER BY CAST(highscore AS INTEGER) DESC, score_at ASC, uid ASC LIMIT 100");
+    Statement s(db_, kTopSql);
     std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(100);
     while (s.step())
         out.emplace_back(s.text(0), s.text(1));
     return out;
 }
 
 void Store::resetScores() {
+    db_.requireWrite();
     db_.exec("UPDATE players SET highscore = '0', pet_type = '0', score_at = 0");
 }
 
@@ -219,11 +348,36 @@ std::optional<std::int64_t> Store::lastLifeGift(std::int64_t sender, std::int64_
 }
 
 void Store::recordLifeGift(std::int64_t sender, std::int64_t receiver, std::int64_t ms) {
+    db_.requireWrite();
     Statement s(db_, "INSERT OR REPLACE INTO life_gifts (sender, receiver, sent_at) VALUES (?1, ?2, ?3)");
     s.bind(1, sender).bind(2, receiver).bind(3, ms).run();
 }
 
+std::optional<std::int64_t> Store::firstRecommenderOf(std::int64_t sender) {
+    Statement s(db_, "SELECT receiver FROM first_recommenders WHERE sender = ?1");
+    s.bind(1, sender);
+    if (!s.step()) return std::nullopt;
+    return s.integer(0);
+}
+
+void Store::recordFirstRecommender(std::int64_t sender, std::int64_t receiver, std::int64_t ms) {
+    db_.requireWrite();
+    Statement s(db_, "INSERT INTO first_recommenders (sender, receiver, sent_at) VALUES (?1, ?2, ?3)");
+    s.bind(1, sender).bind(2, receiver).bind(3, ms).run();
+}
+
+std::int64_t Store::invitees(std::int64_t uid, std::string_view name) {
+    // Players who sent this one their "NF", and those of older data who only hold the name.
+    Statement s(
+        db_,
+        "SELECT COUNT(*) FROM (SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
+        "UNION SELECT sender FROM first_recommenders WHERE receiver = ?1 AND sender <> ?1)");
+    s.bind(1, uid).bind(2, name);
+    return s.step() ? s.integer(0) : 0;
+}
+
 void Store::addCoupon(std::string_view code, bool failsToRecord) {
+    db_.requireWrite();
     Statement s(db_, "INSERT OR REPLACE INTO coupons (code, fails_to_record) VALUES (?1, ?2)");
     s.bind(1, code).bind(2, std::int64_t{failsToRecord ? 1 : 0}).run();
 }
@@ -237,6 +391,7 @@ CouponState Store::coupon(std::string_view code) {
 }
 
 void Store::useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms) {
+    db_.requireWrite();
     Statement s(db_, "UPDATE coupons SET used_by = ?1, used_at = ?2 WHERE code = ?3 AND used_by IS NULL");
     s.bind(1, uid).bind(2, ms).bind(3, code).run();
     if (db_.changes() != 1) throw DatabaseError("coupon use was not recorded");
@@ -244,9 +399,97 @@ void Store::useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms) 
 
 void Store::reset() {
     Transaction t(db_);
-    db_.exec("DELETE FROM players; DELETE FROM coupons; DELETE FROM life_gifts; DELETE FROM settings;");
+    db_.exec(
+        "DELETE FROM players; DELETE FROM coupons; DELETE FROM life_gifts; DELETE FROM first_recommenders; "
+        "DELETE FROM settings;");
     defaultSettings(true);
     t.commit();
+}
+
+namespace {
+
+// Called by SQLite after each commit with the pages now in the log.
+int onCommit(void* pool, sqlite3*, const char*, int pages) {
+    if (pages >= StorePool::kCheckpointPages) static_cast<std::function<void()>*>(pool)->operator()();
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+StorePool::StorePool(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
+    // SQLite's memory statistics take one global mutex around every allocation of every connection.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    idle_.push_back(std::make_unique<Store>(path_, durability_));
+    wake_ = [this] {
+        std::lock_guard lock(checkpointMutex_);
+        logFull_ = true;
+        checkpointWanted_.notify_one();
+    };
+    sqlite3_wal_hook(idle_.back()->db().handle(), onCommit, &wake_);
+    checkpointer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "gs-checkpoints");
+        checkpoints();
+    });
+}
+
+StorePool::~StorePool() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWanted_.notify_one();
+    checkpointer_.join();
+}
+
+std::unique_ptr<Store> StorePool::open() {
+    auto store = std::make_unique<Store>(path_, durability_, Store::Existing{});
+    sqlite3_wal_hook(store->db().handle(), onCommit, &wake_);
+    return store;
+}
+
+void StorePool::checkpoints() {
+    std::optional<Database> db;
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWanted_.wait_for(lock, std::chrono::seconds(1), [this] { return logFull_ || stopping_; });
+        if (stopping_) break;
+        logFull_ = false;
+        lock.unlock();
+        try {
+            if (!db) db.emplace(path_, durability_);
+            // Passive: copies what no reader still needs, and never waits for or blocks a call.
+            sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } catch (const DatabaseError&) {
+            // The next round tries again; until then the log only grows.
+        }
+        lock.lock();
+    }
+}
+
+StorePool::Lease::Lease(StorePool& pool, std::unique_ptr<Store> store, std::unique_lock<std::mutex> writer)
+    : pool_(&pool), store_(std::move(store)), writer_(std::move(writer)) {}
+
+StorePool::Lease::~Lease() {
+    if (!store_) return;
+    std::lock_guard lock(pool_->mutex_);
+    pool_->idle_.push_back(std::move(store_));
+}
+
+StorePool::Lease StorePool::lease(TransactionKind kind) {
+    std::unique_lock<std::mutex> writer;
+    if (kind == TransactionKind::Write) writer = std::unique_lock(writer_);
+    std::unique_ptr<Store> store;
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            store = std::move(idle_.back());
+            idle_.pop_back();
+        }
+    }
+    if (!store) store = open();
+    return Lease(*this, std::move(store), std::move(writer));
 }
 
 }  // namespace gameserver

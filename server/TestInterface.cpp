@@ -1,6 +1,6 @@
 // The control endpoints for tests, beside the gateway. Answered only to peers on this machine.
-#include <httplib.h>
-
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "server/GameServer.h"
@@ -9,9 +9,8 @@ namespace gameserver {
 
 namespace {
 
-bool isLoopback(const std::string& address) {
-    return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
-}
+using Json = nlohmann::json;
+using Action = std::function<std::pair<int, Json>(GameServer&, const Json&)>;
 
 std::optional<FailureKind> failureKind(const std::string& name) {
     if (name == "fault") return FailureKind::Fault;
@@ -21,67 +20,80 @@ std::optional<FailureKind> failureKind(const std::string& name) {
     return std::nullopt;
 }
 
-void answer(httplib::Response& res, int status, const nlohmann::json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
+HttpReply answer(int status, const Json& body) {
+    HttpReply r;
+    r.status = status;
+    r.contentType = "application/json";
+    r.body = body.dump();
+    return r;
+}
+
+const std::map<std::string, Action, std::less<>>& actions() {
+    static const std::map<std::string, Action, std::less<>> kActions{
+        {"/test/reset",
+         [](GameServer& s, const Json&) {
+             s.reset();
+             return std::pair{200, Json{{"ok", true}}};
+         }},
+        {"/test/clock",
+         [](GameServer& s, const Json& b) {
+             s.setClockOffsetMs(b.at("offsetMs").get<std::int64_t>());
+             return std::pair{200, Json{{"nowMs", s.nowMs()}}};
+         }},
+        {"/test/field",
+         [](GameServer& s, const Json& b) {
+             bool ok = s.setField(b.at("name").get<std::string>(), b.at("field").get<std::string>(),
+                                  b.at("value").get<std::string>());
+             return std::pair{ok ? 200 : 404, Json{{"ok", ok}}};
+         }},
+        {"/test/setting",
+         [](GameServer& s, const Json& b) {
+             s.setSetting(b.at("key").get<std::string>(), b.at("value").get<std::string>());
+             return std::pair{200, Json{{"ok", true}}};
+         }},
+        {"/test/coupon",
+         [](GameServer& s, const Json& b) {
+             s.addCoupon(b.at("code").get<std::string>(), b.value("failsToRecord", false));
+             return std::pair{200, Json{{"ok", true}}};
+         }},
+        {"/test/fail",
+         [](GameServer& s, const Json& b) {
+             auto kind = failureKind(b.at("kind").get<std::string>());
+             if (!kind) return std::pair{400, Json{{"error", "kind is fault, http500, delay or drop"}}};
+             s.injectFailure(b.value("method", std::string("*")), Failure{*kind, b.value("delayMs", 0)},
+                             b.value("count", 1));
+             return std::pair{200, Json{{"ok", true}}};
+         }},
+        {"/test/player",
+         [](GameServer& s, const Json& b) {
+             auto row = s.player(b.at("name").get<std::string>());
+             if (!row) return std::pair{404, Json{{"error", "no such player"}}};
+             Json out = Json::object();
+             for (auto& [key, value] : *row)
+                 out[key] = value;
+             return std::pair{200, out};
+         }},
+    };
+    return kActions;
 }
 
 }  // namespace
 
-void GameServer::addTestRoutes() {
-    using Json = nlohmann::json;
-    using Action = std::function<std::pair<int, Json>(const Json&)>;
-    auto route = [this](const std::string& path, Action action) {
-        http_->Post(path, [action](const httplib::Request& req, httplib::Response& res) {
-            if (!isLoopback(req.remote_addr)) return answer(res, 403, {{"error", "loopback only"}});
-            Json body = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
-            if (!body.is_object()) return answer(res, 400, {{"error", "body is not a JSON object"}});
-            try {
-                auto [status, reply] = action(body);
-                answer(res, status, reply);
-            } catch (const Json::exception& e) {
-                answer(res, 400, {{"error", e.what()}});
-            } catch (const std::exception& e) {
-                answer(res, 500, {{"error", e.what()}});
-            }
-        });
-    };
-    route("/test/reset", [this](const Json&) {
-        reset();
-        return std::pair{200, Json{{"ok", true}}};
-    });
-    route("/test/clock", [this](const Json& b) {
-        setClockOffsetMs(b.at("offsetMs").get<std::int64_t>());
-        return std::pair{200, Json{{"nowMs", nowMs()}}};
-    });
-    route("/test/field", [this](const Json& b) {
-        bool ok = setField(b.at("name").get<std::string>(), b.at("field").get<std::string>(),
-                           b.at("value").get<std::string>());
-        return std::pair{ok ? 200 : 404, Json{{"ok", ok}}};
-    });
-    route("/test/setting", [this](const Json& b) {
-        setSetting(b.at("key").get<std::string>(), b.at("value").get<std::string>());
-        return std::pair{200, Json{{"ok", true}}};
-    });
-    route("/test/coupon", [this](const Json& b) {
-        addCoupon(b.at("code").get<std::string>(), b.value("failsToRecord", false));
-        return std::pair{200, Json{{"ok", true}}};
-    });
-    route("/test/fail", [this](const Json& b) {
-        auto kind = failureKind(b.at("kind").get<std::string>());
-        if (!kind) return std::pair{400, Json{{"error", "kind is fault, http500, delay or drop"}}};
-        injectFailure(b.value("method", std::string("*")), Failure{*kind, b.value("delayMs", 0)},
-                      b.value("count", 1));
-        return std::pair{200, Json{{"ok", true}}};
-    });
-    route("/test/player", [this](const Json& b) {
-        auto row = player(b.at("name").get<std::string>());
-        if (!row) return std::pair{404, Json{{"error", "no such player"}}};
-        Json out = Json::object();
-        for (auto& [key, value] : *row)
-            out[key] = value;
-        return std::pair{200, out};
-    });
+HttpReply GameServer::testRoute(const HttpRequest& request) {
+    auto it = actions().find(request.path);
+    if (it == actions().end()) return answer(404, {{"error", "no such test endpoint"}});
+    if (request.method != "POST") return answer(405, {{"error", "the test interface takes POST"}});
+    if (!isLoopback(request.peer)) return answer(403, {{"error", "loopback only"}});
+    Json body = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
+    if (!body.is_object()) return answer(400, {{"error", "body is not a JSON object"}});
+    try {
+        auto [status, reply] = it->second(*this, body);
+        return answer(status, reply);
+    } catch (const Json::exception& e) {
+        return answer(400, {{"error", e.what()}});
+    } catch (const std::exception& e) {
+        return answer(500, {{"error", e.what()}});
+    }
 }
 
 }  // namespace gameserver

@@ -1,4 +1,7 @@
 // gameserver: the local game server.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -15,10 +18,33 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gameserver [--db FILE] [--port N] [--bind ADDR] [--test-interface] [--quiet]\n"
+    "usage: gameserver [--db FILE] [--port N] [--bind ADDR] [--test-interface] [--quiet] [--durable]\n"
+    "                  [--threads N] [--connections N] [--connections-per-peer N]\n"
     "       gameserver [--db FILE] add-coupon CODE... | set-version N | set-video ID | show-player NAME\n"
     "Serves the game's AMF gateway at /php/service.php (default 127.0.0.1, port 8765).\n"
     "The database defaults to gameserver.db in the user's data folder.\n";
+
+// A number option's value, or exit with a message.
+long numberOption(const std::string& name, const std::string& text, long low, long high) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || n < low || n > high) {
+        std::cerr << name << " needs a number from " << low << " to " << high << "\n";
+        std::exit(2);
+    }
+    return n;
+}
+
+// Every connection holds two descriptors (the server's and its watchdog's copy).
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    rlim_t want = std::min<rlim_t>(limit.rlim_max, 65536);
+    if (limit.rlim_cur < want) {
+        limit.rlim_cur = want;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -59,14 +85,15 @@ int main(int argc, char** argv) {
         } else if (a == "--db") {
             db = value();
         } else if (a == "--port") {
-            std::string p = value();
-            char* end = nullptr;
-            long n = std::strtol(p.c_str(), &end, 10);
-            if (p.empty() || *end || n < 0 || n > 65535) {
-                std::cerr << "--port needs a number from 0 to 65535\n";
-                return 2;
-            }
-            options.port = static_cast<int>(n);
+            options.port = static_cast<int>(numberOption(a, value(), 0, 65535));
+        } else if (a == "--threads") {
+            options.http.threads = static_cast<unsigned>(numberOption(a, value(), 1, 64));
+        } else if (a == "--connections") {
+            options.http.connections = static_cast<unsigned>(numberOption(a, value(), 1, 30000));
+        } else if (a == "--connections-per-peer") {
+            options.http.connectionsPerPeer = static_cast<unsigned>(numberOption(a, value(), 1, 30000));
+        } else if (a == "--durable") {
+            options.durability = gameserver::Durability::Full;
         } else if (a == "--bind") {
             options.bindAddress = value();
         } else if (a == "--test-interface") {
@@ -107,10 +134,12 @@ int main(int argc, char** argv) {
         auto logMutex = std::make_shared<std::mutex>();
         if (!quiet) {
             options.log = [logMutex](const std::string& line) {
+                std::string text = timestamp() + " " + line + "\n";
                 std::lock_guard lock(*logMutex);
-                std::cerr << timestamp() << " " << line << std::endl;
+                std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
             };
         }
+        raiseDescriptorLimit();
         gameserver::GameServer server(options);
         server.start();
         std::cerr << timestamp() << " gameserver listening on " << server.gatewayUrl() << " (database "

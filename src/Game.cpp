@@ -4,15 +4,26 @@
 #include "DataDB/MonsterDB.h"
 #include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
+#include "board/views/gameUI/ComboView.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
+#include "pages/GameLayerView.h"
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/message/MessageWindow.h"
+#include "pages/resultGame/ResultWindow.h"
+#include "pages/setup/SetupWindow.h"
+#include "pages/shop/ShopLM.h"
+#include "pages/story/StoryView.h"
+#include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
+#include "pages/viewCollection/ColectionView.h"
 
 namespace {
 
@@ -40,6 +51,9 @@ Game::~Game() {
     if (config.game == this) config.game = nullptr;
     if (popBack && config.popBack == popBack.get()) config.popBack = nullptr;
     if (alert && config.alert == alert.get()) config.alert = nullptr;
+    for (PageView* Config::*screen : {&Config::main, &Config::collection, &Config::shopWindow,
+                                      &Config::helpWindow, &Config::setupWindow, &Config::messageWindow})
+        config.*screen = nullptr;
 }
 
 std::function<void()> Game::later(void (Game::*step)()) {
@@ -144,92 +158,48 @@ void Game::buildScreens() {
                             }}};
     selectMonster->init(later(&Game::selectedPet), contentsLayer);
 
-    collectionView = standIn("컬렉션", Kind::Window, true);
-    collectionView->ways = {{"닫기", [this] { collectionView->endEvent(); }}};
+    collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
 
-    gameLayer = standIn("게임", Kind::Screen);
-    gameLayer->ways = {{"게임 끝내기", [this] { endGame(); }},
-                       {"일시 정지", [] {
-                            GameLoopManager::_ins().pause();
-                            Config::_ins().pauseGame();
-                            if (AlertBackAct* overlay = Config::_ins().popBack)
-                                overlay->openAlert(AlertBackAct::PAUSE);
-                        }}};
-    gameLayer->init({}, contentsLayer);
+    gameLayer = std::make_shared<GameLayerView>(runtime_, clips_);
 
-    topUI = standIn("상단 바", Kind::TopBar);
-    topUI->init({}, uiLayer);
+    topUI = std::make_shared<GameTopUI>();
+    topUI->init(uiLayer);
 
-    subUI = standIn("하단 메뉴", Kind::BottomBar);
-    auto opens = [this](std::shared_ptr<StandInScreen>* window, int shopTab) {
-        return [this, window, shopTab] {
-            subUI->endEvent();
-            mainPage->endEvent();
-            if (shopTab >= 0) Config::_ins().shopIndex = shopTab;
-            (*window)->startEvent();
-        };
-    };
-    subUI->ways = {{"컬렉션", opens(&collectionView, -1)},
-                   {"메시지", opens(&messageWindow, -1)},
-                   {"상점", opens(&shopWindow, 0)},
-                   {"설정", opens(&setupWindow, -1)}};
-    subUI->init({}, uiLayer);
+    subUI = std::make_shared<GameSubUI>();
+    subUI->init(uiLayer);
 
     popBack = std::make_shared<AlertBackAct>([this] { quitApp(); });
     popBack->init(later(&Game::popbackClosed), alertLayer);
     config.popBack = popBack.get();
 
-    resultWindow = standIn("결과", Kind::Screen);
-    resultWindow->onEnd = [] {
-        if (GamePlayData* play = Config::_ins().gamePlayData) play->startInit();
-    };
-    resultWindow->ways = {{"닫기", [this] { resultWindow->close(); }}, {"다시 하기", [this] {
-                                                                            resultWindow->endEvent();
-                                                                            viewSelectMap();
-                                                                        }}};
+    resultWindow = std::make_shared<ResultWindow>(clips_);
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;
-    shopWindow = standIn("상점", Kind::Window, true);
-    shopWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    shopWindow->ways = {{"닫기", [this] { shopWindow->endEvent(); }}};
-    shopWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    shopWindow = std::make_shared<ShopLM>();
+    shopWindow->init(later(&Game::shopWindowClosed), contentsLayer2);
 
-    helpWindow = standIn("도움말", Kind::Window, true);
-    helpWindow->onStart = [this] {
-        if (nowMain) subUI->endEvent();
-    };
-    helpWindow->ways = {{"닫기", [this] { helpWindow->endEvent(); }}};
+    helpWindow = std::make_shared<HelpWindow>();
     helpWindow->init(later(&Game::helpWindowClosed), uiLayer);
 
-    setupWindow = standIn("설정", Kind::Window, true);
-    setupWindow->ways = {{"스토리",
-                          [this] {
-                              viewStory();
-                              setupWindow->hide();
-                          }},
-                         {"도움말",
-                          [this] {
-                              helpWindow->startEvent();
-                              setupWindow->hide();
-                          }},
-                         {"닫기", [this] { setupWindow->endEvent(); }}};
+    setupWindow = std::make_shared<SetupWindow>();
     setupWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
 
-    messageWindow = standIn("메시지", Kind::Window, true);
-    messageWindow->ways = {{"닫기", [this] { messageWindow->endEvent(); }}};
-    messageWindow->init(later(&Game::sideWindowClosed), contentsLayer2);
+    messageWindow = std::make_shared<MessageWindow>(runtime_);
+    messageWindow->init(later(&Game::messageWindowClosed), contentsLayer2);
 
     dayWindow = standIn("데일리 보너스", Kind::Window, true);
     dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
-    storyView = standIn("스토리", Kind::Screen);
-    storyView->ways = {{"건너뛰기", [this] { storyView->close(); }}};
+    storyView = std::make_shared<StoryView>();
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
+
+    config.main = mainPage.get();
+    config.shopWindow = shopWindow.get();
+    config.setupWindow = setupWindow.get();
+    config.messageWindow = messageWindow.get();
 }
 
 // Flow
@@ -293,6 +263,14 @@ void Game::helpWindowClosed() {
     }
 }
 
+void Game::shopWindowClosed() {
+    sideWindowClosed();
+}
+
+void Game::messageWindowClosed() {
+    sideWindowClosed();
+}
+
 void Game::sideWindowClosed() {
     if (!nowMain) return;
     subUI->startEvent();
@@ -301,10 +279,11 @@ void Game::sideWindowClosed() {
 
 void Game::viewGame() {
     initGameData();
-    gameLayer->startEvent();
+    gameRunning = true;
+    gameLayer->startGameAct();
+    contentsLayer->addChild(gameLayer);
     bgLayer->setBg(bgLayerView::OFF);
     gameLayer->setVisible(true);
-    gameRunning = true;
     GameLoopManager::_ins().playGame();
 }
 
@@ -320,8 +299,11 @@ void Game::endGame() {
     if (!gameRunning) return;
     gameRunning = false;
     GameLoopManager::_ins().stopPlay();
+    gameLayer->comboView->endEvent();
     gameLayer->setVisible(false);
-    gameLayer->endEvent();
+    gameLayer->stopAll();
+    gameLayer->stopAllGameMotions();
+    gameLayer->removeFromParent();
     bgLayer->setBg(bgLayerView::ON);
     viewResult();
 }

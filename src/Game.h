@@ -12,7 +12,17 @@ class Runtime;
 
 class AlertBackAct;
 class AlertPop;
+class ColectionView;
+class GameLayerView;
+class GameSubUI;
+class GameTopUI;
+class HelpWindow;
+class MessageWindow;
+class ResultWindow;
+class SetupWindow;
+class ShopLM;
 class StandInScreen;
+class StoryView;
 class bgLayerView;
 
 // The root of the display list and the switchboard of the screen flow. Once the textures are ready it
@@ -66,19 +76,19 @@ public:
     std::shared_ptr<StandInScreen> mainPage;
     std::shared_ptr<StandInScreen> selectMap;
     std::shared_ptr<StandInScreen> selectMonster;
-    std::shared_ptr<StandInScreen> collectionView;
-    std::shared_ptr<StandInScreen> gameLayer;
-    std::shared_ptr<StandInScreen> topUI;
-    std::shared_ptr<StandInScreen> subUI;
+    std::shared_ptr<ColectionView> collectionView;
+    std::shared_ptr<GameLayerView> gameLayer;
+    std::shared_ptr<GameTopUI> topUI;
+    std::shared_ptr<GameSubUI> subUI;
     std::shared_ptr<AlertBackAct> popBack;
-    std::shared_ptr<StandInScreen> resultWindow;
-    std::shared_ptr<StandInScreen> shopWindow;
-    std::shared_ptr<StandInScreen> helpWindow;
-    std::shared_ptr<StandInScreen> setupWindow;
-    std::shared_ptr<StandInScreen> messageWindow;
+    std::shared_ptr<ResultWindow> resultWindow;
+    std::shared_ptr<ShopLM> shopWindow;
+    std::shared_ptr<HelpWindow> helpWindow;
+    std::shared_ptr<SetupWindow> setupWindow;
+    std::shared_ptr<MessageWindow> messageWindow;
     std::shared_ptr<StandInScreen> dayWindow;
     std::shared_ptr<AlertPop> alert;
-    std::shared_ptr<StandInScreen> storyView;
+    std::shared_ptr<StoryView> storyView;
 
 private:
     void loadedGameAssets();
@@ -89,6 +99,8 @@ private:
     void selectedPet();
     void closeDayWindow();
     void helpWindowClosed();
+    void shopWindowClosed();
+    void messageWindowClosed();
     void sideWindowClosed();
     void popbackClosed() {}
     void buildScreens();

@@ -18,8 +18,10 @@
 #include "engine/runtime/KeyEvent.h"
 #include "engine/store/FlushAtQuit.h"
 #include "pages/PageView.h"
+#include "pages/addFriend/FriendAddWindow.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
+#include "pages/coupon/CouponWindow.h"
 #include "pages/login/LoginBeta.h"
 #include "utils/Round.h"
 
@@ -37,6 +39,11 @@ startGame::startGame(AppPlatform platform) : platform_(std::move(platform)) {
 startGame::~startGame() {
     subscriptions_.clear();
     login_.reset();
+    Config& forms = Config::_ins();
+    if (forms.friendAddWindow == friendAdd_.get()) forms.friendAddWindow = nullptr;
+    if (forms.couponWindow == coupon_.get()) forms.couponWindow = nullptr;
+    friendAdd_.reset();
+    coupon_.reset();
     if (game_) game_->removeFromParent();
     game_.reset();
     gameTimeManger_.reset();
@@ -176,9 +183,7 @@ void startGame::userDataLoaded(const ServerValue& reply) {
     const double seconds = time ? time->toNumber().value_or(0) : 0;
     Config::GAME_START_TIME = seconds * 1000 - static_cast<double>(platform_.runtime.nowMs());
     const ServerValue* youtube = reply.get("youtube");
-    const ShareSettings& share = Config::_ins().share;
-    Config::YOUTUBE =
-        share.videoPageUrl + (youtube && !youtube->isAbsent() ? youtube->asText() : share.defaultVideoId);
+    Config::YOUTUBE = Config::_ins().videoPageFor(youtube && !youtube->isAbsent() ? youtube->asText() : "");
 
     const ServerValue* same = reply.get("uniqidSame");
     const ServerValue* bound = reply.get("uniqid");
@@ -227,7 +232,16 @@ void startGame::loadedTop100Data() {
     localDB_->setGiftData(UserDB::getInstance().getGiftData());
     UserDB::getInstance().endStartUp();
     game_->startGameAct();
+    buildForms();
     isGameStart = true;
+}
+
+void startGame::buildForms() {
+    if (friendAdd_) return;
+    friendAdd_ = std::make_shared<FriendAddWindow>(*clips_, *native_);
+    coupon_ = std::make_shared<CouponWindow>(*clips_, *native_);
+    Config::_ins().friendAddWindow = friendAdd_.get();
+    Config::_ins().couponWindow = coupon_.get();
 }
 
 void startGame::serverFailed() {

@@ -17,6 +17,8 @@ class NativeClipLibrary;
 class NativeLayer;
 }  // namespace engine
 
+class CouponWindow;
+class FriendAddWindow;
 class Game;
 class GameTimeManger;
 class LoginBeta;
@@ -57,6 +59,8 @@ public:
     const std::shared_ptr<Game>& game() const { return game_; }
     const std::shared_ptr<engine::NativeClip>& logo() const { return logo_; }
     const std::shared_ptr<LoginBeta>& login() const { return login_; }
+    const std::shared_ptr<FriendAddWindow>& friendAddWindow() const { return friendAdd_; }
+    const std::shared_ptr<CouponWindow>& couponWindow() const { return coupon_; }
     UserLocalDataManager& localDB() { return *localDB_; }
 
     bool isNew = false;
@@ -80,6 +84,7 @@ private:
     void loadedFriendData();
     void loadedTop100Data();
     void serverFailed();
+    void buildForms();
     void actBack(engine::KeyEvent& event);
     void actDeActiveApp();
     void actActiveApp();
@@ -100,6 +105,8 @@ private:
     std::shared_ptr<engine::NativeClip> logo_;
     engine::NativeRect logoSize_;  // the logo's drawn size, in units of the 480-unit stage
     std::shared_ptr<LoginBeta> login_;
+    std::shared_ptr<FriendAddWindow> friendAdd_;
+    std::shared_ptr<CouponWindow> coupon_;
     Step retryStep_ = nullptr;  // the read that start-up tries again after a failure
     std::vector<engine::Subscription> subscriptions_;
 };

@@ -353,17 +353,21 @@ void NativeLayer::drawLabel(Painter& painter, NativeClip& clip, NativeLabel& lab
     const std::string key = label.text() + '\0' + style.font + '\0' +
                             std::to_string(style.size * clip.scale) + '\0' + std::to_string(box.width) + 'x' +
                             std::to_string(box.height) + '\0' + std::to_string(static_cast<int>(align));
+    // The picture covers only the text; where it lies in the box is what the alignment decided.
+    Rect& placed = labelPlacement_[&label];
     auto texture = cachedText(&label, key, [&] {
         TtfRequest request{
             label.text(), style.font, style.size * clip.scale, Color{}, align, VAlign::Center, {}, box.width,
             box.height,   1.0};
-        return rasteriseTtf(&renderer_, fonts_, request).texture;
+        TtfText text = rasteriseTtf(&renderer_, fonts_, request);
+        placed = text.placement;
+        return text.texture;
     });
     if (!texture) return;
-    painter.drawQuad(
-        *texture, Rect{0, 0, double(texture->width()), double(texture->height())},
-        Rect{std::round(box.x), std::round(box.y), double(texture->width()), double(texture->height())},
-        Matrix{}, colorOf(style.color), alpha * alphaOf(style.color), BlendMode::Normal);
+    painter.drawQuad(*texture, Rect{0, 0, double(texture->width()), double(texture->height())},
+                     Rect{std::round(box.x + placed.x), std::round(box.y + placed.y),
+                          double(texture->width()), double(texture->height())},
+                     Matrix{}, colorOf(style.color), alpha * alphaOf(style.color), BlendMode::Normal);
 }
 
 void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField& input, double alpha) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/Geometry.h"
 #include "engine/native/FormPlacement.h"
 #include "engine/native/NativeClip.h"
 #include "engine/native/TextInputControl.h"
@@ -121,6 +122,7 @@ private:
     DeviceRect viewport_{0, 0, 480, 800};
     SubscriptionList<const DeviceRect&> viewportChanged_;
     std::map<const NativeChild*, TextCache> textCache_;
+    std::map<const NativeChild*, Rect> labelPlacement_;  // where each label's cached picture lies in its box
 };
 
 }  // namespace engine

@@ -88,8 +88,8 @@ void LM_UserDB::saveHighScore(double score, Done callback) {
                          {decimal(score), decimal(Config::_ins().monsterIndex)}, answer, answer);
 }
 
-void LM_UserDB::saveCoinXP(double change, Done callback) {
-    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), true);
+void LM_UserDB::saveCoinXP(double change, Done callback, bool reportFailure) {
+    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), !reportFailure);
 }
 
 void LM_UserDB::saveXP(double total, Done callback) {
@@ -149,9 +149,16 @@ void LM_UserDB::useCashBuyItem(double price, Done callback) {
 
 void LM_UserDB::buyAddCash(double amount, Done callback, const std::string& source,
                            const std::string& detail) {
-    if (amount >= CASH_CREDIT_CAP) amount = CASH_CREDIT_CAP;
-    write(F::FIELD_cash, cached(F::FIELD_cash) + amount, std::move(callback));
-    if (!source.empty() && !detail.empty()) db().updateAddData(F::FIELD_add_cash, source + "-" + detail);
+    const double cap = UTIL::split(source, '.').front() == SHOP_SOURCE ? SHOP_CREDIT_CAP : CASH_CREDIT_CAP;
+    if (amount >= cap) amount = cap;
+    const bool logged = !source.empty() && !detail.empty();
+    // The log entry is queued before the caller hears of the credit, so it goes ahead of what the
+    // caller sends next; a credit that failed leaves no entry.
+    write(F::FIELD_cash, cached(F::FIELD_cash) + amount,
+          [callback, logged, entry = source + "-" + detail](bool ok) {
+              if (ok && logged) db().updateAddData(F::FIELD_add_cash, entry);
+              if (callback) callback(ok);
+          });
 }
 
 // Lives

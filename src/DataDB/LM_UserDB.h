@@ -28,18 +28,24 @@ public:
 
     static constexpr int EVENT_PET = 4;
     static constexpr double CASH_CREDIT_CAP = 400;
+    // The shop's largest diamond pack is credited in full; every other credit keeps the cap above.
+    static constexpr double SHOP_CREDIT_CAP = 450;
+    inline static const std::string SHOP_SOURCE = "ShopAdd";
 
     static LM_UserDB& getInstance();
     static void _destroy();
 
     void saveHighScore(double score, Done callback);
-    void saveCoinXP(double change, Done callback);
+    // `reportFailure`: a failed write answers false (a purchase); otherwise it answers true, so the
+    // result screen's settlement goes on.
+    void saveCoinXP(double change, Done callback, bool reportFailure = false);
     void saveXP(double total, Done callback);
     // The record is read again when the pet's write completes.
     void saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback);
     void saveUpgradeEventPet(Done callback);
     void levelUPAddCash(Done callback);
     void useCashBuyItem(double price, Done callback);
+    // The log entry source + "-" + detail follows a credit that succeeded.
     void buyAddCash(double amount, Done callback, const std::string& source = "",
                     const std::string& detail = "");
 

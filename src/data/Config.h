@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/GameServices.h"
 #include "data/ShareSettings.h"
@@ -19,19 +20,13 @@ class UrlOpener;
 
 class AlertBackAct;
 class AlertPop;
-class ColectionView;
 class CouponWindow;
-class FriendAddWindow;
 class Game;
 class GamePlayData;
 class GameTimeManger;
-class HelpWindow;
 class LevelXP;
-class MainPage;
-class MessageWindow;
+class PageView;
 class Score;
-class SetupWindow;
-class ShopLM;
 class Top100;
 class UserLocalDataManager;
 
@@ -101,15 +96,16 @@ public:
     GameTimeManger* gameTimeManger = nullptr;
     AlertPop* alert = nullptr;
     AlertBackAct* popBack = nullptr;
-    ShopLM* shopWindow = nullptr;
-    HelpWindow* helpWindow = nullptr;
-    SetupWindow* setupWindow = nullptr;
-    MessageWindow* messageWindow = nullptr;
-    FriendAddWindow* friendAddWindow = nullptr;
+    // The screens other screens open and close, reached as screens: startEvent and endEvent.
+    PageView* shopWindow = nullptr;     // ShopLM; opens on the tab in shopIndex
+    PageView* helpWindow = nullptr;     // HelpWindow
+    PageView* setupWindow = nullptr;    // SetupWindow
+    PageView* messageWindow = nullptr;  // MessageWindow
+    PageView* main = nullptr;           // MainPage
+    PageView* collection = nullptr;     // ColectionView
+    FriendAddForm* friendAddWindow = nullptr;
     CouponWindow* couponWindow = nullptr;
-    MainPage* main = nullptr;
-    ColectionView* collection = nullptr;
-    TopBarCoins* topUI = nullptr;
+    TopBar* topUI = nullptr;
     BottomMenu* subUI = nullptr;
     ScoreCounter* scoreView = nullptr;
     ItemGauges* magicViewRef = nullptr;
@@ -216,10 +212,11 @@ public:
     void sendEvent(const std::string& category, const std::string& action, const std::string& label = "");
     // Labels of the analytics events. The time of day is the game clock's, in local time, as hh:mm:ss;
     // the start label is "1646-15:30:17"; the summary of a saved game reads
-    // "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980", its coins rounded by summaryCoins.
+    // "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980", its coins rounded by summaryCoins and
+    // its items the start-item text (useItemData) of that game.
     std::string analyticsTimeOfDay() const;
     std::string gameStartLabel() const;
-    std::string gameSummaryLabel(int clearCount, double coins, double score) const;
+    std::string gameSummaryLabel(int clearCount, double coins, double score, const std::string& items) const;
     // Below 200 to the nearest 50, else to the nearest 100, halves upward.
     static double summaryCoins(double coins);
 
@@ -229,6 +226,8 @@ public:
     std::string storyLevelUpAddress(const std::string& level) const;
     std::string marketAddress() const;
     std::string youtubeAddress() const;
+    // The video page of an id the server sent, or of the default id when it is not a plain video id.
+    std::string videoPageFor(std::string_view serverId) const;
     // The user id as the share links carry it: cleaned the way the login form cleans a name, so an id
     // that reached the store by another road cannot add a parameter to an address.
     std::string shareUserID() const;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,15 @@ std::string Config::youtubeAddress() const {
     return YOUTUBE.empty() ? share.videoPageUrl + share.defaultVideoId : YOUTUBE;
 }
 
+std::string Config::videoPageFor(std::string_view serverId) const {
+    // The id ends an address: only the letters of a video id, so the server cannot add to the address.
+    const bool valid = serverId.size() >= 6 && serverId.size() <= 20 &&
+                       std::all_of(serverId.begin(), serverId.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+                       });
+    return share.videoPageUrl + std::string(valid ? serverId : std::string_view(share.defaultVideoId));
+}
+
 void Config::openAddress(const std::string& address) const {
     if (!urlOpener) {
         engine::debugLog("no address opener yet; a link was dropped");
@@ -162,9 +172,10 @@ double Config::summaryCoins(double coins) {
     return roundHalfUp(coins / step) * step;
 }
 
-std::string Config::gameSummaryLabel(int clearCount, double coins, double score) const {
+std::string Config::gameSummaryLabel(int clearCount, double coins, double score,
+                                     const std::string& items) const {
     return analyticsTimeOfDay() + "-clear:" + std::to_string(clearCount) +
-           "-coin:" + ServerValue(summaryCoins(coins)).asText() + "-item:" + useItemData +
+           "-coin:" + ServerValue(summaryCoins(coins)).asText() + "-item:" + items +
            "-score:" + ServerValue(roundHalfUp(score)).asText();
 }
 

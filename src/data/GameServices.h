@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -147,11 +148,24 @@ public:
     virtual void updateItem() = 0;
 };
 
-// The lobby's top bar as the start-item prices update it (GameTopUI).
-class TopBarCoins {
+// The lobby's top bar (GameTopUI): coins, diamonds, level and the experience gauge.
+class TopBar {
 public:
-    virtual ~TopBarCoins() = default;
+    virtual ~TopBar() = default;
+    // Redraws from the player-data cache; callers write the cache first.
+    virtual void updateView() = 0;
+    // Shows the coins left after the chosen start items, negative when they cost more than is held.
     virtual void updateCoinUseItem(double remainCoin) = 0;
+};
+
+// Add-friend form (Config::friendAddWindow)
+
+// The add-friend form on the native layer, as the bottom menu opens it.
+class FriendAddForm {
+public:
+    virtual ~FriendAddForm() = default;
+    // Opens it with the name field prefilled; `closed` runs with true each time the form closes.
+    virtual void show(std::function<void(bool)> closed, const std::string& prefillId) = 0;
 };
 
 // Bottom menu (Config::subUI)
@@ -162,6 +176,21 @@ class BottomMenu {
 public:
     virtual ~BottomMenu() = default;
     virtual void updateView() = 0;
+    // Slides in (refreshing first) or out; either does nothing when the bar already is that way.
+    virtual void startEvent() = 0;
+    virtual void endEvent() = 0;
+};
+
+// Main lobby (Config::main, a PageView that also implements this)
+
+// What the windows over the lobby (MainPage) call on it.
+class MainLobby {
+public:
+    virtual ~MainLobby() = default;
+    // Reads the friend list from the server again and redraws the ranking.
+    virtual void reloadData() = 0;
+    // Redraws the lives from the cache.
+    virtual void updateLife() = 0;
 };
 
 // Sound (Config::snd)

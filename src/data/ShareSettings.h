@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The fixed addresses and ids of the share links and the analytics account, one set per build.
 struct ShareSettings {
@@ -16,4 +17,6 @@ struct ShareSettings {
     std::string videoPageUrl = "https://www.youtube.com/watch?v=";
     std::string defaultVideoId = "kumingTile01";
     std::string analyticsAccount = "MB-TILEMOB-1";
+    // Named as a player's first recommender, these ids give 20 diamonds instead of 10.
+    std::vector<std::string> promoterIds = {"tallowfinch", "모카범", "kumingfriends"};
 };

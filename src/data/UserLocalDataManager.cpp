@@ -99,6 +99,12 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A name that another player's life gift recommends is drawn in the message list and sent back to the
+// server: only a name the login form could have made is taken.
+bool recommendable(const std::string& name) {
+    return UserLocalDataManager::validUserID(name);
+}
+
 bool isPlaceholder(const std::string& type) {
     return type.empty() || type == "0";
 }
@@ -312,7 +318,7 @@ void UserLocalDataManager::setGiftData(const std::vector<GiftData>& serverList) 
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (type == "LF" && !record["senderUID"].get<std::string>().empty()) {
             for (const std::string& piece : UTIL::split(record["senderUID"].get<std::string>(), ',')) {
-                if (piece.empty() || contains(names, piece)) continue;
+                if (!recommendable(piece) || contains(names, piece)) continue;
                 names.push_back(piece);
                 made.push_back(recommended(piece, senderOf(record)));
             }
@@ -338,7 +344,8 @@ std::vector<GiftData> UserLocalDataManager::getGiftData() {
             std::vector<std::string> pieces = UTIL::split(uids, ',');
             if (pieces.size() > CLEAN_READ_NAMES) pieces.resize(CLEAN_READ_NAMES);
             for (const std::string& piece : pieces) {
-                if (piece.empty() || contains(names, piece) || contains(recommendedNow, piece)) continue;
+                if (!recommendable(piece) || contains(names, piece) || contains(recommendedNow, piece))
+                    continue;
                 recommendedNow.push_back(piece);
                 result.push_back(recommended(piece, senderOf(record)));
             }

@@ -134,6 +134,31 @@ void PageView::stopSlide() {
     slide_ = {};
 }
 
+void PageView::dropIn(std::int64_t delayMs, std::function<void()> done) {
+    setY(hiddenY());
+    slide(shared_from_this(), {.y = 0},
+          {.durationMs = SLIDE_MS,
+           .delayMs = delayMs,
+           .ease = engine::Ease::OutQuart,
+           .onComplete = std::move(done)});
+}
+
+void PageView::riseOut(std::function<void()> done) {
+    slideAway(hiddenY(), SLIDE_MS, engine::Ease::InQuart, std::move(done));
+}
+
+void PageView::slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done) {
+    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    slide(shared_from_this(), {.y = y},
+          {.durationMs = durationMs, .ease = ease, .onComplete = [self, done = std::move(done)] {
+               if (done) done();
+               if (auto window = self.lock()) {
+                   window->setVisible(false);
+                   window->removeFromParent();
+               }
+           }});
+}
+
 double PageView::centreX(double wd) {
     return roundHalfUp((480 - wd) / 2);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,15 @@ public:
                               const engine::TweenProps& props, engine::TweenOptions options);
     void stopSlide();
     bool sliding() const { return slide_.active(); }
+
+    // The side windows' way in and out: down from above the stage to y 0 (quartic ease-out), and back
+    // up (quartic ease-in), after which the window is hidden and taken off its layer. `done` runs at the
+    // end of the slide (before the window is taken away).
+    static constexpr std::int64_t SLIDE_MS = 300;
+    void dropIn(std::int64_t delayMs = 0, std::function<void()> done = {});
+    void riseOut(std::function<void()> done = {});
+    // Slides the window to y and then hides and detaches it.
+    void slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done = {});
 
     // The window centring rule: the top-left corner of a wd by ht window on the stage.
     static double centreX(double wd);

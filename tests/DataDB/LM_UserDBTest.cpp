@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
 #include "LiveServer.h"
 #include "data/GameTimeManger.h"
 #include "engine/runtime/Timer.h"
@@ -159,6 +160,47 @@ TEST_F(Economy, AFailedWriteReachesTheCaller) {
     EXPECT_TRUE(answerOf([&](auto cb) { lm.saveXP(10, cb); }));
     EXPECT_TRUE(answerOf([&](auto cb) { lm.saveHighScore(10, cb); }));
     EXPECT_EQ(stored("lee", "xp"), "0");
+}
+
+// The shop's purchases: the largest diamond pack is credited as it is shown, a coin credit that failed
+// says so, a credit that failed leaves no log entry, and a guarded write that failed leaves the cache as
+// the server has it.
+TEST_F(Economy, ShopCreditsAndFailures) {
+    login("yun", {{"coin", "100"}, {"cash", "0"}, {"add_cash", "0"}});
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.buyAddCash(450, cb, "ShopAdd", "450"); }));
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.buyAddCash(500, cb, "ShopAdd.promo", "500"); }));
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.buyAddCash(450, cb, "CouponAdd", "450"); }));
+    EXPECT_TRUE(pump([&] { return db->amf->stack.empty(); }));
+    EXPECT_EQ(stored("yun", "cash"), "1300");  // 450 + 450 + the other credits' 400
+    EXPECT_EQ(stored("yun", "add_cash"), "0:ShopAdd-450:ShopAdd.promo-500:CouponAdd-450");
+
+    using gameserver::FailureKind;
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    EXPECT_FALSE(answerOf([&](auto cb) { lm.saveCoinXP(10, cb, true); }));
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    bool answered = false;
+    CachedField::guard(
+        F::FIELD_cash, [&](CachedField::Done done) { lm.buyAddCash(10, done, "ShopAdd", "10"); },
+        [&](bool ok) {
+            EXPECT_FALSE(ok);
+            answered = true;
+        });
+    EXPECT_EQ(db->getDataByField(F::FIELD_cash).asText(), "1310");  // at once, before the server answers
+    EXPECT_TRUE(pump([&] { return answered && db->amf->stack.empty(); }));
+    EXPECT_EQ(db->getDataByField(F::FIELD_cash).asText(), "1300");
+    EXPECT_EQ(stored("yun", "add_cash"), "0:ShopAdd-450:ShopAdd.promo-500:CouponAdd-450");
+
+    // A write of the field queued after the failed one is not undone.
+    server->injectFailure("updateQuery", {FailureKind::Delay, 30});
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    std::vector<bool> answers;
+    db->updateUserData(F::FIELD_coin, "90", [&](const ServerValue&) { answers.push_back(true); });
+    CachedField::write(F::FIELD_coin, "80", [&](bool ok) { answers.push_back(ok); });
+    db->updateUserData(F::FIELD_coin, "70");
+    EXPECT_TRUE(pump([&] { return answers.size() == 2 && db->amf->stack.empty(); }));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(db->getDataByField(F::FIELD_coin).asText(), "70");
+    EXPECT_EQ(stored("yun", "coin"), "70");
 }
 
 // The lobby's regeneration and a lives pack bought in the shop share the life operations.

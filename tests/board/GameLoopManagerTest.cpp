@@ -95,6 +95,10 @@ TEST_F(GameLoopManagerTest, ChangesDuringAFrameSkipAndRepeatNothing) {
              };
          },
          "CBA", "DA"},
+        {"unit stops the loop (the end of a game): the frame ends there",
+         [](GameLoopManagerTest& t) { t.c.onLoop = [&t] { t.loop().stopPlay(); }; }, "C", ""},
+        {"unit pauses the loop: the frame ends there",
+         [](GameLoopManagerTest& t) { t.b.onLoop = [&t] { t.loop().pause(); }; }, "CBpApBpC", ""},
         {"unit leaves and joins again: one call per frame",
          [](GameLoopManagerTest& t) {
              t.c.onLoop = [&t] {

@@ -73,8 +73,8 @@ TEST_F(PlayModelsTest, BonusSeconds) {
         int lvtime;
         std::int64_t remainingAfter;
     } cases[] = {
-        {0, 10000, 0, 51100}, {0, 10000, 19, 53000}, {5, 4000, 0, 60000},
-        {5, 4500, 0, 61600},  {5, 4499, 0, 60000},   {5, 4501, 0, 61599},
+        {0, 10000, 0, 51100}, {0, 10000, 19, 53000}, {5, 4000, 0, 60000}, {5, 4500, 0, 61600},
+        {5, 4499, 0, 60000},  {5, 4501, 0, 61599},   {0, 0, 0, 61100},    {0, 30000, 19, 33000},
     };
     for (const Case& c : cases) {
         GameClock clock(time);
@@ -109,6 +109,100 @@ TEST_F(PlayModelsTest, WaveChangeAfterTimeOverDoesNotRestartTheClock) {
     clock.waitEnd();
     EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
     EXPECT_FALSE(clock.running());
+}
+
+// A second wait before the first ends takes the new moment: the span between them counts as played.
+TEST_F(PlayModelsTest, ASecondWaitTakesTheNewMoment) {
+    GameClock clock(time);
+    clock.startTimer();
+    time.setNow(1000);
+    clock.waitStart();
+    time.setNow(1300);
+    clock.waitStart();
+    time.setNow(1700);
+    clock.waitEnd();
+    EXPECT_EQ(clock.waitedMs(), 400);
+    EXPECT_EQ(clock.countedMs(), 1300);
+    EXPECT_EQ(clock.state(), GameClock::State::Counting);
+}
+
+// A clock that joins the loop while the loop is paused (the start sequence ending behind the pause
+// overlay, a wave change ending then) counts only from the loop's resume; a pause that began while it
+// was out of the loop is not taken for its own.
+TEST_F(PlayModelsTest, JoiningAPausedLoopCountsFromItsResume) {
+    GameLoopManager& loop = GameLoopManager::_ins();
+    {
+        GameClock clock(time);
+        time.setNow(500);
+        loop.pause();
+        time.setNow(1000);
+        clock.startTimer();
+        time.setNow(61000);
+        loop.resume();
+        EXPECT_EQ(clock.countedMs(), 0);
+        time.setNow(62000);
+        EXPECT_EQ(clock.countedMs(), 1000);
+    }
+    {
+        GameClock clock(time);
+        time.setNow(0);
+        clock.startTimer();
+        time.setNow(2000);
+        clock.waitStart();
+        loop.pause();
+        time.setNow(3000);
+        clock.waitEnd();
+        time.setNow(9000);
+        loop.resume();
+        time.setNow(10000);
+        EXPECT_EQ(clock.countedMs(), 3000);
+    }
+    {
+        GameClock clock(time);
+        time.setNow(0);
+        clock.startTimer();
+        time.setNow(2000);
+        loop.pause();
+        time.setNow(2500);
+        clock.waitStart();  // out of the loop while it is paused
+        time.setNow(4000);
+        loop.resume();
+        time.setNow(4500);
+        clock.waitEnd();
+        time.setNow(5000);
+        EXPECT_EQ(clock.countedMs(), 2500);
+        EXPECT_EQ(clock.pausedMs() + clock.waitedMs(), 2500);
+    }
+}
+
+// From time over to the bought seconds the clock stands: wave changes neither hold nor resume it, bonus
+// seconds are still added, and the game goes on with the time left at time over plus both.
+TEST_F(PlayModelsTest, AnOverClockStandsUntilTheBoughtSeconds) {
+    GameClock clock(time);
+    std::vector<std::int64_t> looks;
+    clock.onCheck = [&](std::int64_t remaining) { looks.push_back(remaining); };
+    clock.startTimer();
+    int f = 1;
+    for (; !clock.timeOver(); ++f)
+        runFrame(f);
+    const std::int64_t atOver = clock.remainingMs();
+    EXPECT_LE(atOver, 0);
+    EXPECT_EQ(looks.back(), atOver);
+    EXPECT_EQ(clock.state(), GameClock::State::Over);
+    for (int k = 0; k < 100; ++k)
+        runFrame(f++);
+    clock.waitStart();
+    runFrame(f++);
+    clock.waitEnd();
+    EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
+    clock.addClearBossTime(0);
+    EXPECT_EQ(clock.remainingMs(), atOver + 1100);
+    clock.addExtraTime(15);
+    EXPECT_EQ(clock.remainingMs(), atOver + 1100 + 15000);
+    EXPECT_EQ(clock.state(), GameClock::State::Counting);
+    EXPECT_TRUE(GameLoopManager::_ins().hasUnit(&clock));
+    clock.addExtraTime(15);  // only an over clock takes bought seconds
+    EXPECT_EQ(clock.remainingMs(), atOver + 1100 + 15000);
 }
 
 TEST_F(PlayModelsTest, FireRunsOutAfter240CountedFrames) {

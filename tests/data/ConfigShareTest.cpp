@@ -123,6 +123,17 @@ TEST_F(ConfigShareTest, StoreAndVideoPages) {
                                         "https://video.test/watch?v=fromServer"}));
 }
 
+// The server's video id ends the address only when it is a plain video id.
+TEST_F(ConfigShareTest, AVideoIdThatIsNoPlainIdGivesTheDefaultPage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"promo42", "promo42"},      {"a-B_c9", "a-B_c9"},        {"", "default1"},
+        {"short", "default1"},       {"x&list=evil", "default1"}, {"id#frag1", "default1"},
+        {"abc/../../x", "default1"}, {"vid 1234", "default1"},    {std::string(21, 'a'), "default1"},
+    };
+    for (const auto& [id, shown] : cases)
+        EXPECT_EQ(config().videoPageFor(id), "https://video.test/watch?v=" + shown) << id;
+}
+
 TEST_F(ConfigShareTest, UserIdCannotAddAParameter) {
     userID = "a b&appid=evil#x?y=1%26";
     EXPECT_EQ(config().shareUserID(), "abappidevilxy126");
@@ -215,7 +226,7 @@ TEST_F(ConfigShareTest, EventLabelsCarryTheGameClocksLocalTimeOfDay) {
 
         EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:17");
         EXPECT_EQ(config().gameStartLabel(), "1646-15:30:17");
-        EXPECT_EQ(config().gameSummaryLabel(3, 230, 980),
+        EXPECT_EQ(config().gameSummaryLabel(3, 230, 980, config().useItemData),
                   "15:30:17-clear:3-coin:200-item: 1,0,0,0,0,0,0-score:980");
         ms->advance(750);
         EXPECT_EQ(config().analyticsTimeOfDay(), "15:30:18");

@@ -68,6 +68,8 @@ struct Box : ::testing::Test {
 struct MenuRecorder : BottomMenu {
     std::function<void()> onUpdate;
     void updateView() override { onUpdate(); }
+    void startEvent() override {}
+    void endEvent() override {}
 };
 
 }  // namespace
@@ -191,6 +193,16 @@ TEST_F(Box, ALifeGiftWithSevenRecommendations) {
     local->setGiftData({{1, "LF", "Z", false, "m1,m2,m3,m4,m5,m6,m7"}});  // into a non-empty box: all seven
     EXPECT_EQ(local->getGiftLifeNum(), 2);
     EXPECT_EQ(stored().size(), 5u + 1 + 7);
+}
+
+// The names a life gift recommends come from another player's message: only names the login form could
+// have made become recommended friends, whichever merge or read makes them.
+TEST_F(Box, OnlyPlayerNamesAreRecommended) {
+    friends({"me"});
+    local->setGiftData(parsed("0-LF:A:gina,[쿠밍 타일몹],a b,x\ry,홍길동"));
+    EXPECT_EQ(shown(local->getGiftData()), (V{"RF:gina:A", "RF:홍길동:A", "LF:A:"}));
+    local->setGiftData({{1, "LF", "Z", false, "hank,<b>,ok!"}});
+    EXPECT_EQ(stored(), (V{"RF:gina:A", "RF:홍길동:A", "LF:A:", "LF:Z:", "RF:hank:Z"}));
 }
 
 TEST_F(Box, TheCleaningReadDropsRequestsFromFriendsButKeepsNotices) {

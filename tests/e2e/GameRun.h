@@ -23,8 +23,12 @@
 #include "engine/native/NativeLayer.h"
 #include "engine/native/TextInputControl.h"
 #include "engine/runtime/Harness.h"
+#include "pages/GameLayerView.h"
 #include "pages/PageView.h"
 #include "pages/login/LoginBeta.h"
+#include "pages/resultGame/ResultWindow.h"
+#include "pages/uiGame/GameSubUI.h"
+#include "pages/uiGame/GameTopUI.h"
 #include "startGame.h"
 #include "tests/e2e/LocalServer.h"
 
@@ -37,6 +41,7 @@ protected:
         shutDown();
         h = std::make_unique<engine::Harness>(engine::HarnessOptions{
             .width = width, .height = height, .runtime = {.manufacturer = manufacturer}, .deviceId = device});
+        beforeEntry();
         entry = std::make_unique<startGame>(AppPlatform{.runtime = h->runtime(),
                                                         .host = h->host(),
                                                         .assets = assets,
@@ -62,6 +67,8 @@ protected:
     // A new device: a fresh store.
     void newDevice() { store = std::make_shared<engine::MemoryKeyValueStore>(); }
     void TearDown() override { shutDown(); }
+    // Runs once the harness of a launch exists, before the entry object starts.
+    virtual void beforeEntry() {}
 
     bool until(const std::function<bool()>& done, int seconds = 20) { return stepUntil(*h, done, seconds); }
     Game& game() { return *entry->game(); }
@@ -91,6 +98,9 @@ protected:
         ASSERT_TRUE(button) << screenLabel;
         h->tap(*button);
     }
+
+    // Shown on a layer, as a screen is while it is the current one.
+    static bool onScreen(const engine::DisplayObject& screen) { return screen.visible() && screen.parent(); }
 
     static std::string shotPath(const std::string& name) {
         std::filesystem::create_directories(MB_SCREENSHOT_DIR);

@@ -9,6 +9,9 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
+#include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -106,9 +109,9 @@ TEST_F(GameRun, ANewPlayerGoesFromTheFirstFrameToTheTitle) {
     h->advance(400);
     EXPECT_FALSE(game().bgLayer->bgMirel);
     ASSERT_TRUE(game().storyView->shown());  // the first launch tells the story
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
     EXPECT_TRUE(game().mainPage->shown());
-    EXPECT_TRUE(game().subUI->shown());
+    EXPECT_TRUE(game().subUI->added);
     EXPECT_TRUE(game().nowMain);
 }
 
@@ -116,7 +119,7 @@ TEST_F(GameRun, AReturningPlayerGoesStraightToTheTitleAndTheLobby) {
     createAccount("device-home", "단골손님");
     h->tap(*game().bgLayer->bgMirel);
     h->advance(400);
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
 
     launch("device-home");
     bool sawLogin = false;
@@ -339,7 +342,7 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     h->step();
     EXPECT_EQ(game().getChildAt(game().numChildren() - 1), game().alertLayer);
     h->tap(game().popBack->choice("pauseWinResume"));
-    tapButton("story", game().storyView->button("건너뛰기"));
+    tapButton("story", game().storyView->image("stopStory"));
 
     EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
     tapButton("lobby", game().mainPage->button("게임 시작"));
@@ -348,29 +351,35 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
     tapButton("item screen", game().selectMap->button("시작"));
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
-    tapButton("tutorial", game().helpWindow->button("닫기"));
-    ASSERT_TRUE(game().gameLayer->shown());
+    h->advance(400);
+    tapButton("tutorial", game().helpWindow->btClose);
+    ASSERT_TRUE(onScreen(*game().gameLayer));
+    h->advance(400);  // the tutorial rises away
     EXPECT_TRUE(game().gameRunning);
     EXPECT_FALSE(game().bgLayer->parent());
-    EXPECT_FALSE(game().initedBoardManager);  // the game screen is a stand-in: no board to prepare yet
+    EXPECT_TRUE(game().initedBoardManager);  // made at the first game, on the game screen
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PLAY);
 
-    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    game().endGame();  // as the end of the time-over window does
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->parent());
-    tapButton("result", game().resultWindow->button("닫기"));
+    ASSERT_TRUE(until([&] { return game().resultWindow->state() == ResultWindow::State::Result; }));
+    tapButton("result", game().resultWindow->closeBt);
     EXPECT_TRUE(game().mainPage->shown());
     game().endGameAlert();  // a second end of the same game
     EXPECT_FALSE(game().resultWindow->shown());
     EXPECT_TRUE(game().mainPage->shown());
 
-    // The second game: no tutorial, and the end of this game settles again.
+    // The second game: the tutorial again, since the first result was under 1000 points, and the end
+    // of this game settles again.
     tapButton("lobby", game().mainPage->button("게임 시작"));
     tapButton("item screen", game().selectMap->button("시작"));
-    ASSERT_TRUE(game().gameLayer->shown());
-    EXPECT_FALSE(game().helpWindow->shown());
-    tapButton("game", game().gameLayer->button("게임 끝내기"));
+    ASSERT_TRUE(game().helpWindow->shown());
+    h->advance(400);
+    tapButton("tutorial", game().helpWindow->btClose);
+    ASSERT_TRUE(onScreen(*game().gameLayer));
+    game().endGame();
     EXPECT_TRUE(game().resultWindow->shown());
 }
 

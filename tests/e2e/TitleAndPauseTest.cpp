@@ -8,6 +8,9 @@
 #include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/bgLayerView.h"
+#include "pages/help/HelpWindow.h"
+#include "pages/resultGame/ResultWindow.h"
+#include "pages/story/StoryView.h"
 #include "tests/e2e/GameRun.h"
 
 namespace {
@@ -22,15 +25,19 @@ protected:
         h->advance(1000);
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
-        tapButton("story", game().storyView->button("건너뛰기"));
+        tapButton("story", game().storyView->image("stopStory"));
         ASSERT_TRUE(game().mainPage->shown());
     }
     void toGame() {
         toLobby();
         tapButton("lobby", game().mainPage->button("게임 시작"));
         tapButton("item screen", game().selectMap->button("시작"));
-        tapButton("tutorial", game().helpWindow->button("닫기"));
-        ASSERT_TRUE(game().gameLayer->shown());
+        h->advance(400);
+        tapButton("tutorial", game().helpWindow->btClose);
+        ASSERT_TRUE(onScreen(*game().gameLayer));
+        h->advance(400);  // the tutorial rises away
+        // The clock starts once the server has taken the life; only then is the game under way.
+        ASSERT_TRUE(until([] { return Config::GAMMING; }));
     }
 };
 
@@ -152,7 +159,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     toGame();
     EXPECT_FALSE(game().bgLayer->bgImage->visible());
     EXPECT_FALSE(game().bgLayer->parent());
-    tapButton("game", game().gameLayer->button("일시 정지"));
+    h->tap(*game().gameLayer->monsterbgClose);
     ASSERT_TRUE(overlay().isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);
     EXPECT_EQ(music().back(), "stopMusic");
@@ -160,7 +167,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_EQ(music().back().rfind("playMusic", 0), 0u);
     EXPECT_TRUE(game().resultWindow->shown());
-    EXPECT_FALSE(game().gameLayer->shown());
+    EXPECT_FALSE(onScreen(*game().gameLayer));
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::STOPED);
     EXPECT_TRUE(game().bgLayer->bgImage->visible());
     EXPECT_TRUE(game().bgLayer->parent());

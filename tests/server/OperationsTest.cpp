@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "ServerTestSupport.h"
 #include "engine/net/AmfReader.h"
 #include "server/Admin.h"
+#include "server/load/GatewayClient.h"
 
 extern char** environ;
 
@@ -194,56 +197,146 @@ TEST(NameTest, LengthCountsUtf16UnitsOfValidUtf8) {
     EXPECT_TRUE(isValidName("ｋｉｍ")) << "full-width letters stay";
 }
 
+// The built program on a database file, on a free port.
+class Program {
+public:
+    explicit Program(const std::string& db) {
+        int pipeFds[2];
+        EXPECT_EQ(pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        // Quiet: nobody reads the log while the program runs.
+        std::vector<std::string> args{GAMESERVER_PATH, "--db", db, "--port", "0", "--quiet"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, GAMESERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        output_ = pipeFds[0];
+        char buffer[256];
+        while (port_ == 0) {
+            ssize_t n = read(output_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text_.append(buffer, static_cast<std::size_t>(n));
+            auto at = text_.find("listening on http://127.0.0.1:");
+            if (at != std::string::npos && text_.find('/', at + 30) != std::string::npos)
+                port_ = std::atoi(text_.c_str() + at + 30);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0) stop(SIGKILL);
+        close(output_);
+    }
+    int port() const { return port_; }
+    const std::string& output() const { return text_; }
+    // Sends the signal and returns the wait status.
+    int stop(int signal) {
+        int status = 0;
+        kill(pid_, signal);
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        char buffer[256];
+        for (ssize_t n; (n = read(output_, buffer, sizeof buffer)) > 0;)
+            text_.append(buffer, static_cast<std::size_t>(n));
+        return status;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int port_ = 0;
+    int output_ = -1;
+    std::string text_;
+};
+
+std::string tempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    return pattern;
+}
+
 // The built program: serves, keeps its data, and ends cleanly on SIGTERM and SIGINT.
 class ProgramTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramTest, ServesAndShutsDownCleanlyOnSignal) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::string db = pattern + "/game.db";
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> args{GAMESERVER_PATH, "--db", db, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, GAMESERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-
-    std::string output;
-    int port = 0;
-    char buffer[256];
-    while (port == 0) {
-        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(n));
-        auto at = output.find("listening on http://127.0.0.1:");
-        if (at != std::string::npos && output.find('/', at + 30) != std::string::npos)
-            port = std::atoi(output.c_str() + at + 30);
+    std::string folder = tempFolder();
+    std::string db = folder + "/game.db";
+    {
+        Program server(db);
+        ASSERT_GT(server.port(), 0) << server.output();
+        TestClient c(server.port());
+        EXPECT_EQ(c.call("createUserID3", {"kim", "dev", ""}).get("error_code"), "0");
+        int status = server.stop(GetParam());
+        EXPECT_TRUE(WIFEXITED(status)) << server.output();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << server.output();
     }
-    ASSERT_GT(port, 0) << output;
-    TestClient c(port);
-    EXPECT_EQ(c.call("createUserID3", {"kim", "dev", ""}).get("error_code"), "0");
-    ASSERT_EQ(kill(pid, GetParam()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
-    }
-    close(pipeFds[0]);
-    EXPECT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     {
         Store store(db);
         EXPECT_TRUE(store.uidByName("kim").has_value()) << "the account outlives the process";
     }
-    std::filesystem::remove_all(pattern);
+    std::filesystem::remove_all(folder);
+}
+
+// Players write as fast as the server answers; the process is killed at a random moment. Every write
+// the server acknowledged is in the database after it, and the database is whole.
+TEST(KillTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
+    std::string folder = tempFolder();
+    std::string db = folder + "/game.db";
+    constexpr int kPlayers = 8, kKills = 4;
+    std::vector<long long> stored(kPlayers, 3000);
+    std::mt19937 random(7);
+    long long acknowledged = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        std::vector<std::atomic<long long>> acked(kPlayers);
+        {
+            Program server(db);
+            ASSERT_GT(server.port(), 0) << server.output();
+            load::Endpoint gateway{"127.0.0.1", server.port(), GameServer::kGatewayPath};
+            std::atomic<bool> killed{false};
+            std::vector<std::thread> writers;
+            for (int i = 0; i < kPlayers; ++i) {
+                acked[static_cast<std::size_t>(i)] = stored[static_cast<std::size_t>(i)];
+                writers.emplace_back([&, i] {
+                    load::GatewayClient c(gateway);
+                    std::string name = "writer" + std::to_string(i);
+                    if (!c.signIn(name, "device-" + name)) return;
+                    auto& mine = acked[static_cast<std::size_t>(i)];
+                    while (!killed) {
+                        long long next = mine + 1;
+                        if (!c.call("updateQuery",
+                                    {"updateCoin", c.uid(), amf::Value::list({std::to_string(next)})})
+                                 .ok())
+                            return;
+                        mine = next;
+                    }
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 350));
+            server.stop(SIGKILL);
+            killed = true;
+            for (auto& t : writers)
+                t.join();
+        }
+        Store store(db);
+        Statement check(store.db(), "PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), "ok");
+        for (int i = 0; i < kPlayers; ++i) {
+            auto uid = store.uidByName("writer" + std::to_string(i));
+            ASSERT_TRUE(uid) << "the account of writer" << i;
+            long long coin = std::stoll(store.player(*uid)->at("coin"));
+            long long mine = acked[static_cast<std::size_t>(i)];
+            EXPECT_GE(coin, mine) << "an acknowledged write of writer" << i << " was lost";
+            EXPECT_LE(coin, mine + 1) << "only the write in flight may land unacknowledged";
+            acknowledged += mine - stored[static_cast<std::size_t>(i)];
+            stored[static_cast<std::size_t>(i)] = coin;
+        }
+    }
+    EXPECT_GT(acknowledged, 0);
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramTest, ::testing::Values(SIGTERM, SIGINT),
@@ -280,9 +373,9 @@ TEST(GatewayMutationTest, DamagedPacketsAreAnsweredWithAnErrorOrAFault) {
     std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     {
-        Store store(pattern + "/game.db");
+        StorePool stores(pattern + "/game.db");
         ServerClock clock;
-        Gateway gateway(store, clock, nullptr);
+        Gateway gateway(stores, clock, nullptr);
         std::vector<std::vector<std::byte>> seeds;
         for (auto encoding : {amf::Encoding::Amf0, amf::Encoding::Amf3}) {
             amf::Packet p =

@@ -1,6 +1,7 @@
 #include "ServerTestSupport.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 namespace gameserver::test {
@@ -121,6 +122,8 @@ Answer TestClient::post(const std::string& bytes) {
 }
 
 void ServerTest::SetUp() {
+    // A server may answer and close before a too-long request is all written.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -131,6 +134,7 @@ void ServerTest::SetUp() {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
+    configure(options);
     server_ = std::make_unique<GameServer>(options);
     server_->start();
 }

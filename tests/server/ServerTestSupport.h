@@ -67,6 +67,8 @@ class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Lets a test set the server's limits before it starts.
+    virtual void configure(ServerOptions&) {}
 
     TestClient client(amf::Encoding encoding = amf::Encoding::Amf3,
                       TestClient::Transport transport = TestClient::Transport::NetConnection) {

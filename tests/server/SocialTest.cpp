@@ -55,6 +55,36 @@ TEST_F(ServerTest, LifeGiftsAreCheckedAndLimitedToOnePerHourPerFriend) {
     EXPECT_EQ(kim.call("sendGift", {"99999", "LF:kim:"}).faultCode(), "NOT_FOUND");
     EXPECT_EQ(kim.call("sendGift", {lee, "FR:kim:1001"}).faultCode(), "VALUE");
     EXPECT_EQ(kim.call("sendGift", {lee, "LF:kim:bad-name"}).faultCode(), "VALUE");
+    server_->setClockOffsetMs(3 * 60LL * 60 * 1000);
+    EXPECT_EQ(kim.call("sendGift", {lee, "LF:kim:,nobody"}).faultCode(), "VALUE") << "names must be players";
+    EXPECT_EQ(field("lee", "gift"), "0-LF:kim:,kim-LF:kim:");
+}
+
+TEST_F(ServerTest, AFriendRequestWaitsOnceAndAFirstRecommenderIsNamedOnce) {
+    TestClient kim = player("kim");
+    TestClient park = player("park");
+    std::string kimUid = uidOf("kim"), parkUid = uidOf("park");
+    for (int i = 0; i < 3; ++i) {
+        Answer asked = kim.call("sendGiftFriend", {"park", "FR:kim:" + kimUid});
+        EXPECT_EQ(asked.get("error_code"), "0") << "asking again is answered as the first ask was";
+        EXPECT_EQ(asked.get("uid"), parkUid);
+    }
+    EXPECT_EQ(field("park", "gift"), "0-FR:kim:" + kimUid);
+    // Once park has taken it, kim may ask again.
+    ASSERT_EQ(park.call("selectQuery", {"getGift", parkUid}).get("gift"), "0-FR:kim:" + kimUid);
+    ASSERT_FALSE(park.call("updateQuery", {"updateGift", parkUid, texts({"0"})}).fault);
+    EXPECT_EQ(kim.call("sendGiftFriend", {"park", "FR:kim:" + kimUid}).get("error_code"), "0");
+    EXPECT_EQ(field("park", "gift"), "0-FR:kim:" + kimUid);
+
+    EXPECT_EQ(kim.call("sendGiftFriend", {"park", "NF:kim:" + kimUid}).get("error_code"), "0");
+    // A retry after a later step failed names the same player: the same answer, nothing added.
+    EXPECT_EQ(kim.call("sendGiftFriend", {"park", "NF:kim:" + kimUid}).get("error_code"), "0");
+    EXPECT_EQ(field("park", "gift"), "0-FR:kim:" + kimUid + "-NF:kim:" + kimUid);
+    // Setting rq_name back to "0" does not make a second first recommender possible.
+    ASSERT_FALSE(kim.call("updateQuery", {"updateRqName", kimUid, texts({"0"})}).fault);
+    player("lee");
+    EXPECT_EQ(kim.call("sendGiftFriend", {"lee", "NF:kim:" + kimUid}).faultCode(), "VALUE");
+    EXPECT_EQ(field("lee", "gift"), "0");
 }
 
 TEST_F(ServerTest, FriendRequestsByName) {
@@ -92,9 +122,9 @@ TEST_F(ServerTest, EmptyingTheInboxKeepsAGiftThatArrivedAfterTheRead) {
     TestClient lee = player("이민수");  // the inbox is cut by characters, not bytes
     TestClient park = player("park");
     std::string kimUid = uidOf("kim");
-    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:x:김민수"}).fault);
+    ASSERT_FALSE(lee.call("sendGift", {kimUid, "LF:x:이민수"}).fault);
     Answer read = kim.call("selectQuery", {"getGift", kimUid});
-    EXPECT_EQ(read.get("gift"), "0-LF:이민수:김민수");
+    EXPECT_EQ(read.get("gift"), "0-LF:이민수:이민수");
     ASSERT_EQ(park.call("sendGiftFriend", {"kim", "FR:park:0"}).get("error_code"), "0");
     Answer empty = kim.call("updateQuery", {"updateGift", kimUid, texts({"0"})});
     ASSERT_FALSE(empty.fault) << empty.get("description");

@@ -199,9 +199,10 @@ TEST_F(ServerTest, SessionsExpireAfterADayIdle) {
 
 TEST_F(ServerTest, TopHundredIsBestFirstWithEarlierScoresAheadOnTies) {
     std::vector<TestClient> players;
+    server_->setSetting("signups_per_peer_hour", "200");  // all from one address
     for (int i = 0; i < 103; ++i) {
         std::string name = "p" + std::to_string(100 + i);
-        // One connection per call: a hundred idle keep-alive connections would wait on the server's pool.
+        // One connection per call: a hundred kept-alive connections from one address pass the per-peer limit.
         players.push_back(player(name, "d" + std::to_string(i) + "-", TestClient::Transport::RawCookie));
     }
     for (int i = 0; i < 103; ++i) {

@@ -1,5 +1,6 @@
 // Every write is checked against its field's format and rules before it is stored.
 #include "ServerTestSupport.h"
+#include "server/Methods.h"
 
 namespace gameserver::test {
 namespace {
@@ -13,7 +14,11 @@ struct WriteCase {
 
 TEST_F(ServerTest, ValidationTable) {
     TestClient kim = player("kim");
+    player("lee");   // 1002
+    player("park");  // 1003
     std::string uid = uidOf("kim");
+    server_->setField("kim", "lvtime", "18");
+    server_->setField("kim", "lvflower", "6");
     server_->setField("kim", "xp", "500");
     server_->setField("kim", "collection", "12");
     server_->setField("kim", "life", "2:free12:1718000000000");
@@ -70,7 +75,7 @@ TEST_F(ServerTest, ValidationTable) {
         {"updateRqFriendNum", {"0,1002,1003"}, true, "rq_friends"},
         {"updateRqFriendNum", {""}, true, "rq_friends"},
         {"updateRqFriendNum", {"1002;1003"}, false},
-        {"updateRqEvent", {"2"}, true, "rq_event"},
+        {"updateRqEvent", {"0"}, true, "rq_event"},
         {"updateRqEvent", {"3"}, false},
         {"updateRqName", {"park"}, true, "rq_name"},
         {"updateRqName", {"pa"}, false},
@@ -93,6 +98,83 @@ TEST_F(ServerTest, ValidationTable) {
     }
     EXPECT_EQ(field("kim", "petType"), "3") << "written with the best score";
     EXPECT_EQ(field("kim", "friendnum"), "2") << "follows the friend list";
+}
+
+// Each limit of a write: the largest change a flow of the game makes is taken, one more is refused.
+TEST_F(ServerTest, PlausibleWritesTakeTheLargestCreditAndNoMore) {
+    TestClient kim = player("kim");
+    player("lee");
+    std::string uid = uidOf("kim"), lee = uidOf("lee");
+    std::int64_t now = server_->nowMs();
+    auto at = [&](std::int64_t ms) { return std::to_string(ms); };
+    const std::string past = at(now - 60000);
+    const std::string in12 = at(now + limits::kFree12Ms - 60000),
+                      past12 = at(now + limits::kFree12Ms + 60000);
+    const std::string in24 = at(now + limits::kFree24Ms - 60000),
+                      past24 = at(now + limits::kFree24Ms + 60000);
+    struct Case {
+        const char* field;
+        std::string stored;
+        const char* command;
+        std::string value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"coin", "1000", "updateCoin", "211000", true},
+        {"coin", "1000", "updateCoin", "211001", false},
+        {"coin", "1000", "updateCoin", "0", true},
+        {"cash", "7", "updateCash", "457", true},
+        {"cash", "7", "updateCash", "458", false},
+        {"life", "5:0:0", "updateLife", "1004:0:0", true},
+        {"life", "5:0:0", "updateLife", "1005:0:0", false},
+        {"life", "broken", "updateLife", "1004:0:0", true},  // read as 5 lives, as the game reads it
+        {"life", "2:free24:" + in24, "updateLife", "1001:free24:" + in24, true},
+        {"life", "2:free24:" + in24, "updateLife", "1002:free24:" + in24, false},
+        {"life", "5:free12:" + past, "updateLife", "5:free12:" + past, true},  // kept as stored
+        {"life", "5:free12:" + past, "updateLife", "5:free12:" + in12, true},
+        {"life", "5:free12:" + past, "updateLife", "5:free12:" + past12, false},
+        {"life", "5:free24:" + past, "updateLife", "5:free24:" + in24, true},
+        {"life", "5:free24:" + past, "updateLife", "5:free24:" + past24, false},
+        {"pet", "1230000", "updatePet", "1330000", true},
+        {"pet", "1230000", "updatePet", "1231000", true},  // a new pet at level 1
+        {"pet", "1230000", "updatePet", "1230000", true},
+        {"pet", "1230000", "updatePet", "1430000", false},
+        {"pet", "1230000", "updatePet", "2330000", false},
+        {"pet", "1230000", "updatePet", "1130000", false},
+        {"lvflower", "18", "updateLvflower", "19", true},
+        {"lvflower", "17", "updateLvflower", "19", false},
+        {"lvflower", "18", "updateLvflower", "20", false},
+        {"lvtime", "0", "updateLvTime", "1", true},
+        {"lvtime", "0", "updateLvTime", "2", false},
+        {"friendlist", "0", "updateFriendList", "0-" + lee, true},
+        {"friendlist", "0", "updateFriendList", "0-" + uid, false},
+        {"friendlist", "0", "updateFriendList", "0-99999", false},
+        {"friendlist", "0-99999", "updateFriendList", "0-99999-" + lee, true},  // stored items stay
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(server_->setField("kim", c.field, c.stored));
+        Answer a = kim.call("updateQuery", {c.command, uid, texts({c.value.c_str()})});
+        std::string what = std::string(c.command) + " " + c.stored + " -> " + c.value;
+        EXPECT_EQ(!a.fault, c.accepted) << what << ": " << a.get("description");
+        EXPECT_EQ(field("kim", c.field), c.accepted ? c.value : c.stored) << what;
+        if (!c.accepted) {
+            EXPECT_EQ(a.faultCode(), "VALUE") << what;
+        }
+    }
+}
+
+// The invitation reward is taken once ten players named this one as their first recommender.
+TEST_F(ServerTest, TheInvitationRewardWaitsForTenInvitees) {
+    TestClient kim = player("kim");
+    std::string uid = uidOf("kim");
+    for (int i = 0; i < 10; ++i) {
+        Answer reward = kim.call("updateQuery", {"updateRqEvent", uid, texts({"2"})});
+        EXPECT_EQ(reward.faultCode(), "VALUE") << i << " invitees";
+        TestClient invitee = player("invitee" + std::to_string(i));
+        ASSERT_EQ(invitee.call("sendGiftFriend", {"kim", "NF:x:0"}).get("error_code"), "0");
+    }
+    EXPECT_FALSE(kim.call("updateQuery", {"updateRqEvent", uid, texts({"2"})}).fault);
+    EXPECT_EQ(field("kim", "rq_event"), "2");
 }
 
 TEST_F(ServerTest, BadArgumentsAreFaultsNamingTheArgument) {

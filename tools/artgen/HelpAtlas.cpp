@@ -159,11 +159,11 @@ void art7(cairo_t* cr) {
     drawPetIcon(cr, 6, 110);
     cairo_restore(cr);
     for (int i = 0; i < 5; ++i)
-        icon::sprout(cr, 190 + i * 48, 200, 44, i >= 3);
+        icon::sprout(cr, 180 + i * 46, 200, 44, i >= 3);
     icon::shield(cr, 200, 300, 60, hex(0x7ab8ff));
     icon::clock(cr, 280, 300, 60);
     icon::fist(cr, 360, 300, 56);
-    text(cr, "15분", 420, 200, 80, 40, {.size = 28, .outlineWidth = 3});
+    text(cr, "15분", 425, 200, 60, 40, {.size = 28, .outlineWidth = 3});
 }
 
 struct Page {
@@ -208,20 +208,22 @@ void buildHelp(AtlasBuilder& a) {
             glossFill(c.cr, [](cairo_t* k) { roundRect(k, 20, 130, 440, 260, 30); },
                       {.base = hex(0x2a2a5a), .outline = hex(0xffc83a), .outlineWidth = 4, .gloss = 0.1});
             p.art(c.cr);
-            glossFill(c.cr, [](cairo_t* k) { roundRect(k, 20, 410, 440, 300, 30); },
+            // The window's OK and video buttons sit over the bottom 80 px: the text card ends above them.
+            glossFill(c.cr, [](cairo_t* k) { roundRect(k, 20, 410, 440, 270, 30); },
                       {.base = hex(0xfff4dc),
                        .outline = hex(0x8a5a2a),
                        .outlineWidth = 4,
                        .gloss = 0.1,
                        .dark = 0.06});
-            text(c.cr, p.body, 240, 560, 400, 260,
+            text(c.cr, p.body, 240, 555, 400, 220,
                  {.size = 30,
                   .fill = hex(0x4a2a12),
                   .fillBottom = hex(0x4a2a12),
                   .outline = hex(0xffffff),
                   .outlineWidth = 2,
                   .shadow = 0});
-            text(c.cr, std::to_string(i + 1) + " / 7", 240, 740, 120, 36, {.size = 24, .outlineWidth = 2.5});
+            text(c.cr, std::to_string(i + 1) + " / 7", 405, 437, 90, 30,
+                 {.size = 22, .fill = hex(0xff6fa6), .fillBottom = hex(0xd04a80), .outlineWidth = 2.5});
         });
     }
 }

@@ -128,8 +128,9 @@ void writeClipDescriptions(const std::string& dir) {
                {"idFld", "input", input(12)},
                {"bt", "button", picture("friendAddWindow_bt.png")},
                {"closeBt", "button", picture("friendAddWindow_closeBt.png")}});
+    // Room for the spaces and dashes a code is often typed with; they are taken out before it is sent.
     writeClip(dir, "couponWindow", 396, 297, "native/couponWindow_bg.png",
-              {{"idFld", "input", input(8)},
+              {{"idFld", "input", input(16)},
                {"errorFld", "text", label("", "#d8343a")},
                {"bt", "button", picture("couponWindow_bt.png")},
                {"closeBt", "button", picture("couponWindow_closeBt.png")}});

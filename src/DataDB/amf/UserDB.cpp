@@ -1,5 +1,6 @@
 #include "DataDB/amf/UserDB.h"
 
+#include "DataDB/DBManager.h"
 #include "data/Config.h"
 #include "engine/DebugLog.h"
 #include "utils/UTIL.h"
@@ -36,6 +37,10 @@ UserDB::UserDB(std::unique_ptr<AmfGateway> gateway)
     Config::_ins().readDayField = [] {
         return instance() ? instance()->getDataByField(FieldData::FIELD_day).asText() : std::string("0");
     };
+    // The play rules and the level table read the stored fields through the catalogue's reader.
+    DBManager::_ins().setFieldReader([](const std::string& key) {
+        return instance() ? instance()->getDataByField(key).asText() : std::string();
+    });
 }
 
 UserDB::~UserDB() = default;

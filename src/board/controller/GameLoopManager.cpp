@@ -93,6 +93,8 @@ void GameLoopManager::frame() {
         snapshot.push_back({targets[i], stamps_[i]});
     const std::uint64_t removals = removals_;
     for (const Entry& e : snapshot) {
+        // A loop stopped or paused by a unit (the end of a game) calls no one else in this frame.
+        if (!subscribed_) return;
         // A unit that left (or left and joined again) since the frame began waits for the next frame;
         // while nothing has left, every unit of the snapshot is still there.
         if (removals == removals_ || stillRegistered(e)) e.unit->loop();

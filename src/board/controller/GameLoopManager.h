@@ -9,7 +9,8 @@
 // The per-frame scheduler of a game. Units run from the last registered to the first. A frame walks
 // the units registered when it began: a unit that leaves during the frame is not called any more in
 // it, and a unit that joins during the frame first runs in the next one, so changes made by loop()
-// calls never make another unit miss its call or run twice.
+// calls never make another unit miss its call or run twice. A unit that stops or pauses the loop ends
+// the frame.
 class GameLoopManager {
 public:
     static constexpr const char* PLAY = "play";

@@ -16,31 +16,46 @@ std::pair<int, int> CoinFlights::bossCoins(int clearCount, int clearLineNum) {
     return {k[std::clamp(clearLineNum, 0, 17)], 5};
 }
 
-void CoinFlights::viewCoin(double value, double delaySeconds) {
+std::vector<CoinFlights::BossCoin> CoinFlights::bossPlan(int clearCount, int clearLineNum) {
+    auto [k, value] = bossCoins(clearCount, clearLineNum);
+    std::vector<BossCoin> plan;
+    if (k == 2 && value > 5) {
+        plan = {{double(value), 0.2}, {double(value), 0.25}};
+    } else if (k == 3 && value > 5) {
+        plan = {{double(value), 0.25}, {double(value), 0.2}, {double(value), 0.25}};
+    } else {
+        for (int j = 0; j < k; ++j)
+            plan.push_back({double(value), 0.3 * j / k});
+    }
+    return plan;
+}
+
+std::optional<CoinFlights::Launch> CoinFlights::viewCoin(double value, double delaySeconds) {
     launched_ += value;
     auto it = std::find(value_.begin(), value_.end(), 0.0);
     if (it == value_.end()) {
         credited_ += value;
         if (credit_) credit_(value);
-        return;
+        return std::nullopt;
     }
     int sprite = static_cast<int>(it - value_.begin());
     *it = value;
     int ticket = ++nextTicket_;
     ticket_[static_cast<size_t>(sprite)] = ticket;
-    double flight = (value > 1 ? 0.3 : 0.2) + Random::cosmetic().next() * 0.4;
-    auto ms = static_cast<std::int64_t>(std::llround((std::max(0.0, delaySeconds) + flight) * 1000));
+    const double flight = (value > 1 ? 0.3 : 0.2) + Random::cosmetic().next() * 0.4;
+    const Launch launch{sprite, std::llround(std::max(0.0, delaySeconds) * 1000),
+                        std::llround(flight * 1000)};
     std::weak_ptr<bool> alive = alive_;
-    time_.after(ms, [this, alive, sprite, ticket] {
+    time_.after(launch.delayMs + launch.flightMs, [this, alive, sprite, ticket] {
         if (alive.expired() || ticket_[static_cast<size_t>(sprite)] != ticket) return;
         land(sprite);
     });
+    return launch;
 }
 
 void CoinFlights::viewBossCoin(int clearCount, int clearLineNum) {
-    auto [k, value] = bossCoins(clearCount, clearLineNum);
-    for (int j = 0; j < k; ++j)
-        viewCoin(value, 0.25 + 0.3 * j / k);
+    for (const BossCoin& c : bossPlan(clearCount, clearLineNum))
+        viewCoin(c.value, c.delaySeconds);
 }
 
 void CoinFlights::land(int sprite) {

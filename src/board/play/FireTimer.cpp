@@ -18,6 +18,11 @@ void FireTimer::end() {
     GameLoopManager::_ins().removeUnit(this);
 }
 
+void FireTimer::reset() {
+    end();
+    frame_ = 0;
+}
+
 void FireTimer::giveBack() {
     if (running_ && frame_ > GIVE_BACK) frame_ -= GIVE_BACK;
 }
@@ -26,6 +31,7 @@ void FireTimer::loop() {
     if (!running_) return;
     if (gamming && !gamming()) return;
     ++frame_;
+    if (onCount) onCount(frame_);
     if (frame_ >= FIRE_FRAMES) {
         end();
         if (onRunOut) onRunOut();

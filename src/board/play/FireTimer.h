@@ -16,6 +16,8 @@ public:
 
     void start(int level);
     void end();
+    // Ended, and the count back at 0 (a new game).
+    void reset();
     void giveBack();
 
     void loop() override;
@@ -24,8 +26,9 @@ public:
     int frame() const { return frame_; }
     int level() const { return level_; }
 
-    std::function<bool()> gamming;   // whether the game clock runs
-    std::function<void()> onRunOut;  // the end of fire mode
+    std::function<bool()> gamming;           // whether the game clock runs
+    std::function<void(int frame)> onCount;  // each frame counted, before a run-out at the last
+    std::function<void()> onRunOut;          // the end of fire mode
 
 private:
     bool running_ = false;

@@ -16,68 +16,99 @@ GameClock::~GameClock() {
 
 void GameClock::startTimer(double addSeconds) {
     startMs_ = time_.nowMs();
-    limitMs_ = GAME_MS + (addSeconds > 0 ? secondsToMs(addSeconds) : 0);
+    limitMs_ = GAME_MS;
     pausedMs_ = 0;
     pauseAt_ = -1;
     waitedMs_ = 0;
     waitAt_ = -1;
+    overMs_ = 0;
+    overAt_ = -1;
     loopCalls_ = 0;
-    waiting_ = false;
-    timeOver_ = false;
-    running_ = true;
-    GameLoopManager::_ins().addUnit(this);
+    state_ = State::Counting;
+    join();
     if (setGamming) setGamming(true);
+    if (addSeconds > 0) addTime(secondsToMs(addSeconds));
 }
 
 void GameClock::stopTimer() {
-    running_ = false;
-    GameLoopManager::_ins().removeUnit(this);
+    state_ = State::Idle;
+    leave();
     if (setGamming) setGamming(false);
 }
 
-void GameClock::addExtraTime(double seconds) {
-    limitMs_ = countedMs() + secondsToMs(seconds);
-    timeOver_ = false;
-    running_ = true;
-    if (!waiting_) GameLoopManager::_ins().addUnit(this);
-    if (setGamming) setGamming(true);
-}
-
-void GameClock::addClearBossTime(int lvtime) {
-    if (remainingMs() > GAME_MS + 500) {
+void GameClock::addTime(std::int64_t ms) {
+    if (remainingMs() > RESET_ABOVE_MS) {
         limitMs_ = countedMs() + GAME_MS;
     } else {
-        limitMs_ += 1000 + (static_cast<std::int64_t>(lvtime) + 1) * 100;
+        limitMs_ += ms;
     }
 }
 
+std::int64_t GameClock::clearBossBonusMs(int lvtime) {
+    return 1000 + (static_cast<std::int64_t>(lvtime) + 1) * 100;
+}
+
+void GameClock::addClearBossTime(int lvtime) {
+    addTime(clearBossBonusMs(lvtime));
+}
+
+void GameClock::addExtraTime(double seconds) {
+    if (state_ != State::Over) return;
+    addTime(secondsToMs(seconds));
+    overMs_ += time_.nowMs() - overAt_;
+    overAt_ = -1;
+    state_ = State::Counting;
+    join();
+    if (setGamming) setGamming(true);
+}
+
 void GameClock::waitStart() {
-    if (waiting_) return;
-    waiting_ = true;
+    if (state_ == State::Waiting) {
+        waitAt_ = time_.nowMs();
+        return;
+    }
+    if (state_ != State::Counting) return;
+    state_ = State::Waiting;
     waitAt_ = time_.nowMs();
-    GameLoopManager::_ins().removeUnit(this);
+    leave();
 }
 
 void GameClock::waitEnd() {
-    if (!waiting_) return;
-    waiting_ = false;
+    if (state_ != State::Waiting) return;
     waitedMs_ += time_.nowMs() - waitAt_;
     waitAt_ = -1;
-    if (running_) GameLoopManager::_ins().addUnit(this);
+    state_ = State::Counting;
+    join();
+}
+
+void GameClock::join() {
+    GameLoopManager& loop = GameLoopManager::_ins();
+    loop.addUnit(this);
+    if (loop.isPlay == GameLoopManager::PAUSE) pauseAt_ = time_.nowMs();
+}
+
+void GameClock::leave() {
+    GameLoopManager::_ins().removeUnit(this);
+    resume();
 }
 
 void GameClock::loop() {
-    if (!running_) return;
+    if (state_ != State::Counting) return;
     ++loopCalls_;
     if (loopCalls_ % CHECK_EVERY != 0) return;
-    if (remainingMs() > 0) return;
-    timeOver_ = true;
-    stopTimer();
-    if (onTimeOver) onTimeOver();
+    const std::int64_t remaining = remainingMs();
+    if (remaining <= 0) {
+        state_ = State::Over;
+        overAt_ = time_.nowMs();
+        leave();
+        if (setGamming) setGamming(false);
+        if (onTimeOver) onTimeOver();
+    }
+    if (onCheck) onCheck(remaining);
 }
 
 void GameClock::pause() {
-    if (pauseAt_ < 0) pauseAt_ = time_.nowMs();
+    if (state_ == State::Counting && pauseAt_ < 0) pauseAt_ = time_.nowMs();
 }
 
 void GameClock::resume() {
@@ -86,14 +117,18 @@ void GameClock::resume() {
     pauseAt_ = -1;
 }
 
+std::int64_t GameClock::pausedMs() const {
+    return pausedMs_ + (pauseAt_ >= 0 ? time_.nowMs() - pauseAt_ : 0);
+}
+
 std::int64_t GameClock::waitedMs() const {
-    return waitedMs_ + (waiting_ ? time_.nowMs() - waitAt_ : 0);
+    return waitedMs_ + (waitAt_ >= 0 ? time_.nowMs() - waitAt_ : 0);
 }
 
 std::int64_t GameClock::countedMs() const {
-    std::int64_t now = time_.nowMs();
-    std::int64_t paused = pausedMs_ + (pauseAt_ >= 0 ? now - pauseAt_ : 0);
-    return now - startMs_ - paused - waitedMs();
+    const std::int64_t now = time_.nowMs();
+    const std::int64_t over = overMs_ + (overAt_ >= 0 ? now - overAt_ : 0);
+    return now - startMs_ - pausedMs() - waitedMs() - over;
 }
 
 std::int64_t GameClock::remainingMs() const {

@@ -378,6 +378,17 @@ TEST_F(NativeLayerTest, TheFormDrawsAboveTheStageWithTypedKorean) {
     EXPECT_EQ(darkIn(int(field.x), int(field.x + field.width), int(field.y), int(field.y + field.height)),
               textDark);
 
+    // The centred explanation lies in the middle of its box (the close button at its corner left out).
+    NativeRect info = form->deviceRect(form->label("infoText").rect());
+    const int closeX = int(form->deviceRect(form->button("closeBt").rect()).x);
+    double sum = 0;
+    int count = 0;
+    for (int y = int(info.y); y < int(info.y + info.height); ++y)
+        for (int x = int(info.x); x < closeX; ++x)
+            if ((renderer.pixel(x, y) >> 24) < 0x80) sum += x, ++count;
+    ASSERT_GT(count, 100);
+    EXPECT_NEAR(sum / count, info.x + info.width / 2, 12);
+
     // Dimmed button: the stage shows through.
     form->button("bt").setAlpha(0.25);
     frame();

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+namespace gameserver {
+
+using LogSink = std::function<void(const std::string&)>;
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool drop = false;  // promise a body, then break the connection
+};
+
+// Answers a request after its handler has returned, once, from any thread.
+using HttpResponder = std::function<void(HttpReply)>;
+
+struct HttpRequest {
+    std::string method;
+    std::string path;  // without the query
+    std::string body;
+    std::string cookie;  // the Cookie header, if any
+    std::string peer;    // the peer's numeric address
+    // A handler that will answer later calls this and answers through what it returns; the reply it
+    // returns itself is then not used. The connection waits meanwhile without holding up a thread.
+    std::function<HttpResponder()> answerLater;
+};
+
+using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+// What one peer, and all of them together, may hold of the server.
+struct HttpLimits {
+    unsigned connections = 1000;             // open at once, all peers
+    unsigned connectionsPerPeer = 64;        // open at once from one address
+    std::size_t maxBodyBytes = 1 << 20;      // one request's body, however it is framed
+    std::size_t bodyBudgetBytes = 64 << 20;  // bodies being received, all connections together
+    unsigned maxHeaders = 100;               // header lines of one request
+    unsigned requestDeadlineMs = 10000;      // from the request line to the whole answer
+    unsigned idleMs = 30000;                 // a connection waiting for its next request
+    unsigned threads = 0;                    // 0: one per core, from 2 to 16
+};
+
+// HTTP/1.1 on libmicrohttpd, made to face hostile peers: bodies are never decompressed, the body limit
+// holds for chunked bodies too, framing is parsed strictly, and every request has a deadline for the
+// whole of it, however slowly its bytes come.
+class HttpServer {
+public:
+    HttpServer(HttpLimits limits, HttpHandler handler, LogSink log);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and serves; throws std::runtime_error when the address cannot be bound. Port 0: any free port.
+    void start(const std::string& bindAddress, int port);
+    // Closes every connection and returns when no handler runs any more.
+    void stop();
+    int port() const { return port_; }
+    const HttpLimits& limits() const { return limits_; }
+
+    struct Connection;
+    struct Request;
+    struct Exchange;
+
+private:
+    struct Callbacks;
+    friend struct Callbacks;
+    void watch();
+    void logLine(const std::string& line);
+
+    HttpLimits limits_;
+    HttpHandler handler_;
+    LogSink log_;
+    MHD_Daemon* daemon_ = nullptr;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<std::size_t> bodyBytes_{0};
+    // Requests waiting for a later answer; the library must not be stopped while any does.
+    std::mutex waitingMutex_;
+    std::condition_variable noneWaiting_;
+    int waiting_ = 0;
+
+    // Connections and the moment by which each must be done with what it is doing.
+    std::mutex connectionsMutex_;
+    std::unordered_set<Connection*> connections_;
+    std::condition_variable stopWatch_;
+    bool stopping_ = false;
+    std::thread watchdog_;
+};
+
+// The numeric address of a peer, and the part of it that stands for one subscriber: the whole IPv4
+// address, or the /64 network of an IPv6 one.
+std::string peerNetwork(const std::string& address);
+bool isLoopback(const std::string& address);
+
+}  // namespace gameserver

@@ -1,0 +1,27 @@
+#include "pages/SideWindow.h"
+
+#include "data/Config.h"
+
+void SideWindow::showOn(const std::shared_ptr<engine::Container>& layer) {
+    setVisible(true);
+    if (layer) layer->addChild(shared_from_this());
+}
+
+std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {
+    auto title = std::make_shared<engine::TextField>(200, 44, text, "NanumGothic ExtraBold", 25,
+                                                     engine::Color::fromRgb(0x7A3A12));
+    title->setHAlign(engine::HAlign::Left);
+    title->setVAlign(engine::VAlign::Center);
+    title->setFilters(Config::getBitmapTitleFilter());
+    title->setPosition(x, y);
+    title->setTouchable(false);
+    return title;
+}
+
+std::shared_ptr<engine::Button> SideWindow::closeButton(double windowWidth) {
+    auto button =
+        Config::getScaleButton(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "closeAlert"),
+                               windowWidth - 76, 8, UI_SCALE, 1.2);
+    button->setName("closeAlert");
+    return button;
+}

@@ -1,0 +1,160 @@
+#include "pages/addFriend/FriendAddWindow.h"
+
+#include <algorithm>
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "engine/native/NativeClip.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/alertWin/AlertText.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+const engine::NativeClipLibrary::Requirements kChildren = {
+    {"idFld", engine::NativeChildKind::Input},    {"infoRQText", engine::NativeChildKind::Text},
+    {"infoText", engine::NativeChildKind::Text},  {"bt", engine::NativeChildKind::Button},
+    {"closeBt", engine::NativeChildKind::Button},
+};
+
+std::string cached(const std::string& key) {
+    return UserDB::getInstance().getDataByField(key).asText();
+}
+
+bool isUid(const std::string& text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
+}
+
+}  // namespace
+
+FriendAddWindow::FriendAddWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer)
+    : NativeForm(clips, layer, "friendAddWindow", kChildren) {}
+
+void FriendAddWindow::show(std::function<void(bool)> callback, const std::string& prefillId) {
+    isFirst = cached(FieldData::FIELD_RQ_NAME) == "0";
+    clip()->label("infoRQText").setVisible(isFirst);
+    clip()->label("infoText").setVisible(!isFirst);
+    clip()->input("idFld").setText(prefillId);
+    open(std::move(callback));
+}
+
+void FriendAddWindow::reInput() {
+    clip()->input("idFld").clear();
+    armSubmit(true);
+}
+
+void FriendAddWindow::finish(const std::string& alertKind, bool closeButton) {
+    close();
+    openAlert(alertKind, closeButton);
+}
+
+void FriendAddWindow::submit() {
+    armSubmit(false);
+    nowUserId = UTIL::removeSpecialStr(clip()->input("idFld").textForSubmit());
+    typeMessage = isFirst ? "NF" : "FR";
+    requestFriendlist.clear();
+    if (!isFirst && UserDB::getInstance().getFriendData().checkFriendID(nowUserId)) {
+        finish(AlertText::EXIST_FRIEND, true);
+        return;
+    }
+    if (nowUserId.empty() || nowUserId == cached(FieldData::FIELD_uuid)) {
+        reInput();
+        return;
+    }
+    openAlert(AlertPop::WAITING, false, false);
+    const std::string message =
+        typeMessage + ":" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
+    UserDB::getInstance().sendGiftFriend(
+        nowUserId, message,
+        [weak = weak_from_this()](const ServerValue& reply) {
+            if (auto self = weak.lock()) static_cast<FriendAddWindow&>(*self).answered(reply);
+        },
+        [weak = weak_from_this()](const ServerValue&, const ServerValue&) {
+            if (auto self = weak.lock())
+                static_cast<FriendAddWindow&>(*self).finish(AlertPop::SERVERCONNECTERROR);
+        });
+}
+
+void FriendAddWindow::answered(const ServerValue& reply) {
+    const ServerValue* errorCode = reply.get("error_code");
+    const ServerValue* uid = reply.get("uid");
+    if (!errorCode || errorCode->asText() != "0" || !uid || !isUid(uid->asText())) {
+        finish(AlertPop::NOTFIND_FRIEND);
+        return;
+    }
+    if (const ServerValue* list = reply.get("request_friendlist")) requestFriendlist = list->asText();
+    CachedField::write(
+        FieldData::FIELD_FRIEND_LIST, uid->asText(),
+        [weak = weak_from_this()](bool ok) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto& form = static_cast<FriendAddWindow&>(*self);
+            if (ok) {
+                form.friendAdded();
+            } else {
+                form.finish(AlertPop::SERVERCONNECTERROR);
+            }
+        },
+        '-');
+}
+
+void FriendAddWindow::friendAdded() {
+    const std::string uuid = cached(FieldData::FIELD_uuid);
+    if (!isFirst) {
+        loadRecommendations();
+        neighbours::reloadRanking();
+        finish(AlertPop::SENDED_FRIEND);
+        Config::_ins().sendEvent("RECOMMEND_FRIEND", uuid, nowUserId);
+        return;
+    }
+    CachedField::write(FieldData::FIELD_RQ_NAME, nowUserId, [weak = weak_from_this()](bool ok) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto& form = static_cast<FriendAddWindow&>(*self);
+        if (ok) {
+            form.rewardFirstRecommender();
+        } else {
+            // The friend is added; the name is not stored, so the reward waits for the next try.
+            form.finish(AlertPop::SERVERCONNECTERROR);
+        }
+    });
+    Config::_ins().sendEvent("INPUT_FRIEND", uuid, nowUserId);
+}
+
+void FriendAddWindow::rewardFirstRecommender() {
+    const auto& promoters = Config::_ins().share.promoterIds;
+    const bool promoter = std::find(promoters.begin(), promoters.end(), nowUserId) != promoters.end();
+    const double reward = promoter ? PROMOTER_REWARD : REWARD;
+    CachedField::guard(
+        FieldData::FIELD_cash,
+        [reward](CachedField::Done done) {
+            LM_UserDB::getInstance().buyAddCash(reward, done, SOURCE,
+                                                std::to_string(static_cast<int>(reward)));
+        },
+        [weak = weak_from_this()](bool ok) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto& form = static_cast<FriendAddWindow&>(*self);
+            if (!ok) {
+                form.finish(AlertPop::SERVERCONNECTERROR);
+                return;
+            }
+            neighbours::refreshTopBar();
+            form.loadRecommendations();
+            neighbours::reloadRanking();
+            form.finish(AlertPop::SENDED_NEWFRIEND);
+        });
+}
+
+void FriendAddWindow::loadRecommendations() {
+    if (requestFriendlist.empty()) return;
+    requests.startLoad(nowUserId, RequestFriendByUIDs::uidsOf(requestFriendlist));
+}

@@ -1,0 +1,117 @@
+#include "pages/coupon/CouponWindow.h"
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "engine/native/NativeClip.h"
+#include "engine/native/Utf8.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+const engine::NativeClipLibrary::Requirements kChildren = {
+    {"idFld", engine::NativeChildKind::Input},
+    {"errorFld", engine::NativeChildKind::Text},
+    {"bt", engine::NativeChildKind::Button},
+    {"closeBt", engine::NativeChildKind::Button},
+};
+
+std::string playerName() {
+    return UserDB::getInstance().getDataByField(FieldData::FIELD_uuid).asText();
+}
+
+}  // namespace
+
+CouponWindow::CouponWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer)
+    : NativeForm(clips, layer, "couponWindow", kChildren) {
+    setError("");
+}
+
+void CouponWindow::setError(const std::string& text) {
+    clip()->label("errorFld").setText(text);
+}
+
+void CouponWindow::show(CloseCallback callback) {
+    code.clear();
+    clip()->input("idFld").clear();
+    setError("");
+    open(std::move(callback));
+}
+
+void CouponWindow::reInput() {
+    clip()->input("idFld").clear();
+    armSubmit(true);
+}
+
+void CouponWindow::submit() {
+    setError("");
+    armSubmit(false);
+    code = UTIL::removeSpecialStr(clip()->input("idFld").textForSubmit());
+    if (code.empty()) {
+        setError(NO_CODE);
+        reInput();
+        return;
+    }
+    if (engine::utf16Length(engine::toCodePoints(code)) != CODE_LENGTH) {
+        setError(WRONG_LENGTH);
+        reInput();
+        return;
+    }
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false);
+    auto onReply = [weak = weak_from_this()](const ServerValue& reply) {
+        if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).answered(reply);
+    };
+    // The request failed: the form closes first, so the error shows over the shop, not under the form.
+    auto onFailure = [weak = weak_from_this()](const ServerValue&, const ServerValue&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->close();
+        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+    };
+    UserDB::getInstance().getCouponData(code, playerName(), onReply, onFailure);
+}
+
+CouponWindow::Outcome CouponWindow::outcomeOf(const ServerValue& reply) {
+    const ServerValue* errorCode = reply.get("error_code");
+    // Only a number, or a text that is one, counts; an empty or missing answer is a server error.
+    const std::optional<double> answer = errorCode ? errorCode->toNumber() : std::nullopt;
+    if (answer == 0) return {AlertPop::YES_COUPON, true, "COUPON", true};
+    if (answer == 1) return {AlertPop::NO_COUPON, true, "NO_COUPON"};
+    if (answer == 2) return {AlertPop::USED_COUPON, true, "USED_COUPON"};
+    if (answer == 3) return {AlertPop::ERROR_COUPON, true, "ERROR_COUPON"};
+    return {AlertPop::SERVERCONNECTERROR, false, "COUPON_SERVERCONNECTERROR"};
+}
+
+void CouponWindow::answered(const ServerValue& reply) {
+    const Outcome outcome = outcomeOf(reply);
+    if (!outcome.credit) {
+        finish(outcome.alertKind, outcome.closeButton, outcome.category);
+        return;
+    }
+    CachedField::guard(
+        FieldData::FIELD_cash,
+        [](CachedField::Done done) { LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50"); },
+        [weak = weak_from_this()](bool ok) {
+            if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
+        });
+}
+
+void CouponWindow::rewarded(bool ok) {
+    if (!ok) {
+        // The code is used up on the server, but the diamonds were not stored.
+        close();
+        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+        return;
+    }
+    neighbours::refreshTopBar();
+    finish(AlertPop::YES_COUPON, true, "COUPON");
+}
+
+void CouponWindow::finish(const std::string& alertKind, bool closeButton, const std::string& category) {
+    close();
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(alertKind, closeButton);
+    Config::_ins().sendEvent(category, playerName());
+}

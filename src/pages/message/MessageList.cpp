@@ -1,0 +1,323 @@
+#include "pages/message/MessageList.h"
+
+#include <algorithm>
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "data/UserLocalDataManager.h"
+#include "engine/runtime/Runtime.h"
+#include "pages/Neighbours.h"
+#include "pages/PageView.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/message/MessageTextData.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+UserLocalDataManager* local() {
+    return Config::_ins().localDB;
+}
+
+std::string cached(const std::string& key) {
+    return UserDB::getInstance().getDataByField(key).asText();
+}
+
+bool isUid(const std::string& text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
+}
+
+bool sameRecord(const GiftData& a, const GiftData& b) {
+    return a.type == b.type && a.sender == b.sender && a.senderUID == b.senderUID;
+}
+
+}  // namespace
+
+MessageList::MessageList(engine::Container& layer, const MessageTextData& texts, engine::Runtime& runtime)
+    : texts_(texts),
+      runtime_(runtime),
+      // A row moves to the foot once it is a whole row above the first place, so no gap opens there.
+      scroll_({.pitch = PITCH,
+               .pageRows = PAGE_ROWS,
+               .recycledRows = cellNum,
+               .homeY = HOME_Y,
+               .wrapAbove = PITCH}) {
+    background_ =
+        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "monWoodBg"));
+    background_->setName("monWoodBg");
+    background_->setScale(PageView::UI_SCALE);
+    background_->setPosition(CLIP_X - 1, HOME_Y - 1);
+    background_->setVisible(false);
+    layer.addChild(background_);
+    dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) { onDrag(e); });
+
+    rows_ = std::make_shared<engine::Container>();
+    rows_->setName("messageRows");
+    rows_->setClipRect(engine::Rect{CLIP_X, HOME_Y, CLIP_WIDTH, CLIP_HEIGHT});
+    rows_->setVisible(false);
+    layer.addChild(rows_);
+    for (int k = 0; k < cellNum; ++k) {
+        auto cell = std::make_shared<MessageCell>(
+            texts_, [this](MessageCell& row, bool accept) { act(row, accept); });
+        cell->setPosition(CLIP_X, HOME_Y + PITCH * k);
+        rows_->addChild(cell);
+        cells_[static_cast<std::size_t>(k)] = cell;
+    }
+}
+
+MessageList::~MessageList() {
+    frames_.reset();
+    background_->removeTouchListener(dragListener_);
+    background_->removeFromParent();
+    rows_->removeFromParent();
+}
+
+void MessageList::resetPageData() {
+    const int n = local() ? static_cast<int>(local()->getGiftData().size()) : 0;
+    // The list keeps its place in a shorter range, or goes back to the top when it now fits.
+    scroll_.reset(n, scroll_.rate());
+    for (auto& cell : cells_)
+        cell->init();
+}
+
+void MessageList::placeRows(double rate) {
+    for (int k = 0; k < cellNum; ++k) {
+        const ListScroll::Placement at = scroll_.placeFor(k, rate);
+        MessageCell& cell = *cells_[static_cast<std::size_t>(k)];
+        cell.setY(at.y);
+        cell.update(at.row < scroll_.rowCount() ? at.row : -1);
+    }
+}
+
+void MessageList::viewOn(double rate) {
+    resetPageData();
+    scroll_.reset(scroll_.rowCount(), rate);
+    armed_ = true;
+    placeRows(scroll_.shownRate());
+    background_->setVisible(true);
+    background_->setTouchable(true);
+    rows_->setVisible(true);
+}
+
+void MessageList::viewOff() {
+    armed_ = false;
+    frames_.reset();
+    background_->setTouchable(false);
+    rows_->setVisible(false);
+    for (auto& cell : cells_)
+        cell->update(-1);
+}
+
+void MessageList::refresh() {
+    resetPageData();
+    placeRows(scroll_.shownRate());
+}
+
+void MessageList::onDrag(const engine::TouchEvent& e) {
+    if (!armed_) return;
+    const double y = e.stagePoint.y;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            scroll_.touchBegan(y);
+            if (!frames_.active()) frames_ = runtime_.onFrame([this] { frame(); });
+            break;
+        case engine::TouchPhase::Moved:
+            scroll_.touchMoved(y);
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            scroll_.touchEnded();
+            break;
+    }
+}
+
+void MessageList::frame() {
+    const bool goesOn = scroll_.frame();
+    placeRows(scroll_.shownRate());
+    if (!goesOn) frames_.reset();
+}
+
+// Actions
+
+void MessageList::act(MessageCell& cell, bool accept) {
+    if (!armed_ || !local()) return;
+    const std::optional<GiftData> record = local()->getGiftData(cell.indexCell);
+    if (!record) return;
+    if (!accept) {
+        if (record->type == "LF" || record->type == "NF") return;
+        remove(*record);
+        refresh();
+        return;
+    }
+    // One action at a time, also after its waiting box has been put away.
+    if (pending_) return;
+    if (record->type == "LF") {
+        acceptLife(*record);
+    } else if (record->type == "FR") {
+        acceptFriend(*record);
+    } else if (record->type == "RF") {
+        acceptRecommended(*record);
+    } else if (record->type == "NF") {
+        acceptInvitation(*record);
+    }
+}
+
+bool MessageList::remove(const GiftData& record) {
+    if (!local()) return false;
+    for (int i = 0;; ++i) {
+        const std::optional<GiftData> at = local()->getGiftData(i);
+        if (!at) return false;
+        if (sameRecord(*at, record)) {
+            local()->useGiftData(i);
+            return true;
+        }
+    }
+}
+
+void MessageList::finish(const std::string& alertKind, bool closeButton) {
+    pending_.reset();
+    openAlert(alertKind, closeButton);
+}
+
+void MessageList::acceptLife(const GiftData& record) {
+    pending_ = record;
+    openAlert(AlertPop::WAITING, false, false);
+    CachedField::guard(
+        FieldData::FIELD_life, [](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(1, done); },
+        [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
+            if (alive.expired()) return;
+            if (!ok) {
+                if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
+                finish(AlertPop::SERVERCONNECTERROR);
+                return;
+            }
+            // The gift leaves the box once its life is stored.
+            remove(record);
+            finish(AlertPop::RECIEVED_LIFE, true);
+            refresh();
+            if (onLifeTaken) onLifeTaken();
+        });
+}
+
+void MessageList::acceptFriend(const GiftData& record) {
+    if (!isUid(record.senderUID)) {
+        remove(record);
+        refresh();
+        openAlert(AlertPop::NOTFIND_FRIEND, false);
+        return;
+    }
+    pending_ = record;
+    openAlert(AlertPop::WAITING, false);
+    CachedField::write(
+        FieldData::FIELD_FRIEND_LIST, record.senderUID,
+        [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
+            if (alive.expired()) return;
+            if (!ok) {
+                finish(AlertPop::SERVERCONNECTERROR);
+                return;
+            }
+            finish(AlertPop::RECIEVED_FRIEND, true);
+            remove(record);
+            refresh();
+        },
+        '-');
+}
+
+void MessageList::acceptRecommended(const GiftData& record) {
+    const std::string name = record.sender.value_or("");
+    if (!UserLocalDataManager::validUserID(name)) {
+        remove(record);
+        refresh();
+        openAlert(AlertPop::NOTFIND_FRIEND, false);
+        return;
+    }
+    pending_ = record;
+    openAlert(AlertPop::WAITING, false);
+    const std::string message = "FR:" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
+    UserDB::getInstance().sendGiftFriend(
+        name, message,
+        [alive = std::weak_ptr<int>(life_), this, record](const ServerValue& reply) {
+            if (alive.expired()) return;
+            remove(record);
+            refresh();
+            const ServerValue* errorCode = reply.get("error_code");
+            const ServerValue* uid = reply.get("uid");
+            if (!errorCode || errorCode->asText() != "0" || !uid || !isUid(uid->asText())) {
+                finish(AlertPop::NOTFIND_FRIEND);
+                return;
+            }
+            finish(AlertPop::SENDED_FRIEND);
+            CachedField::write(
+                FieldData::FIELD_FRIEND_LIST, uid->asText(),
+                [alive](bool ok) {
+                    if (!alive.expired() && !ok) openAlert(AlertPop::SERVERCONNECTERROR, false);
+                },
+                '-');
+        },
+        [alive = std::weak_ptr<int>(life_), this](const ServerValue&, const ServerValue&) {
+            if (!alive.expired()) finish(AlertPop::SERVERCONNECTERROR);
+        });
+}
+
+void MessageList::acceptInvitation(const GiftData& record) {
+    if (!isUid(record.senderUID)) {
+        remove(record);
+        refresh();
+        openAlert(AlertPop::NOTFIND_FRIEND, false);
+        return;
+    }
+    pending_ = record;
+    openAlert(AlertPop::WAITING, false);
+    const std::string uid = record.senderUID;
+    const std::string invited = cached(FieldData::FIELD_RQ_FRIENDS);
+    // A bonus tried again after a later step failed counts its player once.
+    const std::vector<std::string> listed = UTIL::split(invited, ',');
+    if (std::find(listed.begin(), listed.end(), uid) != listed.end()) {
+        acceptInvitationFriend(record);
+        return;
+    }
+    CachedField::write(FieldData::FIELD_RQ_FRIENDS, invited.empty() ? uid : invited + "," + uid,
+                       [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
+                           if (alive.expired()) return;
+                           if (ok) {
+                               acceptInvitationFriend(record);
+                           } else {
+                               finish(AlertPop::SERVERCONNECTERROR);
+                           }
+                       });
+}
+
+void MessageList::acceptInvitationFriend(const GiftData& record) {
+    auto alive = std::weak_ptr<int>(life_);
+    CachedField::write(
+        FieldData::FIELD_FRIEND_LIST, record.senderUID,
+        [alive, this, record](bool ok) {
+            if (alive.expired()) return;
+            if (!ok) {
+                finish(AlertPop::SERVERCONNECTERROR);
+                return;
+            }
+            CachedField::guard(
+                FieldData::FIELD_coin,
+                [](CachedField::Done done) { LM_UserDB::getInstance().saveCoinXP(NF_COINS, done, true); },
+                [alive, this, record](bool coinsOk) {
+                    if (alive.expired()) return;
+                    if (!coinsOk) {
+                        finish(AlertPop::SERVERCONNECTERROR);
+                        return;
+                    }
+                    finish(AlertPop::RECIEVED_RQFRIEND, true);
+                    remove(record);
+                    refresh();
+                    neighbours::refreshTopBar();
+                });
+        },
+        '-');
+}

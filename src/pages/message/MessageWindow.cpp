@@ -1,0 +1,174 @@
+#include "pages/message/MessageWindow.h"
+
+#include <cmath>
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "data/UserLocalDataManager.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/message/MessageList.h"
+
+namespace {
+
+constexpr double PRESS = 1.2;
+constexpr double WOOD_SCALE = 0.68;
+
+std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
+    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
+}
+
+UserLocalDataManager* local() {
+    return Config::_ins().localDB;
+}
+
+void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(engine::Runtime& runtime) : runtime_(runtime) {}
+
+MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::init(std::function<void()> closeCallback,
+                         const std::shared_ptr<engine::Container>& layer) {
+    closeCallback_ = std::move(closeCallback);
+    layer_ = layer;
+    setName("messageWindow");
+    win = std::make_shared<engine::Container>();
+    win->setPosition(15, std::floor((Config::mStageHeight - HT) / 2));
+    addChild(win);
+
+    background =
+        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "bgWood1"));
+    background->setScale(WOOD_SCALE);
+    // Touches on the window never reach the lobby beneath.
+    background->setTouchable(true);
+    win->addChild(background);
+    auto icon = std::make_shared<engine::Image>(ui("iMessage.png"));
+    icon->setPosition(24, 16);
+    icon->setScale(0.5);
+    icon->setTouchable(false);
+    win->addChild(icon);
+    titleText = titleField(texts.getText("title"), 72, 14);
+    win->addChild(titleText);
+
+    list_ = std::make_unique<MessageList>(*win, texts, runtime_);
+    list_->onLifeTaken = [this] { updateRecivedAllBt(); };
+
+    closeBt = closeButton(WD);
+    receiveAllBt = Config::getScaleButton(ui("messageBtFriendAll"), 48, 500, UI_SCALE, PRESS);
+    receiveAllBt->setName("messageBtFriendAll");
+    okBt = Config::getScaleButton(ui("btOkAlert"), 246, 497, UI_SCALE, PRESS);
+    okBt->setName("btOK01");
+    for (auto& button : {closeBt, receiveAllBt, okBt})
+        win->addChild(button);
+    inited = true;
+}
+
+void MessageWindow::updateRecivedAllBt() {
+    receiveAllBt->setVisible(local() && local()->getGiftLifeNum() > 0);
+}
+
+void MessageWindow::startEvent() {
+    // Enabled, but they do nothing until the gifts are listed.
+    disarm();
+    for (auto& button : {closeBt, receiveAllBt, okBt})
+        button->setEnabled(true);
+    updateRecivedAllBt();
+    opening_ = true;
+    dropIn(0, [this] { fetched(); });
+    showOn(layer_.lock());
+}
+
+void MessageWindow::fetched() {
+    auto alive = std::weak_ptr<int>(life_);
+    UserDB::getInstance().reloadGiftData(
+        [alive, this](const ServerValue&) {
+            if (alive.expired() || !opening_) return;
+            UserDB& db = UserDB::getInstance();
+            db.createGiftDatas();
+            const std::vector<GiftData>& gifts = db.getGiftData();
+            if (gifts.empty() || !local()) {
+                listed();
+                return;
+            }
+            local()->setGiftData(gifts);
+            // The field is emptied whether or not that succeeds; a refused write is put back in the
+            // cache, so the messages merged now are not merged again from it.
+            CachedField::write(FieldData::FIELD_gift, "0", [alive, this](bool) {
+                if (!alive.expired() && opening_) listed();
+            });
+        },
+        [alive, this](const ServerValue&, const ServerValue&) {
+            if (alive.expired() || !opening_) return;
+            // The box as stored is still worth showing, and the player can leave.
+            listed();
+            openAlert(AlertPop::SERVERCONNECTERROR, false);
+        });
+}
+
+void MessageWindow::listed() {
+    opening_ = false;
+    list_->viewOn(0);
+    // Life gifts that came with this merge can be taken at once.
+    updateRecivedAllBt();
+    arm();
+}
+
+void MessageWindow::arm() {
+    armed_ = true;
+    closeBt->setOnTriggered([this] { endEvent(); });
+    okBt->setOnTriggered([this] { endEvent(); });
+    receiveAllBt->setOnTriggered([this] { receiveAll(); });
+}
+
+void MessageWindow::disarm() {
+    armed_ = false;
+    for (auto& button : {closeBt, receiveAllBt, okBt})
+        button->clearOnTriggered();
+}
+
+void MessageWindow::receiveAll() {
+    if (!local()) return;
+    const int lives = local()->getGiftLifeNum();
+    receiveAllBt->setVisible(false);
+    if (lives <= 0) return;
+    openAlert(AlertPop::WAITING, false, false);
+    auto alive = std::weak_ptr<int>(life_);
+    CachedField::guard(
+        FieldData::FIELD_life,
+        [lives](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); },
+        [alive, this](bool ok) {
+            if (alive.expired()) return;
+            if (!ok) {
+                // The gifts stay in the box for another try.
+                if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
+                openAlert(AlertPop::SERVERCONNECTERROR, false);
+                updateRecivedAllBt();
+                return;
+            }
+            local()->useGiftLifeAll();
+            openAlert(AlertPop::RECIEVED_LIFE, true);
+            list_->viewOn(0);
+            updateRecivedAllBt();
+        });
+}
+
+void MessageWindow::endEvent() {
+    if (auto callback = closeCallback_) callback();
+    disarm();
+    opening_ = false;
+    for (auto& button : {closeBt, receiveAllBt, okBt})
+        button->setEnabled(false);
+    list_->viewOff();
+    neighbours::reloadRanking();
+    neighbours::refreshBottomMenu();
+    setY(0);
+    riseOut();
+}

@@ -1,0 +1,196 @@
+#include "pages/setup/SetupWindow.h"
+
+#include <cmath>
+
+#include "Game.h"
+#include "data/Config.h"
+#include "data/UserLocalDataManager.h"
+
+namespace {
+
+constexpr double PAGE_X = 15;
+constexpr double PAGE_HEIGHT = 640;
+constexpr double SWITCH_PRESS = 0.96;
+constexpr double PRESS = 1.2;
+constexpr double BUTTON_SCALE = 0.64;
+constexpr double BUTTON_X = 21;
+constexpr double BUTTON_Y = 100;
+constexpr double BUTTON_PITCH = 104;
+constexpr double ICON_OFFSET_X = 58;
+constexpr double ICON_Y = 86;
+const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
+const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
+
+LayoutEntry picture(double x, double y, double scale, const std::string& atlas, const std::string& region,
+                    const std::string& type = "image") {
+    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
+}
+
+std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content,
+                                        engine::HAlign align, engine::Color colour = TEXT_COLOUR) {
+    auto field = std::make_shared<engine::TextField>(*place.width, *place.height, content,
+                                                     "NanumGothic ExtraBold", *place.size, colour);
+    field->setPosition(place.x, place.y);
+    field->setHAlign(align);
+    field->setVAlign(engine::VAlign::Center);
+    return field;
+}
+
+UserLocalDataManager& local() {
+    return *Config::_ins().localDB;
+}
+
+}  // namespace
+
+void SetupWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+    closeCallback_ = std::move(closeCallback);
+    layer_ = layer;
+    inited = true;
+
+    const std::string& ui = GameAsset::ATLAS_UI;
+    viewData = {
+        {"bgWood1", picture(0, 0, 0.68, GameAsset::BG, "bgWood1")},
+        {"itemBg1", picture(15, 78, UI_SCALE, GameAsset::BG, "itemBg1")},
+        {"itemBg2", picture(15, 232, UI_SCALE, GameAsset::BG, "itemBg2")},
+        {"setting", picture(28, 20, 0.5, ui, "setting.png")},
+        {"soundOn", picture(0, 0, UI_SCALE, ui, "setup_souundOn", "imageTexture")},
+        {"soundOff", picture(0, 0, UI_SCALE, ui, "setup_souundOff", "imageTexture")},
+        {OK, picture(148.5, 542, UI_SCALE, ui, OK, "imageTexture")},
+        {CLOSE, picture(368, 12, UI_SCALE, ui, CLOSE, "imageTexture")},
+        {"title", {.x = 74, .y = 20, .width = 240, .height = 40, .size = 25}},
+        {"info1", {.x = 25, .y = 240, .width = 400, .height = 124, .size = 16}},
+        {"staff", {.x = 25, .y = 372, .width = 70, .height = 40, .size = 15}},
+        {"info2", {.x = 95, .y = 372, .width = 335, .height = 40, .size = 15}},
+        {"thanks", {.x = 25, .y = 420, .width = 70, .height = 40, .size = 15}},
+        {"info3", {.x = 95, .y = 420, .width = 335, .height = 40, .size = 15}},
+    };
+    const std::string row[] = {BGM, EFFECT, STORY, WAY};
+    for (int i = 0; i < 4; ++i)
+        viewData[row[i]] =
+            picture(BUTTON_X + BUTTON_PITCH * i, BUTTON_Y, BUTTON_SCALE, ui, row[i], "imageTexture");
+    names = {"bgWood1", "itemBg1", "itemBg2", "setting",  BGM, EFFECT,
+             STORY,     WAY,       "soundOn", "soundOff", OK,  CLOSE};
+
+    page = std::make_shared<engine::Container>();
+    page->setName("page");
+    page->setX(PAGE_X);
+    addChild(page);
+    createLayout(*page, BuildOptions{.entryTouchable = false});
+    // The second box holds the support text and both credits.
+    if (auto box = views["itemBg2"]) box->setHeight(238);
+
+    titleText = text(viewData["title"], textData.getText("title"), engine::HAlign::Left, TITLE_COLOUR);
+    titleText->setFilters(Config::getBitmapTitleFilter());
+    page->addChild(titleText);
+
+    const std::pair<std::string, double> pressOf[] = {{BGM, SWITCH_PRESS},   {EFFECT, SWITCH_PRESS},
+                                                      {STORY, SWITCH_PRESS}, {WAY, SWITCH_PRESS},
+                                                      {OK, PRESS},           {CLOSE, PRESS}};
+    for (const auto& [name, press] : pressOf) {
+        const LayoutEntry& entry = viewData[name];
+        auto button = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, press);
+        button->setName(name);
+        page->addChild(button);
+        buttons[name] = button;
+    }
+    for (auto* icon : {&bgmIcon, &effectIcon}) {
+        *icon = std::make_shared<engine::Image>(textures["soundOn"].texture);
+        (*icon)->setScale(UI_SCALE);
+        (*icon)->setTouchable(false);
+        page->addChild(*icon);
+    }
+    bgmIcon->setPosition(viewData[BGM].x + ICON_OFFSET_X, ICON_Y);
+    effectIcon->setPosition(viewData[EFFECT].x + ICON_OFFSET_X, ICON_Y);
+
+    // The player's id fills the support text's empty last line.
+    infoText =
+        text(viewData["info1"], textData.getText("info1") + local().getUserID(), engine::HAlign::Center);
+    page->addChild(infoText);
+    page->addChild(text(viewData["staff"], textData.getText("staff"), engine::HAlign::Left));
+    page->addChild(text(viewData["info2"], textData.getText("info2"), engine::HAlign::Left));
+    page->addChild(text(viewData["thanks"], textData.getText("thanks"), engine::HAlign::Left));
+    page->addChild(text(viewData["info3"], textData.getText("info3"), engine::HAlign::Left));
+    updateIcons();
+}
+
+void SetupWindow::startEvent() {
+    arm(true);
+    page->setY(std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    updateIcons();
+    dropIn();
+    setVisible(true);
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+    open_ = true;
+}
+
+void SetupWindow::endEvent() {
+    if (!open_) return;
+    open_ = false;
+    if (auto callback = closeCallback_) callback();
+    arm(false);
+    riseOut();
+}
+
+void SetupWindow::endEventDirect() {
+    if (!open_) return;
+    open_ = false;
+    arm(false);
+    slideAway(Config::mStageHeight, DIRECT_MS, engine::Ease::OutQuart);
+}
+
+void SetupWindow::arm(bool on) {
+    // The backdrop keeps the touches that fall on the window from what lies beneath.
+    if (auto backdrop = views["bgWood1"]) backdrop->setTouchable(on);
+    std::weak_ptr<SetupWindow> self = std::static_pointer_cast<SetupWindow>(shared_from_this());
+    for (const auto& [name, button] : buttons) {
+        button->setEnabled(on);
+        if (on) {
+            button->setOnTriggered([self, name] {
+                if (auto window = self.lock()) window->onTrigger(name);
+            });
+        } else {
+            button->clearOnTriggered();
+        }
+    }
+}
+
+void SetupWindow::onTrigger(const std::string& button) {
+    if (button == OK || button == CLOSE) {
+        endEvent();
+    } else if (button == BGM) {
+        setBgm();
+    } else if (button == EFFECT) {
+        setEff();
+    } else if (button == STORY) {
+        if (Game* game = Config::_ins().game) game->viewStory();
+        endEventDirect();
+    } else if (button == WAY) {
+        if (PageView* help = Config::_ins().helpWindow) help->startEvent();
+        endEventDirect();
+    }
+}
+
+void SetupWindow::setBgm() {
+    toggle(&UserLocalDataManager::getBgSound, &UserLocalDataManager::setOnBgSound,
+           &UserLocalDataManager::setOffBgSound, &GameSound::setBg);
+}
+
+void SetupWindow::setEff() {
+    toggle(&UserLocalDataManager::getEffectSound, &UserLocalDataManager::setOnEffectSound,
+           &UserLocalDataManager::setOffEffectSound, &GameSound::setEffect);
+}
+
+// Flips a stored switch (1 on, -1 off), flushed at once, and hands the new state to the sound manager.
+void SetupWindow::toggle(int (UserLocalDataManager::*stored)() const, void (UserLocalDataManager::*setOn)(),
+                         void (UserLocalDataManager::*setOff)(), void (GameSound::*apply)(double)) {
+    const bool wasOn = (local().*stored)() == 1;
+    (local().*(wasOn ? setOff : setOn))();
+    if (GameSound* sound = Config::_ins().snd) (sound->*apply)(wasOn ? -1 : 1);
+    updateIcons();
+}
+
+void SetupWindow::updateIcons() {
+    auto icon = [this](int stored) { return textures[stored == 1 ? "soundOn" : "soundOff"].texture; };
+    bgmIcon->setTexture(icon(local().getBgSound()));
+    effectIcon->setTexture(icon(local().getEffectSound()));
+}

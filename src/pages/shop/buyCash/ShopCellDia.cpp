@@ -1,0 +1,45 @@
+#include "pages/shop/buyCash/ShopCellDia.h"
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/debugs/server/FieldData.h"
+#include "data/Config.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+
+std::vector<ShopPack> ShopCellDia::packs() const {
+    return {{"x10", "shopPreice1", "saleText0"},
+            {"x55_2", "shopPreice2", "saleText120"},
+            {"x120_2", "shopPreice3", "saleText150"},
+            {"x200_2", "shopPreice4", "saleText200"}};
+}
+
+void ShopCellDia::buildExtras(engine::Container& parent) {
+    auto vat = std::make_shared<engine::Image>(textures_.at("shopVATinclude.png").texture);
+    const LayoutEntry& at = places_.at("vat");
+    vat->setName("shopVATinclude.png");
+    vat->setScale(at.scale);
+    vat->setPosition(at.x, at.y);
+    vat->setTouchable(false);
+    parent.addChild(vat);
+    extras_.push_back(vat);
+}
+
+void ShopCellDia::buy(int index) {
+    const std::string amount = std::to_string(diaNums[static_cast<std::size_t>(index)]);
+    auto credit = [amount](CachedField::Done done) {
+        CachedField::guard(
+            FieldData::FIELD_cash,
+            [amount](CachedField::Done answer) {
+                LM_UserDB::getInstance().buyAddCash(std::stod(amount), answer, LM_UserDB::SHOP_SOURCE,
+                                                    amount);
+            },
+            done);
+    };
+    auto credited = [amount] {
+        Config::_ins().sendEvent("BUY_CASH", userID(), amount);
+        neighbours::refreshTopBar();
+        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::BUYITEM_SUCCESS);
+    };
+    buyOnConfirm(index, credit, credited);
+}

@@ -1,0 +1,35 @@
+#include "pages/shop/buyCoin/ShopCellCoin.h"
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/debugs/server/FieldData.h"
+#include "data/Config.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+
+std::vector<ShopPack> ShopCellCoin::packs() const {
+    // "x13000" is the picture of the 130,000-coin pack.
+    return {{"x10000", "coinPrice10", "saleText0"},
+            {"x22000", "coinPrice20", "saleText10"},
+            {"x60000", "coinPrice50", "saleText20"},
+            {"x13000", "coinPrice100", "saleText33"},
+            {"x210000", "coinPrice150", "saleText40"}};
+}
+
+void ShopCellCoin::buy(int index) {
+    const int coins = addCoin[static_cast<std::size_t>(index)];
+    auto credit = [coins](CachedField::Done done) {
+        CachedField::guard(
+            FieldData::FIELD_coin,
+            [coins](CachedField::Done answer) { LM_UserDB::getInstance().saveCoinXP(coins, answer, true); },
+            done);
+    };
+    auto credited = [coins] {
+        const std::string amount = std::to_string(coins);
+        Config::_ins().sendEvent("BUY_COIN", userID(), amount);
+        neighbours::refreshTopBar();
+        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::BUYED_ITEM);
+        logPurchase("BC-" + amount);
+    };
+    buyWithDiamonds(index, needCash[static_cast<std::size_t>(index)], credit, credited);
+}

@@ -1,0 +1,43 @@
+#include "pages/shop/buyEnergy/ShopCellEnergy.h"
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/debugs/server/FieldData.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "pages/Neighbours.h"
+#include "pages/alertWin/AlertPop.h"
+
+std::vector<ShopPack> ShopCellEnergy::packs() const {
+    return {{"x10", "coinPrice10", ""},
+            {"x20", "coinPrice20", ""},
+            {"x30", "coinPrice30", ""},
+            {"x100", "coinPrice50", ""},
+            {"x999", "coinPrice100", ""}};
+}
+
+void ShopCellEnergy::buy(int index) {
+    const auto k = static_cast<std::size_t>(index);
+    const int lives = addLifeNum[k];
+    const std::string name = itemNames[k];
+    auto credit = [lives](CachedField::Done done) {
+        CachedField::guard(
+            FieldData::FIELD_life,
+            [lives](CachedField::Done answer) { LM_UserDB::getInstance().itemAddLife(lives, answer); },
+            [done](bool ok) {
+                // The next life's time follows the lives put back.
+                if (GameTimeManger* clock = Config::_ins().gameTimeManger; clock && !ok)
+                    clock->checkNextEnergyTime();
+                done(ok);
+            });
+    };
+    auto credited = [name] {
+        Config& config = Config::_ins();
+        config.sendEvent("BUY_LIFE", userID(), name);
+        if (AlertPop* alert = config.alert) alert->openAlert(AlertPop::BUYED_ITEM);
+        if (neighbours::nowMain()) neighbours::redrawLives();
+        neighbours::refreshTopBar();
+        logPurchase("BL-" + name);
+    };
+    buyWithDiamonds(index, needCash[k], credit, credited);
+}

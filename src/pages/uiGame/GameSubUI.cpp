@@ -1,0 +1,194 @@
+#include "pages/uiGame/GameSubUI.h"
+
+#include <string>
+
+#include "DataDB/amf/UserDB.h"
+#include "DataDB/debugs/server/FieldData.h"
+#include "Game.h"
+#include "data/Config.h"
+#include "data/GameAsset.h"
+#include "data/UserLocalDataManager.h"
+
+namespace {
+
+constexpr double SCALE = PageView::UI_SCALE;
+constexpr double BAR_X = 6;
+constexpr double BUTTON_PITCH = 93;
+constexpr double BUTTON_Y = 5;
+// The shop picture, and the add-friend one while no first recommender is named, stand this much taller.
+constexpr double TALL = 35 * SCALE;
+constexpr std::int64_t SLIDE_MS = 300;
+constexpr double BADGE_SCALE = 0.5;
+
+const std::array<std::string, GameSubUI::BUTTON_NUM> REGIONS = {"uiBT_collection", "uiBT_message",
+                                                                "uiBT_shop", "uiBT_way", "uiBT_info"};
+
+std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
+    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
+}
+
+}  // namespace
+
+GameSubUI::GameSubUI() {
+    Config::_ins().subUI = this;
+    for (int i = 0; i < BUTTON_NUM; ++i) {
+        auto button = std::make_shared<engine::Image>(ui(REGIONS[static_cast<std::size_t>(i)]));
+        button->setScale(SCALE);
+        button->setPosition(BUTTON_PITCH * i, i == SHOP ? BUTTON_Y - TALL : BUTTON_Y);
+        btRef[static_cast<std::size_t>(i)] = button;
+        addChild(button);
+    }
+    auto badge = [this](int over, std::shared_ptr<engine::Image>& picture,
+                        std::shared_ptr<engine::TextField>& num) {
+        const auto& button = btRef[static_cast<std::size_t>(over)];
+        picture = std::make_shared<engine::Image>(ui("newNumBg"));
+        picture->setScale(BADGE_SCALE);
+        const double size = picture->width();
+        picture->setPosition(button->x() + button->width() - size, BUTTON_Y - size / 3);
+        picture->setTouchable(false);
+        num = std::make_shared<engine::TextField>(size, size, "0", GameAsset::FONT_NAME, 22,
+                                                  engine::Color::fromRgb(0xFFFFFF));
+        num->setHAlign(engine::HAlign::Center);
+        num->setVAlign(engine::VAlign::Center);
+        num->setPosition(picture->x(), picture->y());
+        num->setTouchable(false);
+        addChild(picture);
+        addChild(num);
+    };
+    badge(COLLECTION, collectionBadge, collectionBadgeNum);
+    badge(MESSAGE, messageBadge, messageBadgeNum);
+    addTouchListener([this](const engine::TouchEvent& e) { onTouch(e); });
+}
+
+GameSubUI::~GameSubUI() {
+    if (Config::_ins().subUI == this) Config::_ins().subUI = nullptr;
+}
+
+double GameSubUI::shownY() {
+    return Config::mStageHeight - 70;
+}
+
+double GameSubUI::hiddenY() {
+    return Config::mStageHeight + 20;
+}
+
+void GameSubUI::init(const std::shared_ptr<engine::Container>& layer) {
+    layer_ = layer;
+    inited = true;
+    setPosition(BAR_X, hiddenY());
+    setVisible(false);
+    setTouchable(false);
+}
+
+void GameSubUI::startEvent() {
+    updateView();
+    if (added) return;
+    auto layer = layer_.lock();
+    if (!layer) return;
+    added = true;
+    setY(hiddenY());
+    layer->addChild(shared_from_this());
+    setVisible(true);
+    setTouchable(true);
+    slide(shared_from_this(), {.y = shownY()}, {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart});
+}
+
+void GameSubUI::endEvent() {
+    if (!added) return;
+    added = false;
+    setTouchable(false);
+    // The slide of an earlier startEvent stops here, and this one's end acts only if nothing showed the
+    // bar again since.
+    slide(shared_from_this(), {.y = hiddenY()},
+          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [this] {
+               if (added) return;
+               setVisible(false);
+               removeFromParent();
+           }});
+}
+
+void GameSubUI::updateView() {
+    UserDB& db = UserDB::getInstance();
+    const bool noRecommender = db.getDataByField(FieldData::FIELD_RQ_NAME).asText() == "0";
+    engine::Image& way = *btRef[ADD_FRIEND];
+    way.setTexture(ui(noRecommender ? "uiBT_way0" : "uiBT_way"));
+    way.setY(noRecommender ? BUTTON_Y - TALL : BUTTON_Y);
+
+    const int collection = collectionCount(db.getDataByField(FieldData::FIELD_collection).asText());
+    collectionBadge->setVisible(collection > 0);
+    collectionBadgeNum->setVisible(collection > 0);
+    collectionBadgeNum->setText(std::to_string(collection));
+
+    const int messages =
+        Config::_ins().localDB ? static_cast<int>(Config::_ins().localDB->getGiftData().size()) : 0;
+    messageBadge->setVisible(messages > 0);
+    messageBadgeNum->setVisible(messages > 0);
+    messageBadgeNum->setText(std::to_string(messages));
+}
+
+int GameSubUI::collectionCount(const std::string& collection) {
+    int count = 0;
+    for (std::size_t group = 0; group < 4; ++group) {
+        if (collection.size() < group * 4 + 4) break;
+        int sum = 0;
+        for (std::size_t i = group * 4; i < group * 4 + 4; ++i) {
+            const char c = collection[i];
+            sum += c >= '0' && c <= '9' ? c - '0' : 0;
+        }
+        if (sum == 4) ++count;
+    }
+    if (collection.size() >= 17 && collection[16] == '1') ++count;
+    return count;
+}
+
+void GameSubUI::onTouch(const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchPhase::Ended || !added) return;
+    for (int i = 0; i < BUTTON_NUM; ++i) {
+        if (e.target == btRef[static_cast<std::size_t>(i)]) {
+            press(i);
+            return;
+        }
+    }
+}
+
+void GameSubUI::press(int index) {
+    Config& config = Config::_ins();
+    // The bar disarms itself first, so a second press cannot open a second window.
+    endEvent();
+    if (config.main) config.main->endEvent();
+    switch (index) {
+        case COLLECTION:
+            if (config.collection) config.collection->startEvent();
+            break;
+        case MESSAGE:
+            if (config.messageWindow) config.messageWindow->startEvent();
+            break;
+        case SHOP:
+            config.shopIndex = 0;
+            if (config.shopWindow) config.shopWindow->startEvent();
+            break;
+        case ADD_FRIEND:
+            if (config.friendAddWindow) {
+                std::weak_ptr<engine::DisplayObject> alive = weak_from_this();
+                config.friendAddWindow->show(
+                    [alive, this](bool closed) {
+                        if (!alive.expired()) cloedFriendAdd(closed);
+                    },
+                    "");
+            } else {
+                cloedFriendAdd(true);
+            }
+            break;
+        case SETUP:
+            if (config.setupWindow) config.setupWindow->startEvent();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameSubUI::cloedFriendAdd(bool) {
+    startEvent();
+    Game* game = Config::_ins().game;
+    if (game && game->nowMain && Config::_ins().main) Config::_ins().main->startEvent();
+}
