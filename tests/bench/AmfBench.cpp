@@ -54,24 +54,26 @@ void measure(bench::Report& report, const std::vector<std::byte>& reply, const c
 
 int main() {
     bench::Report report("amf");
+    std::vector<std::byte> amf0, amf3;
     try {
+        // The replies first; the server and its threads are gone before anything is timed.
         bench::InProcessServer local;
-        const std::string gateway = local.gatewayUrl();
+        bench::Exchanger server(local.gatewayUrl());
         const std::string name = "benchplayer";
         const std::string device = "bench-device";
-        bench::Exchanger server(gateway);
         server.call("createUserID3", {name, device, ""}, Encoding::Amf0);
-        const auto amf0 = server.call("getUserAllData2", {name, device}, Encoding::Amf0);
-        const auto amf3 = server.call("getUserAllData2", {name, device}, Encoding::Amf3);
-        if (std::getenv("BENCH_AMF_PROFILE")) {  // only AMF0 decodes, for a profiler
-            for (int i = 0; i < 100000; ++i)
-                engine::amf::decodePacket(amf0);
-            return 0;
-        }
-        measure(report, amf0, "AMF0", bench::atMost(1.0));
-        measure(report, amf3, "AMF3", {});
+        amf0 = server.call("getUserAllData2", {name, device}, Encoding::Amf0);
+        amf3 = server.call("getUserAllData2", {name, device}, Encoding::Amf3);
     } catch (const std::exception& e) {
         report.failed(e.what());
+        return report.exit();
     }
+    if (std::getenv("BENCH_AMF_PROFILE")) {  // only AMF0 decodes, for a profiler
+        for (int i = 0; i < 100000; ++i)
+            engine::amf::decodePacket(amf0);
+        return 0;
+    }
+    measure(report, amf0, "AMF0", bench::atMost(1.0));
+    measure(report, amf3, "AMF3", {});
     return report.exit();
 }
