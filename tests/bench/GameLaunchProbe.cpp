@@ -1,6 +1,7 @@
 // The game as its window program runs it, timed from inside: the first frame on screen, every frame
-// while the pictures load, and the title once start-up is done, in milliseconds since BENCH_T0_NS (the
-// monotonic clock when the launcher started it). Quits as soon as the title has been drawn and prints
+// while the pictures load, and the title (the first frame after start-up has handed over to the title
+// screen, whose entrance then plays), in milliseconds since BENCH_T0_NS (the monotonic clock when the
+// launcher started it). Quits as soon as the title has been drawn and prints
 //   first_frame_ms=F assets_ms=A title_ms=T loading_frames=N loading_max_gap_ms=G
 // With --new-player NAME it first plays a new player through the login form, as a person would.
 
