@@ -11,13 +11,16 @@
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
 #include "pages/GameLayerView.h"
-#include "pages/StandInScreen.h"
 #include "pages/alertWin/AlertBackAct.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/bgLayerView.h"
+#include "pages/dailyBonus/DayWindow.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/main/MainPage.h"
 #include "pages/message/MessageWindow.h"
 #include "pages/resultGame/ResultWindow.h"
+#include "pages/selectMap/SelectMapView.h"
+#include "pages/selectMonster/viewSelectMonster.h"
 #include "pages/setup/SetupWindow.h"
 #include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
@@ -26,12 +29,6 @@
 #include "pages/viewCollection/ColectionView.h"
 
 namespace {
-
-using Kind = StandInScreen::Kind;
-
-std::shared_ptr<StandInScreen> standIn(const std::string& title, Kind kind, bool endCallsClose = false) {
-    return std::make_shared<StandInScreen>(title, kind, endCallsClose);
-}
 
 UserLocalDataManager* local() {
     return Config::_ins().localDB;
@@ -115,48 +112,14 @@ void Game::startPage() {
 void Game::buildScreens() {
     Config& config = Config::_ins();
 
-    mainPage = standIn("메인 로비", Kind::Screen);
-    mainPage->ways = {{"게임 시작", [this] {
-                           subUI->endEvent();
-                           mainPage->close();
-                       }}};
+    mainPage = std::make_shared<MainPage>(runtime_);
     mainPage->init(later(&Game::endMain), contentsLayer);
 
-    selectMap = standIn("아이템 선택", Kind::Screen);
-    selectMap->ways = {{"시작",
-                        [this] {
-                            if (Config::_ins().bonusGame) {
-                                selectMap->endEvent();
-                                viewDay();
-                                return;
-                            }
-                            Config::_ins().setStartItems({});
-                            selectMap->endEvent();
-                            selectMap->close();
-                        }},
-                       {"펫 선택",
-                        [this] {
-                            selectMap->endEvent();
-                            viewSelectPet();
-                        }},
-                       {"닫기", [this] {
-                            selectMap->endEvent();
-                            viewMain();
-                        }}};
-    selectMap->init(later(&Game::endSelectedMap), contentsLayer);
+    selectMap = std::make_shared<SelectMapView>();
+    selectMap->init([start = later(&Game::endSelectedMap)](int) { start(); }, contentsLayer);
 
-    selectMonster = standIn("펫 선택", Kind::Screen);
-    selectMonster->ways = {{"다음",
-                            [this] {
-                                local()->setUserPetType(Config::_ins().monsterIndex);
-                                selectMonster->endEvent();
-                                selectMonster->close();
-                            }},
-                           {"닫기", [this] {
-                                selectMonster->endEvent();
-                                viewMain();
-                            }}};
-    selectMonster->init(later(&Game::selectedPet), contentsLayer);
+    selectMonster = std::make_shared<viewSelectMonster>(clips_);
+    selectMonster->init([chosen = later(&Game::selectedPet)](int) { chosen(); }, contentsLayer);
 
     collectionView = std::make_shared<ColectionView>();
     collectionView->init(later(&Game::sideWindowClosed), contentsLayer);
@@ -189,14 +152,12 @@ void Game::buildScreens() {
     messageWindow = std::make_shared<MessageWindow>(runtime_);
     messageWindow->init(later(&Game::messageWindowClosed), contentsLayer2);
 
-    dayWindow = standIn("데일리 보너스", Kind::Window, true);
-    dayWindow->ways = {{"닫기", [this] { dayWindow->endEvent(); }}};
+    dayWindow = std::make_shared<DayWindow>();
     dayWindow->init(later(&Game::closeDayWindow), contentsLayer2);
 
     storyView = std::make_shared<StoryView>();
     storyView->init(later(&Game::endStory), std::static_pointer_cast<engine::Container>(shared_from_this()));
 
-    config.main = mainPage.get();
     config.shopWindow = shopWindow.get();
     config.setupWindow = setupWindow.get();
     config.messageWindow = messageWindow.get();

@@ -13,17 +13,20 @@ class Runtime;
 class AlertBackAct;
 class AlertPop;
 class ColectionView;
+class DayWindow;
 class GameLayerView;
 class GameSubUI;
 class GameTopUI;
 class HelpWindow;
+class MainPage;
 class MessageWindow;
 class ResultWindow;
+class SelectMapView;
 class SetupWindow;
 class ShopLM;
-class StandInScreen;
 class StoryView;
 class bgLayerView;
+class viewSelectMonster;
 
 // The root of the display list and the switchboard of the screen flow. Once the textures are ready it
 // builds its five layers with the title background and the alert box; at the end of start-up every
@@ -38,8 +41,6 @@ class bgLayerView;
 //   uiLayer        top bar, bottom menu, tutorial, alert box
 //   alertLayer     pause overlay
 // The back key goes to the pause overlay once start-up has finished, whatever shows.
-//
-// Screens still to be built are stand-ins that show their name and the ways on along the flow.
 class Game : public engine::Container {
 public:
     // The runtime gives the per-frame event and quitting; the clock plays frame clips. Both outlive it.
@@ -73,9 +74,9 @@ public:
     std::shared_ptr<engine::Container> alertLayer;
     std::shared_ptr<bgLayerView> bgLayer;
 
-    std::shared_ptr<StandInScreen> mainPage;
-    std::shared_ptr<StandInScreen> selectMap;
-    std::shared_ptr<StandInScreen> selectMonster;
+    std::shared_ptr<MainPage> mainPage;
+    std::shared_ptr<SelectMapView> selectMap;
+    std::shared_ptr<viewSelectMonster> selectMonster;
     std::shared_ptr<ColectionView> collectionView;
     std::shared_ptr<GameLayerView> gameLayer;
     std::shared_ptr<GameTopUI> topUI;
@@ -86,7 +87,7 @@ public:
     std::shared_ptr<HelpWindow> helpWindow;
     std::shared_ptr<SetupWindow> setupWindow;
     std::shared_ptr<MessageWindow> messageWindow;
-    std::shared_ptr<StandInScreen> dayWindow;
+    std::shared_ptr<DayWindow> dayWindow;
     std::shared_ptr<AlertPop> alert;
     std::shared_ptr<StoryView> storyView;
 

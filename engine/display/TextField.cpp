@@ -24,6 +24,9 @@ TextField::~TextField() = default;
 void TextField::setText(std::string text) {
     if (text != text_) text_ = std::move(text), invalidate();
 }
+void TextField::setTabWidth(double units) {
+    if (units != tabWidth_) tabWidth_ = units, invalidate();
+}
 void TextField::setFontName(std::string name) {
     if (name != fontName_) fontName_ = std::move(name), invalidate();
 }
@@ -63,7 +66,7 @@ void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
     bitmap_ = false;
     TtfText made = rasteriseTtf(painter != nullptr ? &painter->renderer() : nullptr, fonts,
                                 TtfRequest{text_, fontName_, size_, color_, hAlign_, vAlign_, filters_,
-                                           boxWidth_, boxHeight_, scale});
+                                           boxWidth_, boxHeight_, scale, tabWidth_});
     numLines_ = made.numLines;
     textBounds_ = made.textBounds;
     quads_.clear();
@@ -83,7 +86,8 @@ void TextField::layoutBitmap(Painter* painter, Fonts& fonts, double scale) {
     }
     BitmapText made = layoutBitmapText(
         painter != nullptr ? &painter->renderer() : nullptr, fonts, *fonts.bitmapFont(fontName_),
-        TtfRequest{text_, fontName_, size_, color_, hAlign_, vAlign_, {}, boxWidth_, boxHeight_, scale});
+        TtfRequest{
+            text_, fontName_, size_, color_, hAlign_, vAlign_, {}, boxWidth_, boxHeight_, scale, tabWidth_});
     numLines_ = made.numLines;
     textBounds_ = made.textBounds;
     quads_.clear();

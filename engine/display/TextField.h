@@ -39,6 +39,9 @@ public:
     void setHAlign(HAlign a);
     VAlign vAlign() const { return vAlign_; }
     void setVAlign(VAlign a);
+    // Tab stops every `units` logical units from the line's start; 0 (the default): every four blanks.
+    double tabWidth() const { return tabWidth_; }
+    void setTabWidth(double units);
     const std::vector<DropShadow>& filters() const { return filters_; }
     void setFilters(std::vector<DropShadow> filters);
 
@@ -78,6 +81,7 @@ private:
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Center;
     std::vector<DropShadow> filters_;
+    double tabWidth_ = 0;
 
     bool dirty_ = true;
     double laidOutScale_ = 0;

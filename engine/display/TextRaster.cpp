@@ -130,7 +130,7 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
             w += runWidth(r);
         return w;
     };
-    const double tab = 4 * measure(U" ");
+    const double tab = rq.tabWidth > 0 ? rq.tabWidth * scale : 4 * measure(U" ");
     const std::u32string text = visibleText(rq.text);
     auto lines = TextLayout::layout(text, pxW, tab, measure);
     const int lineSkip = TTF_FontLineSkip(primary);
@@ -210,7 +210,7 @@ BitmapText layoutBitmapText(Renderer* renderer, Fonts& fonts, const BitmapFont& 
             w += advance(str[i], i + 1 < str.size() ? str[i + 1] : 0);
         return w;
     };
-    const double tab = 4 * measure(U" ");
+    const double tab = rq.tabWidth > 0 ? rq.tabWidth : 4 * measure(U" ");
     const std::u32string text = visibleText(rq.text);
     auto lines = TextLayout::layout(text, rq.boxWidth, tab, measure);
     const double lineHeight = font.lineHeight() * s;

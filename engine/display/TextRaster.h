@@ -28,6 +28,7 @@ struct TtfRequest {
     double boxWidth;
     double boxHeight;
     double scale;
+    double tabWidth = 0;  // logical units between tab stops; 0: four blanks
 };
 
 struct TtfText {

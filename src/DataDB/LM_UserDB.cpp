@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
@@ -39,17 +40,19 @@ std::optional<double> finiteNumber(const std::string& text) {
 }
 
 // Writes one field. The caller, who may have given no callback, hears true once the write succeeds
-// and `onFailure` when it fails.
+// and `onFailure` when it fails; a failure answered as such takes the new value out of the cache again.
 void write(const std::string& key, const std::string& value, LM_UserDB::Done callback,
            bool onFailure = false) {
-    db().updateUserData(
-        key, value,
-        [callback](const ServerValue&) {
-            if (callback) callback(true);
-        },
-        [callback, onFailure](const ServerValue&, const ServerValue&) {
-            if (callback) callback(onFailure);
-        });
+    auto done = [callback](const ServerValue&) {
+        if (callback) callback(true);
+    };
+    auto failed = [callback, onFailure](const ServerValue&, const ServerValue&) {
+        if (callback) callback(onFailure);
+    };
+    if (onFailure)
+        db().updateUserData(key, value, done, failed);
+    else
+        CachedField::write(key, value, callback);
 }
 
 void write(const std::string& key, double value, LM_UserDB::Done callback, bool onFailure = false) {
@@ -113,14 +116,15 @@ void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeD
         answer(false, !pet->useCash, pet->useCash);
         return;
     }
-    db().updateUserData(
-        F::FIELD_pet, pets,
-        [pet, answer](const ServerValue&) {
-            const std::string& key = pet->useCash ? F::FIELD_cash : F::FIELD_coin;
-            const double price = pet->useCash ? pet->cash : pet->coin;
-            write(key, cached(key) - price, [answer](bool ok) { answer(ok, false, false); });
-        },
-        [answer](const ServerValue&, const ServerValue&) { answer(false, false, false); });
+    CachedField::write(F::FIELD_pet, pets, [pet, answer](bool ok) {
+        if (!ok) {
+            answer(false, false, false);
+            return;
+        }
+        const std::string& key = pet->useCash ? F::FIELD_cash : F::FIELD_coin;
+        const double price = pet->useCash ? pet->cash : pet->coin;
+        write(key, cached(key) - price, [answer](bool paid) { answer(paid, false, false); });
+    });
 }
 
 void LM_UserDB::saveUpgradeEventPet(Done callback) {
@@ -202,13 +206,31 @@ LifeData LM_UserDB::afterItemAdd(LifeData life, int lives) {
     return life;
 }
 
+bool LM_UserDB::unlimited(const LifeData& life, double now) {
+    return life.lifeItem != "0" && now <= life.lifeLastTime;
+}
+
 LifeData LM_UserDB::getLifeData() const {
     return parseLife(db().getDataByField(F::FIELD_life).text(), now());
 }
 
 void LM_UserDB::saveLife(double lives, const std::string& item, double time, Done callback) {
-    write(F::FIELD_life, LifeData{lives, item, time}.toField(), std::move(callback));
-    if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
+    auto recompute = [] {
+        if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
+    };
+    write(F::FIELD_life, LifeData{lives, item, time}.toField(), [callback, recompute](bool ok) {
+        if (!ok) recompute();  // the cache holds the old record again
+        if (callback) callback(ok);
+    });
+    recompute();
+}
+
+bool LM_UserDB::clearExpiredLifeItem(Done callback) {
+    const double t = now();
+    const LifeData life = getLifeData();
+    if (life.lifeItem == "0" || unlimited(life, t)) return false;
+    saveLife(life.lifeNum, "0", life.lifeNum < 5 ? t : 0, std::move(callback));
+    return true;
 }
 
 void LM_UserDB::usePlayLife(Done callback) {

@@ -19,8 +19,9 @@ struct LifeData {
 
 // The rules by which coins, diamonds, experience, pets and lives change. Each operation reads the
 // cache, writes absolute values through UserDB in a fixed order and answers its own caller once its
-// last write has completed; a failed write answers false (the coins, experience and high-score writes
-// answer true, so the result screen's chain goes on).
+// last write has completed; a failed write answers false and leaves the cache as the server has it
+// (the coins, experience and high-score writes of saveCoinXP, saveXP and saveHighScore answer true and
+// keep the new value, so the result screen's chain goes on).
 class LM_UserDB {
 public:
     using Done = std::function<void(bool ok)>;
@@ -54,6 +55,9 @@ public:
     void timeAddLife(int lives, Done callback);
     void itemAddLife(int lives, Done callback);
     void saveLife(double lives, const std::string& item, double time, Done callback);
+    // An unlimited-lives item whose time has passed is cleared, the regeneration period starting now
+    // (none when the lives are full); false, and nothing written, when there is no such item.
+    bool clearExpiredLifeItem(Done callback);
 
     // The life rules on their own, `now` being the game clock's time.
     static LifeData parseLife(const std::string* field, double now);
@@ -61,8 +65,13 @@ public:
     // nullopt while an unlimited-lives item is held: nothing regenerates then.
     static std::optional<LifeData> afterTimeAdd(LifeData life, int lives);
     static LifeData afterItemAdd(LifeData life, int lives);
+    // An unlimited-lives item held until its time; a game then takes no life.
+    static bool unlimited(const LifeData& life, double now);
+    // A game may start: a life to spend, or an unlimited-lives item.
+    static bool mayPlay(const LifeData& life, double now) { return life.lifeNum > 0 || unlimited(life, now); }
+
+    static double now();
 
 private:
     LM_UserDB() = default;
-    static double now();
 };

@@ -41,6 +41,8 @@ MonsterAttData MonsterDB::getMonsterInfo(int index) const {
     r.buyPrice = m.buyPrice;
     r.levelToBuy = m.levelToBuy;
     r.levelPrice = m.levelPrice;
+    r.buyCurrency = m.buyCurrency;
+    r.levelCurrency = m.levelCurrency;
     r.usePrice = m.usePrice;
     r.items = m.items;
     r.needBlockData = m.needBlockData;

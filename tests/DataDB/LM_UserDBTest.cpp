@@ -162,6 +162,64 @@ TEST_F(Economy, AFailedWriteReachesTheCaller) {
     EXPECT_EQ(stored("lee", "xp"), "0");
 }
 
+// A write answered as failed leaves the cache as the server has it, unless a later write of the field
+// was queued meanwhile; a coins write asked to report its failure answers false, the settlement's does not.
+TEST_F(Economy, AFailedWriteLeavesTheCacheAsTheServerHasIt) {
+    login("han", {{"coin", "100"}, {"cash", "50"}, {"pet", "1000000"}, {"life", "2:0:1718000000000"}});
+    using gameserver::FailureKind;
+    server->injectFailure("updateQuery", {FailureKind::Fault}, 3);
+    EXPECT_FALSE(answerOf([&](auto cb) { lm.useCashBuyItem(5, cb); }));
+    EXPECT_EQ(cached(F::FIELD_cash), "50");
+    EXPECT_FALSE(answerOf([&](auto cb) { lm.saveCoinXP(-40, cb, true); }));
+    EXPECT_EQ(cached(F::FIELD_coin), "100");
+    EXPECT_FALSE(answerOf([&](auto cb) { lm.itemAddLife(1, cb); }));
+    EXPECT_EQ(cached(F::FIELD_life), "2:0:1718000000000");
+
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.saveCoinXP(5, cb); }));
+    EXPECT_EQ(cached(F::FIELD_coin), "105");  // the result's chain keeps its value
+    EXPECT_EQ(stored("han", "coin"), "100");
+
+    // A pet write refused, a payment never made: both read as the server has them.
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    std::vector<bool> done;
+    lm.saveUpgrade(std::make_shared<SelectedPetData>(SelectedPetData{2, true, 0, 30, 1}),
+                   [&](bool ok, bool, bool) { done.push_back(ok); });
+    EXPECT_TRUE(pump([&] { return !done.empty(); }));
+    EXPECT_EQ(cached(F::FIELD_pet), "1000000");
+    EXPECT_EQ(cached(F::FIELD_cash), "50");
+
+    // A later write of the same field is kept when an earlier one fails.
+    server->injectFailure("updateQuery", {FailureKind::Fault});
+    std::vector<bool> answers;
+    lm.saveCoinXP(
+        10, [&](bool ok) { answers.push_back(ok); }, true);
+    lm.saveCoinXP(
+        20, [&](bool ok) { answers.push_back(ok); }, true);
+    EXPECT_TRUE(pump([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(stored("han", "coin"), "135");
+    EXPECT_EQ(cached(F::FIELD_coin), "135");
+}
+
+// An unlimited-lives item whose time has passed is cleared once, the regeneration starting then.
+TEST_F(Economy, AnExpiredLivesItemIsCleared) {
+    login("yun", {{"life", "3:free12:1718000000000"}});
+    Config::GAME_START_TIME = T + 60000;
+    EXPECT_TRUE(answerOf([&](auto cb) { EXPECT_TRUE(lm.clearExpiredLifeItem(cb)); }));
+    EXPECT_EQ(stored("yun", "life"), "3:0:" + ServerValue(T + 60000).asText());
+    EXPECT_FALSE(lm.clearExpiredLifeItem({}));  // nothing left to clear
+
+    login("yun2", {{"life", "7:free24:1718000000000"}});
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.clearExpiredLifeItem(cb); }));
+    EXPECT_EQ(stored("yun2", "life"), "7:0:0");  // full: no regeneration period
+
+    login("yun3", {{"life", "0:free24:1718000000000"}});
+    Config::GAME_START_TIME = T - 1;
+    EXPECT_FALSE(lm.clearExpiredLifeItem({}));  // still running
+    EXPECT_TRUE(LM_UserDB::mayPlay(lm.getLifeData(), LM_UserDB::now()));
+}
+
 // The shop's purchases: the largest diamond pack is credited as it is shown, a coin credit that failed
 // says so, a credit that failed leaves no log entry, and a guarded write that failed leaves the cache as
 // the server has it.

@@ -97,6 +97,13 @@ TEST_F(CatalogueTest, PricesOfTheCatalogue) {
     EXPECT_EQ(units.datas.at("typeM7").name, "모카범");
     for (const auto& r : units.datasRef)
         EXPECT_EQ(r.usePrice, 0);
+    // What each price is paid in: the first pet's and every level price in coins, the others' in diamonds.
+    using C = MonsterUnitData::Currency;
+    for (int i = 0; i < MonsterUnitData::PET_NUM; ++i) {
+        EXPECT_EQ(units.getData(i).buyCurrency, i == 0 ? C::Coin : C::Cash) << i;
+        EXPECT_EQ(units.getData(i).levelCurrency, C::Coin) << i;
+        EXPECT_EQ(db().getMonsterInfo(i).buyCurrency, units.getData(i).buyCurrency) << i;
+    }
 }
 
 }  // namespace

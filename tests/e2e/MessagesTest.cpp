@@ -26,11 +26,13 @@ protected:
         ASSERT_TRUE(server->setField("dave", "friendlist",
                                      "0-" + uid["carol"] + "-" + uid["gina"] + "-" + uid["hank"]));
     }
+    // The start of the lives' regeneration period: under way, so the lobby credits no life of its own.
+    const std::string lifePeriod = std::to_string(server->nowMs());
     void logInAlice(const std::map<std::string, std::string>& more = {}) {
         std::map<std::string, std::string> fields = {{"highscore", "25000"},
                                                      {"coin", "5000"},
                                                      {"cash", "30"},
-                                                     {"life", "3:0:1000"},
+                                                     {"life", "3:0:" + lifePeriod},
                                                      {"friendlist", "0-" + uid["bob"] + "-" + uid["carol"]},
                                                      {"rq_friends", ""},
                                                      {"gift", "0"}};
@@ -94,7 +96,7 @@ TEST_F(Messages, TheJourneyOfEveryKindOfMessage) {
     EXPECT_TRUE(window().receiveAllBt->visible());
     h->screenshot(shotPath("messages-journey.png"));
 
-    const std::string t = "1000";
+    const std::string t = lifePeriod;
     calls->clear();
     accept("LF", "bob");
     EXPECT_TRUE(waitingBox());

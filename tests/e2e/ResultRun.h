@@ -94,17 +94,19 @@ protected:
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
         if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
+        h->advance(700);  // the lobby slides in, then takes presses
         ASSERT_TRUE(game().mainPage->shown());
     }
     // From the lobby through the item screen (and the tutorial when it comes) into a game with the pet.
     void startGame(int pet) {
         Config::_ins().localDB->setUserPetType(pet);
-        tapButton("lobby", game().mainPage->button("게임 시작"));
+        tapButton("lobby", game().mainPage->btStart);
+        h->advance(1400);  // the lobby slides out, the item screen in
         startFromItemScreen();
     }
     void startFromItemScreen() {
         ASSERT_TRUE(game().selectMap->shown());
-        tapButton("item screen", game().selectMap->button("시작"));
+        tapButton("item screen", game().selectMap->btStart);
         if (game().helpWindow->shown()) {
             h->advance(400);  // the tutorial drops in
             tapButton("tutorial", game().helpWindow->btClose);

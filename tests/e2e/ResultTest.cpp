@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/LevelXP.h"
+#include "pages/main/LifeManager.h"
 #include "tests/e2e/ResultRun.h"
 
 namespace {
@@ -191,8 +192,12 @@ TEST_F(ResultRun, AGameEndedBeforePlayEarnsOneAndWithoutLivesOnlyOKLeadsOn) {
     EXPECT_TRUE(game().mainPage->shown());
     EXPECT_TRUE(topBar().added());
     EXPECT_TRUE(events("LEVELUP").empty());
-    tapButton("lobby", game().mainPage->button("게임 시작"));
-    tapButton("item screen", game().selectMap->button("시작"));
+    // The last life was spent: the lobby gives one back once its 15 minutes have passed.
+    h->advance(15 * 60 * 1000);
+    ASSERT_TRUE(until([&] { return game().mainPage->lifeManager->getLifeNum() == 1; }));
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(1400);
+    tapButton("item screen", game().selectMap->btStart);
     EXPECT_TRUE(game().helpWindow->shown());
 }
 
@@ -225,9 +230,10 @@ TEST_F(ResultRun, TheTopBarShowsThePlayersFiguresOverTheLobby) {
     const engine::DisplayObject* hit = h->stage().hitTest(engine::Point{60, 16});
     EXPECT_FALSE(hit && topBar().contains(hit));
 
-    tapButton("lobby", game().mainPage->button("게임 시작"));
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(1400);
     EXPECT_TRUE(topBar().added());  // it stays over the item screen
-    tapButton("item screen", game().selectMap->button("시작"));
+    tapButton("item screen", game().selectMap->btStart);
     EXPECT_FALSE(topBar().added());  // and leaves with the game (or the tutorial before it)
 }
 

@@ -114,8 +114,9 @@ TEST_F(Shop, TitlesSwitchTabsAndTheBottomMenuOpensTheDiamonds) {
 // leaves the bottom menu alone, redraws no lobby, and its close brings nothing back.
 TEST_F(Shop, OverAnotherScreenTheCloseRestoresNothing) {
     logIn("alice", {{"cash", "30"}, {"coin", "500"}});
-    tapButton("lobby", game().mainPage->button("게임 시작"));
-    h->advance(400);
+    h->advance(700);  // the lobby has slid in and takes presses
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(1400);  // the lobby slides out, the item screen in
     ASSERT_FALSE(game().nowMain);
     ASSERT_TRUE(game().selectMap->shown());
     openShop(2);
@@ -191,7 +192,8 @@ TEST_F(Shop, TheFourteenPacks) {
 
 // The edges of the balance check and of the confirmation.
 TEST_F(Shop, TheBalanceDecidesAndTheConfirmationCanBeClosed) {
-    logIn("alice", {{"cash", "9"}, {"life", "2:0:0"}});
+    // The lives' regeneration period under way, so the lobby credits none of its own.
+    logIn("alice", {{"cash", "9"}, {"life", "2:0:" + std::to_string(server->nowMs())}});
     openShop(2);
     events().clear();
     // One diamond short: "lackingCash", whose close leaves the life tab as it was.
@@ -251,8 +253,11 @@ TEST_F(Shop, ABalanceThatFellBeforeOkIsRefused) {
 // A failed write ends every purchase in "serverBuyError" in place of the waiting box: nothing further is
 // written, nothing is logged or reported, and the cache shows what the server holds.
 TEST_F(Shop, AFailedWriteEndsThePurchase) {
-    logIn("alice",
-          {{"cash", "500"}, {"coin", "100"}, {"life", "1:0:0"}, {"buy_items", "0"}, {"add_cash", "0"}});
+    logIn("alice", {{"cash", "500"},
+                    {"coin", "100"},
+                    {"life", "1:0:" + std::to_string(server->nowMs())},
+                    {"buy_items", "0"},
+                    {"add_cash", "0"}});
     struct Case {
         std::string name;
         int tab, pack;
@@ -300,7 +305,7 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
 // bottom menu slides away. A regeneration of the lobby's countdown that falls in the middle of the
 // purchase does not take the purchase's answer. The close brings the bar and the lobby back.
 TEST_F(Shop, LivesBoughtOverTheLobbyWhileItsCountdownRuns) {
-    logIn("alice", {{"cash", "30"}, {"life", "0:0:0"}});
+    logIn("alice", {{"cash", "30"}, {"life", "0:0:" + std::to_string(server->nowMs())}});
     ASSERT_TRUE(game().subUI->added);
     // The lobby's lives button.
     openShop(2);

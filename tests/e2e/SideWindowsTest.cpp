@@ -244,8 +244,9 @@ TEST_F(SideWindows, TheTutorialComesBeforeTheFirstGame) {
     newPlayerInLobby("device-first", "rookie");
     EXPECT_EQ(storedLocally("isFirst"), "<absent>");
     auto toItemStart = [this] {
-        tapButton("lobby", game().mainPage->button("게임 시작"));
-        tapButton("item screen", game().selectMap->button("시작"));
+        tapButton("lobby", game().mainPage->btStart);
+        settle();  // the lobby slides out and the item screen in
+        tapButton("item screen", game().selectMap->btStart);
     };
     toItemStart();
     ASSERT_TRUE(help().shown());

@@ -345,11 +345,13 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     tapButton("story", game().storyView->image("stopStory"));
 
     EXPECT_FALSE(BoardManager::_ins().boardData);  // not prepared at start-up
-    tapButton("lobby", game().mainPage->button("게임 시작"));
+    h->advance(700);                               // the lobby has slid in
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
     ASSERT_TRUE(game().selectMap->shown());
     EXPECT_FALSE(game().nowMain);
     EXPECT_EQ(Config::_ins().monsterIndex, 0);  // no pet stored yet
-    tapButton("item screen", game().selectMap->button("시작"));
+    tapButton("item screen", game().selectMap->btStart);
     ASSERT_TRUE(game().helpWindow->shown());  // the first game comes after the tutorial
     h->advance(400);
     tapButton("tutorial", game().helpWindow->btClose);
@@ -373,8 +375,10 @@ TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
 
     // The second game: the tutorial again, since the first result was under 1000 points, and the end
     // of this game settles again.
-    tapButton("lobby", game().mainPage->button("게임 시작"));
-    tapButton("item screen", game().selectMap->button("시작"));
+    h->advance(700);
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
+    tapButton("item screen", game().selectMap->btStart);
     ASSERT_TRUE(game().helpWindow->shown());
     h->advance(400);
     tapButton("tutorial", game().helpWindow->btClose);

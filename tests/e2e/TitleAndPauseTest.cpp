@@ -26,12 +26,14 @@ protected:
         h->tap(*game().bgLayer->bgMirel);
         h->advance(400);
         tapButton("story", game().storyView->image("stopStory"));
+        h->advance(700);  // the lobby has slid in
         ASSERT_TRUE(game().mainPage->shown());
     }
     void toGame() {
         toLobby();
-        tapButton("lobby", game().mainPage->button("게임 시작"));
-        tapButton("item screen", game().selectMap->button("시작"));
+        tapButton("lobby", game().mainPage->btStart);
+        h->advance(700);
+        tapButton("item screen", game().selectMap->btStart);
         h->advance(400);
         tapButton("tutorial", game().helpWindow->btClose);
         ASSERT_TRUE(onScreen(*game().gameLayer));
@@ -111,7 +113,7 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
     h->activate();
     h->step();
     h->screenshot(shotPath("startup-wait-lobby.png"));
-    tapButton("lobby", game().mainPage->button("게임 시작"));  // beneath the overlay
+    tapButton("lobby", game().mainPage->btStart);  // beneath the overlay
     EXPECT_TRUE(game().mainPage->shown());
     EXPECT_FALSE(game().selectMap->shown());
 
@@ -123,7 +125,8 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
     h->advance(2100);
     EXPECT_GE(ticks, paused + 2);
     clock.removeRankTimeReciever();
-    tapButton("lobby", game().mainPage->button("게임 시작"));
+    tapButton("lobby", game().mainPage->btStart);
+    h->advance(700);
     EXPECT_TRUE(game().selectMap->shown());
 }
 

@@ -81,18 +81,8 @@ void buildBgAsset(AtlasBuilder& a) {
         cairo_stroke(c.cr);
         cairo_restore(c.cr);
     });
-    a.add("mainbgBase", 662, 941, [](Canvas& c) {
-        woodFrame(c.cr, 0, 0, c.w, c.h, 44, 30, hex(0xfff6e0));
-        // Ruled parchment for the ranking list.
-        for (double y = 150; y < c.h - 60; y += 72) {
-            cairo_move_to(c.cr, 50, y);
-            cairo_line_to(c.cr, c.w - 50, y);
-        }
-        setRgb(c.cr, hex(0xd8b88a), 0.7);
-        cairo_set_line_width(c.cr, 2);
-        cairo_stroke(c.cr);
-        ribbon(c.cr, 181, 36, 300, 80, "주간 랭킹", hex(0xff6fa6));
-    });
+    // The lobby's board: the header holds the lives and the rank, the rows draw their own separators.
+    a.add("mainbgBase", 662, 941, [](Canvas& c) { woodFrame(c.cr, 0, 0, c.w, c.h, 44, 30, hex(0xfff6e0)); });
     a.add("clearWin", 660, 767, [](Canvas& c) {
         woodFrame(c.cr, 0, 0, c.w, c.h, 44, 30, hex(0xf6e2c0));
         drawStars(c.cr, c.w, 200, 10, 77, 0.9);

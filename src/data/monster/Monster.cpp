@@ -13,6 +13,8 @@ void Monster::inits(const WeaponData& weapons, const MonsterUnitData::Record& re
     usePrice = record.usePrice;
     levelToBuy = record.levelToBuy;
     levelPrice = record.levelPrice;
+    buyCurrency = record.buyCurrency;
+    levelCurrency = record.levelCurrency;
     isOwn = own;
     level = startLevel;
     updateData();

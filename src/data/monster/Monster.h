@@ -25,6 +25,8 @@ public:
     int usePrice = 0;
     int levelToBuy = 0;
     int levelPrice = 0;
+    MonsterUnitData::Currency buyCurrency = MonsterUnitData::Currency::Cash;
+    MonsterUnitData::Currency levelCurrency = MonsterUnitData::Currency::Coin;
 
     bool isOwn = false;
     int level = 1;

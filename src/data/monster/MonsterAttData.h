@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/monster/MonsterUnitData.h"
+
 // A copy of one pet as it stood when asked for; later changes of the pet do not reach it.
 struct MonsterAttData {
     std::string name;
@@ -13,6 +15,8 @@ struct MonsterAttData {
     int buyPrice = 0;
     int levelToBuy = 0;
     int levelPrice = 0;
+    MonsterUnitData::Currency buyCurrency = MonsterUnitData::Currency::Cash;
+    MonsterUnitData::Currency levelCurrency = MonsterUnitData::Currency::Coin;
     int usePrice = 0;
     std::vector<std::string> items;
     std::vector<int> needBlockData;

@@ -202,6 +202,29 @@ TEST_F(TextRenderTest, AlignmentAndTextBounds) {
     EXPECT_LE(wrapped->textBounds().width, 100);
 }
 
+// A field's own tab stops: the text after a tab starts at the next multiple of the width, at any
+// device scale; without one the stops are four blanks apart.
+TEST_F(TextRenderTest, TabStopsOfAFieldStandWhereItSets) {
+    auto f = std::make_shared<TextField>(400, 40, "A", "Klavika Bold", 16, Color{});
+    f->setHAlign(HAlign::Left);
+    auto widthOf = [&](const std::string& text, double scale = 1.0) {
+        f->setText(text);
+        f->updateLayout(fonts, scale);
+        return f->textBounds().width;
+    };
+    const double a = widthOf("A");
+    const double fourBlanks = widthOf("\tA") - a;
+    EXPECT_GT(fourBlanks, 0);
+    f->setTabWidth(50);
+    for (double scale : {1.0, 2.25}) {
+        EXPECT_NEAR(widthOf("\tA", scale) - a, 50, 2) << scale;
+        EXPECT_NEAR(widthOf("A\tA", scale) - a, 50, 2) << scale;
+        EXPECT_NEAR(widthOf("\t\tA", scale) - a, 100, 2) << scale;
+    }
+    f->setTabWidth(0);
+    EXPECT_NEAR(widthOf("\t\tA") - a, 2 * fourBlanks, 2);
+}
+
 TEST_F(TextRenderTest, TextFieldsAreNeverHit) {
     auto under = std::make_shared<Image>(
         SubTexture::whole(renderer.createTexture(test::solidPng(4, 4, 0xFFFFFFFF)), "u"));

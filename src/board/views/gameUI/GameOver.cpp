@@ -281,12 +281,7 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
         db.updateAddData(FieldData::FIELD_buy_items, "AT" + std::to_string(static_cast<int>(SECONDS)));
         return;
     }
-    if (!atOnce) {
-        // The write failed: the cache gives back what it took.
-        const double cash = db.getDataByField(FieldData::FIELD_cash).toNumber().value_or(0);
-        db.setData(db.getTableNameByField(FieldData::FIELD_cash), FieldData::FIELD_cash,
-                   ServerValue(ServerValue(cash + PRICE).asText()));
-    }
+    // A failed write has left the cache as the server has it: the diamonds are back.
     if (run != run_) return;
     arm(true);
     AlertPop* alert = Config::_ins().alert;

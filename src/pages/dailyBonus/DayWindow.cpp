@@ -1,0 +1,312 @@
+#include "pages/dailyBonus/DayWindow.h"
+
+#include <cmath>
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "engine/DebugLog.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/dailyBonus/DayTextData.h"
+#include "utils/Random.h"
+#include "utils/Round.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+using F = FieldData;
+constexpr double FLOWER_SCALE = 0.66667;
+constexpr double SLOT_Y = 235;
+constexpr std::array<double, 3> SLOT_X = {80, 225, 370};
+constexpr std::int64_t POP_MS = 250;
+constexpr std::int64_t FLIGHT_MS = 500;
+constexpr double FLIGHT_TO = -250;
+const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
+const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
+
+std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x,
+                                       double y, double scale) {
+    auto image =
+        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region));
+    image->setName(region);
+    image->setTouchable(false);
+    if (image->texture()) {
+        const engine::Rect r = image->bounds(image.get());
+        image->setPivotX(r.width / 2);
+        image->setPivotY(r.height / 2);
+    }
+    image->setPosition(x, y);
+    image->setScale(scale);
+    parent.addChild(image);
+    return image;
+}
+
+std::shared_ptr<engine::TextField> text(engine::Container& parent, double y, double h, double size,
+                                        engine::Color color, const std::string& value = "") {
+    auto field = std::make_shared<engine::TextField>(410, h, value, "NanumGothic ExtraBold", size, color);
+    field->setPosition(20, y);
+    field->setHAlign(engine::HAlign::Center);
+    parent.addChild(field);
+    return field;
+}
+
+}  // namespace
+
+int DayWindow::tierOf(int streak) {
+    return streak < 5 ? 0 : streak < 10 ? 1 : 2;
+}
+
+DayWindow::Reward DayWindow::rewardOf(int kind, int tier) {
+    const auto t = static_cast<std::size_t>(tier);
+    Reward reward{.diamonds = giftNums[DIAMONDS][t]};
+    if (kind == LIVES) reward.lives = giftNums[LIVES][t];
+    if (kind == GOLD) reward.gold = giftNums[GOLD][t];
+    return reward;
+}
+
+std::string DayWindow::resultText(int kind, int tier) {
+    const std::string n = std::to_string(tier + 1);
+    const std::string& got = DayTextData::getText("resultTitle2");
+    std::string second;
+    if (kind == LIVES) second = DayTextData::getText("resultLife" + n) + got;
+    if (kind == GOLD) second = DayTextData::getText("resultGold" + n) + got;
+    return DayTextData::getText("resultTitle1") + DayTextData::getText("resultDia" + n) + got + "\r" + second;
+}
+
+DayWindow::DayWindow() {
+    setName("DayWindow");
+}
+
+std::weak_ptr<DayWindow> DayWindow::self() {
+    return std::static_pointer_cast<DayWindow>(shared_from_this());
+}
+
+void DayWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+    closeCallBack = std::move(closeCallback);
+    layer_ = layer;
+    inited = true;
+    createView();
+}
+
+void DayWindow::createView() {
+    page = std::make_shared<engine::Container>();
+    page->setName("page");
+    page->setPosition(centreX(450), centreY(640));
+    addChild(page);
+    engine::Container& p = *page;
+    auto& assets = GameAsset::_ins();
+
+    background = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::BG, "bgWood1"));
+    background->setName("bgWood1");
+    background->setScale(0.68);
+    background->setTouchable(false);
+    p.addChild(background);
+    auto title = text(p, 30, 34, 28, BROWN, DayTextData::getText("title"));
+    title->setFontName("Klavika Bold");
+    title->setFilters(Config::getBitmapTitleFilter());
+    text(p, 66, 24, 17, DARK_RED, DayTextData::getText("subTitle"));
+    for (double y : {100.0, 470.0}) {
+        auto line =
+            std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "main_line"));
+        line->setPosition(11, y);
+        line->setTouchable(false);
+        p.addChild(line);
+    }
+    streakText = text(p, 110, 26, 18, BROWN);
+
+    // The icons lie beneath the flowers that hide them.
+    const std::array<const char*, 3> iconArt = {"uiDia100", "dayIconLife", "dayIconCoin"};
+    for (std::size_t kind = 0; kind < icons.size(); ++kind)
+        icons[kind] = centred(p, iconArt[kind], SLOT_X[kind], SLOT_Y, 0.8);
+    for (std::size_t i = 0; i < flowers.size(); ++i)
+        flowers[i] = centred(p, "dayBonusF" + std::to_string(i + 1), SLOT_X[i], SLOT_Y, 0);
+
+    resultTextField = text(p, 318, 78, 20, DARK_RED);
+    btOk = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "btOkAlert"));
+    btOk->setName("btOkAlert");
+    btOk->setScale(UI_SCALE);
+    btOk->setPosition((450 - 230 * UI_SCALE) / 2, 398);
+    btOk->setTouchable(false);
+    p.addChild(btOk);
+    text(p, 482, 70, 13, BROWN, DayTextData::getText("info2"));
+}
+
+void DayWindow::setTouchables(bool on) {
+    background->setTouchable(on);
+    btOk->setTouchable(on);
+    for (auto& flower : flowers)
+        flower->setTouchable(on);
+}
+
+void DayWindow::startEvent() {
+    if (!listening_) {
+        touch_ = addTouchListener([this](const engine::TouchEvent& e) { touchAct(e); });
+        listening_ = true;
+    }
+    claiming_ = false;
+    pickedFlower = -1;
+    relayCount = Config::_ins().dayRelayCount;
+    streakText->setText(DayTextData::getText("info1") + std::to_string(relayCount) +
+                        DayTextData::getText("infoDay"));
+    giftResultIndex = Random::rules().pick(3);
+    const auto& order = giftData[static_cast<std::size_t>(giftResultIndex)];
+    for (std::size_t i = 0; i < flowers.size(); ++i)
+        icons[static_cast<std::size_t>(order[i])]->setPosition(SLOT_X[i], SLOT_Y);
+
+    setTouchables(true);
+    btOk->setVisible(false);
+    stopSlide();
+    for (auto& flower : flowers)
+        tweens().killTweensOf(flower);
+    setY(hiddenY());
+    std::weak_ptr<DayWindow> me = self();
+    slide(shared_from_this(), {.y = 0},
+          {.durationMs = PageView::SLIDE_MS,
+           .delayMs = 100,
+           .ease = engine::Ease::OutQuart,
+           .onComplete = [me] {
+               auto window = me.lock();
+               if (!window) return;
+               for (std::size_t i = 0; i < window->flowers.size(); ++i)
+                   tweens().to(window->flowers[i], {.scale = FLOWER_SCALE},
+                               {.durationMs = POP_MS,
+                                .delayMs = POP_MS * static_cast<std::int64_t>(i),
+                                .ease = engine::Ease::OutBounce});
+           }});
+    for (std::size_t i = 0; i < flowers.size(); ++i) {
+        flowers[i]->setPosition(SLOT_X[i], SLOT_Y);
+        flowers[i]->setScale(0);
+    }
+    for (auto& icon : icons)
+        icon->setVisible(false);
+    resultTextField->setText("");
+    setVisible(true);
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+}
+
+void DayWindow::touchAct(const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchPhase::Began) return;
+    for (std::size_t i = 0; i < flowers.size(); ++i)
+        if (e.target.get() == flowers[i].get() && flowers[i]->touchable()) pick(static_cast<int>(i));
+    if (e.target.get() == btOk.get() && btOk->visible() && !claiming_) claim();
+}
+
+void DayWindow::pick(int flower) {
+    for (auto& icon : icons)
+        icon->setVisible(true);
+    for (auto& f : flowers)
+        f->setTouchable(false);
+    pickedFlower = flower;
+    auto& picked = flowers[static_cast<std::size_t>(flower)];
+    std::weak_ptr<DayWindow> me = self();
+    tweens().killTweensOf(picked);
+    tweens().to(picked, {.scale = 1},
+                {.durationMs = POP_MS, .ease = engine::Ease::OutBounce, .onComplete = [me, flower] {
+                     auto window = me.lock();
+                     if (!window) return;
+                     window->resultKind = giftData[static_cast<std::size_t>(window->giftResultIndex)]
+                                                  [static_cast<std::size_t>(flower)];
+                     window->resultCount = tierOf(window->relayCount);
+                     window->resultTextField->setText(resultText(window->resultKind, window->resultCount));
+                     window->btOk->setVisible(true);
+                     tweens().to(window->flowers[static_cast<std::size_t>(flower)], {.y = FLIGHT_TO},
+                                 {.durationMs = FLIGHT_MS, .ease = engine::Ease::OutBounce});
+                 }});
+}
+
+// The claim: each write starts when the one before has finished.
+
+void DayWindow::claim() {
+    claiming_ = true;
+    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false);
+    std::weak_ptr<DayWindow> me = self();
+    CachedField::write(F::FIELD_day, Config::_ins().getDayEventString(), [me](bool ok) {
+        auto window = me.lock();
+        if (!window) return;
+        if (ok) {
+            window->credit();
+            return;
+        }
+        engine::debugLog("the daily bonus could not write its day");
+        window->failed();
+    });
+}
+
+void DayWindow::credit() {
+    resultAdd = rewardOf(resultKind, resultCount);
+    const Reward reward = resultAdd;
+    std::weak_ptr<DayWindow> me = self();
+    auto next = [me](auto step) {
+        return [me, step](bool ok) {
+            auto window = me.lock();
+            if (!window) return;
+            if (ok)
+                step(*window);
+            else
+                window->failed();
+        };
+    };
+    auto gold = next([reward, next](DayWindow& window) {
+        if (reward.gold <= 0) return window.markClaimed();
+        LM_UserDB::getInstance().saveCoinXP(reward.gold, next([](DayWindow& w) { w.markClaimed(); }), true);
+    });
+    auto lives = next([reward, gold](DayWindow&) {
+        if (reward.lives <= 0) return gold(true);
+        LM_UserDB::getInstance().itemAddLife(reward.lives, gold);
+    });
+    LM_UserDB::getInstance().buyAddCash(reward.diamonds, lives, "DAY", std::to_string(reward.diamonds));
+}
+
+void DayWindow::markClaimed() {
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    const int today = clock ? clock->dayIndex : 0;
+    const std::string field = UserDB::getInstance().getDataByField(F::FIELD_daycount).asText();
+    std::vector<std::string> parts =
+        field.empty() || field == "0" ? std::vector<std::string>{} : UTIL::split(field, ':');
+    parts.resize(3, "0");
+    for (auto& part : parts)
+        if (part.empty()) part = "0";
+    if (ServerValue(parts[0]).toNumber().value_or(-1) != today) parts = {std::to_string(today), "0", "0"};
+    if (parts[2] == "1") {
+        claimed();
+        return;
+    }
+    std::weak_ptr<DayWindow> me = self();
+    CachedField::write(F::FIELD_daycount, parts[0] + ":" + parts[1] + ":1", [me](bool ok) {
+        auto window = me.lock();
+        if (!window) return;
+        if (ok) {
+            window->claimed();
+            return;
+        }
+        engine::debugLog("the daily bonus could not mark the mission claimed");
+        window->failed();
+    });
+}
+
+void DayWindow::claimed() {
+    if (TopBar* top = Config::_ins().topUI) top->updateView();
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert("recievedDayEvent", true, [me = self()](bool) {
+            if (auto window = me.lock()) window->endEvent();
+        });
+}
+
+// What was credited before the failure stays credited; the player lands in the lobby.
+void DayWindow::failed() {
+    if (TopBar* top = Config::_ins().topUI) top->updateView();
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [me = self()](bool) {
+            if (auto window = me.lock()) window->endEvent();
+        });
+}
+
+void DayWindow::endEvent() {
+    if (closeCallBack) closeCallBack();
+    if (listening_) removeTouchListener(touch_);
+    listening_ = false;
+    setTouchables(false);
+    riseOut();
+}

@@ -1,0 +1,270 @@
+#include "pages/friendList/FriendCell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "DataDB/amf/UserDB.h"
+#include "board/views/gameUI/CommaNumUIPinkUnit.h"
+#include "board/views/gameUI/NumUnitRanking.h"
+#include "data/Config.h"
+#include "data/GameAsset.h"
+#include "data/GameTimeManger.h"
+#include "pages/PageView.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+using F = FieldData;
+constexpr double S = PageView::UI_SCALE;
+constexpr double NAME_W = 220;      // up to the send button
+constexpr double OWN_NAME_W = 160;  // up to the invitation buttons
+
+std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
+    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
+}
+
+std::shared_ptr<engine::Image> picture(engine::Container& row, const std::string& region, double x, double y,
+                                       double scale = S, bool touchable = false) {
+    auto image = std::make_shared<engine::Image>(ui(region));
+    image->setName(region);
+    image->setPosition(x, y);
+    image->setScale(scale);
+    image->setTouchable(touchable);
+    row.addChild(image);
+    return image;
+}
+
+std::string cached(const std::string& key) {
+    return UserDB::getInstance().getDataByField(key).asText();
+}
+
+std::string twoDigits(double n) {
+    const long long v = static_cast<long long>(n);
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+bool scoreIsZero(const FriendRankingData& entry) {
+    return entry.score.value_or(0) == 0;
+}
+
+}  // namespace
+
+FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
+    setName(this->kind);
+    const bool own = this->kind == TYPE_MY;
+    ownerID = displayName(cached(F::FIELD_uuid));
+
+    bg = own ? picture(*this, "main_highlight", 0, 0, 1) : picture(*this, "main_line", 0, 70, 1);
+    ranking = picture(*this, "main_NL1", 8, 14);
+    ranking2 = std::make_shared<NumUnitRanking>();
+    ranking2->createNum(3, 25);
+    ranking2->setPosition(24, 24);
+    ranking2->setTouchable(false);
+    addChild(ranking2);
+    petView = picture(*this, "petFriend1", 56, 6);
+
+    // A long name is cut where the buttons begin: one line, clipped.
+    auto nameBox = std::make_shared<engine::Container>();
+    nameBox->setPosition(124, 8);
+    nameBox->setClipRect(engine::Rect{0, 0, own ? OWN_NAME_W : NAME_W, 30});
+    addChild(nameBox);
+    textID = std::make_shared<engine::TextField>(600, 28, "", GameAsset::FONT_NAME, 22,
+                                                 engine::Color{255, 255, 255});
+    textID->setName("textID");
+    textID->setHAlign(engine::HAlign::Left);
+    textID->setVAlign(engine::VAlign::Top);
+    nameBox->addChild(textID);
+    numPink = std::make_shared<CommaNumUIPinkUnit>();
+    numPink->createNum(9, 20);
+    numPink->setPosition(124, 42);
+    numPink->setTouchable(false);
+    addChild(numPink);
+
+    if (own) {
+        requestKAKAO = picture(*this, "requestKAKAO", 290, 4, S, true);
+        requestLINE = picture(*this, "linebutton", 358, 4, S, true);
+        updateRanking();
+        return;
+    }
+    enrgyBt = picture(*this, "main_energyadd1", 352, 14, S, true);
+    offSendEnergy = picture(*this, "energyIconGray50", 367, 4, S, true);
+    offRemainTimeText = std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15,
+                                                            engine::Color{255, 255, 255});
+    offRemainTimeText->setName("offRemainTimeText");
+    offRemainTimeText->setHAlign(engine::HAlign::Center);
+    offRemainTimeText->setPosition(342, 40);
+    addChild(offRemainTimeText);
+    offSendEnergy->setVisible(false);
+    offRemainTimeText->setVisible(false);
+    friendAddEventText = picture(*this, "friend_event_copy1", 8, 6);
+    friendAddIcon1 = picture(*this, "friendNumGamge0", 290, 16);
+    friendAddEventText->setVisible(false);
+    friendAddIcon1->setVisible(false);
+    offRanking();
+}
+
+std::string FriendCell::displayName(const std::string& userName) {
+    return userName.substr(0, userName.find('@'));
+}
+
+std::string FriendCell::cooldownText(const RemainTime& left) {
+    const double gap = left.gap.value_or(0);
+    if (gap <= 60) return twoDigits(left.s) + "초";
+    if (gap <= 3600) return twoDigits(left.m) + "분";
+    return twoDigits(left.h) + ":" + twoDigits(left.m);
+}
+
+int FriendCell::inviteCount(const std::string& rqFriends) {
+    if (rqFriends.empty()) return 0;
+    std::vector<std::string> distinct;
+    for (const std::string& item : UTIL::split(rqFriends, ','))
+        if (item != "0" && std::find(distinct.begin(), distinct.end(), item) == distinct.end())
+            distinct.push_back(item);
+    return std::min(static_cast<int>(distinct.size()), EVENT_FRIENDS);
+}
+
+bool FriendCell::isOwnEntry() const {
+    // By uid: two players may share the part of their names before an at sign.
+    return !cellUserID.empty() && cellUserID == cached(F::FIELD_uid);
+}
+
+void FriendCell::setPet(int petType) {
+    petView->setTexture(ui("petFriend" + std::to_string(std::clamp(petType, 0, 6) + 1)));
+}
+
+void FriendCell::showRank(int rank) {
+    const bool medal = rank >= 1 && rank <= 3;
+    ranking->setVisible(medal);
+    ranking2->setVisible(!medal);
+    if (medal) {
+        ranking->setTexture(ui("main_NL" + std::to_string(rank)));
+        return;
+    }
+    ranking2->setNum(rank);
+    ranking2->setX(rank < 10 ? 24 : rank < 100 ? 14 : 6);
+}
+
+void FriendCell::setRankingIndex(int row) {
+    cellIndex = row;
+    if (row == myRankingIndex && !isOffed) return;
+    if (row == 0) {
+        offRanking();
+        showGauge();
+        isOffed = false;  // the gauge is drawn: no redraw while the row stays
+        myRankingIndex = 0;
+        return;
+    }
+    myRankingIndex = row;
+    isOffed = false;
+    const FriendRankingData entry = UserDB::getInstance().getFriendRankingData(row - 1);
+    if (entry.uid.empty()) {
+        offRanking();
+        enrgyBt->setVisible(false);
+        numPink->setVisible(false);
+        return;
+    }
+    friendAddEventText->setVisible(false);
+    friendAddIcon1->setVisible(false);
+    cellUserID = entry.uid;
+    cellUserName = displayName(entry.name);
+    textID->setText(cellUserName);
+    numPink->setVisible(true);
+    numPink->setNum(static_cast<long long>(entry.score.value_or(0)));
+    setPet(entry.petType);
+    petView->setVisible(true);
+    showRank(row);
+
+    isViewLifeTime = showCooldown(entry.life);
+    if (isOwnEntry()) {
+        enrgyBt->setVisible(false);
+        offSendEnergy->setVisible(false);
+        offRemainTimeText->setVisible(false);
+        isViewLifeTime = false;
+    }
+    if (scoreIsZero(entry)) {
+        enrgyBt->setVisible(false);
+        numPink->setVisible(false);
+    }
+}
+
+bool FriendCell::showCooldown(double until) {
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    const RemainTime left = clock && until > 0 ? clock->getRemainTime(until) : RemainTime{};
+    const bool running = until > 0 && left.gap.value_or(0) > 0;
+    lifeTime = running ? until : 0;
+    offSendEnergy->setVisible(running);
+    offRemainTimeText->setVisible(running);
+    enrgyBt->setVisible(!running);
+    if (running) offRemainTimeText->setText(cooldownText(left));
+    return running;
+}
+
+void FriendCell::updateSendEnergy() {
+    if (!isViewLifeTime || kind != TYPE_FRIEND) return;
+    const FriendRankingData entry = UserDB::getInstance().getFriendRankingData(cellIndex - 1);
+    isViewLifeTime = showCooldown(entry.life);
+    if (isOwnEntry() || entry.uid.empty()) {
+        enrgyBt->setVisible(false);
+        offSendEnergy->setVisible(false);
+        offRemainTimeText->setVisible(false);
+        isViewLifeTime = false;
+    }
+    if (scoreIsZero(entry)) {
+        enrgyBt->setVisible(false);
+        numPink->setVisible(false);
+    }
+}
+
+void FriendCell::showGauge() {
+    const int n = inviteCount(cached(F::FIELD_RQ_FRIENDS));
+    const bool taken = cached(F::FIELD_RQ_EVENT) == "2";
+    friendAddEventText->setVisible(true);
+    friendAddIcon1->setVisible(true);
+    friendAddIcon1->setTexture(ui("friendNumGamge" + std::to_string(taken ? 11 : n)));
+    friendAddIcon1->setTouchable(!taken && n == EVENT_FRIENDS);
+    enrgyBt->setVisible(false);
+    offSendEnergy->setVisible(false);
+    offRemainTimeText->setVisible(false);
+    isViewLifeTime = false;
+}
+
+void FriendCell::offRanking() {
+    if (kind != TYPE_FRIEND) return;
+    isOffed = true;
+    cellUserID.clear();
+    cellUserName.clear();
+    enrgyBt->setVisible(false);
+    petView->setVisible(false);
+    ranking->setVisible(false);
+    ranking2->setVisible(false);
+    textID->setText("");
+    numPink->setNum(0);
+    numPink->setVisible(false);
+    // A blank row shows no cooldown left over from the entry it held.
+    offSendEnergy->setVisible(false);
+    offRemainTimeText->setVisible(false);
+    isViewLifeTime = false;
+    friendAddEventText->setVisible(false);
+    friendAddIcon1->setVisible(false);
+    friendAddIcon1->setTouchable(false);
+}
+
+void FriendCell::updateRanking() {
+    if (kind != TYPE_MY) return;
+    ownerID = displayName(cached(F::FIELD_uuid));
+    cellUserID = cached(F::FIELD_uid);
+    cellUserName = ownerID;
+    textID->setText(ownerID);
+    const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
+    numPink->setNum(static_cast<long long>(score && std::isfinite(*score) ? *score : 0));
+    const auto pet = UserDB::getInstance().getDataByField(F::FIELD_petType).toNumber();
+    setPet(pet && std::isfinite(*pet) ? static_cast<int>(*pet) : 0);
+    const int place = UserDB::getInstance().getFriendData().getMyRankingData();
+    if (place < 0) {
+        ranking->setVisible(false);
+        ranking2->setVisible(false);
+        return;
+    }
+    showRank(place + 1);
+}

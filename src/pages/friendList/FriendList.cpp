@@ -1,0 +1,260 @@
+#include "pages/friendList/FriendList.h"
+
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
+#include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
+#include "data/GameAsset.h"
+#include "data/UserLocalDataManager.h"
+#include "engine/runtime/Runtime.h"
+#include "pages/alertWin/AlertPop.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+using F = FieldData;
+constexpr double BG_SCALE = 0.68;
+constexpr engine::Rect CLIP{13, 140, 427, 362};
+
+UserDB& db() {
+    return UserDB::getInstance();
+}
+
+void alert(const std::string& kind, bool close = false, AlertPop::Callback callback = {},
+           const std::string& prefix = "") {
+    if (AlertPop* box = Config::_ins().alert) box->openAlert(kind, close, std::move(callback), prefix);
+}
+
+void waiting() {
+    if (AlertPop* box = Config::_ins().alert) box->openAlert(AlertPop::WAITING, false, {}, "", false);
+}
+
+std::string userID() {
+    const UserLocalDataManager* local = Config::_ins().localDB;
+    return local ? local->getUserID() : std::string();
+}
+
+void refreshTopBar() {
+    if (TopBar* top = Config::_ins().topUI) top->updateView();
+}
+
+}  // namespace
+
+FriendList::FriendList(engine::Runtime& runtime) : runtime_(runtime) {
+    setName("FriendList");
+    bg = std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "mainbgBase"));
+    bg->setName("mainbgBase");
+    bg->setScale(BG_SCALE);
+    addChild(bg);
+
+    cellMy = std::make_shared<FriendCell>(FriendCell::TYPE_MY);
+    cellMy->setPosition(ROW_X, OWN_ROW_Y);
+    addChild(cellMy);
+
+    listClip = std::make_shared<engine::Container>();
+    listClip->setName("listClip");
+    listClip->setClipRect(CLIP);
+    addChild(listClip);
+    for (int k = 0; k < CELLS; ++k) {
+        auto cell = std::make_shared<FriendCell>(FriendCell::TYPE_FRIEND);
+        cell->setPosition(ROW_X, SHAPE.homeY + SHAPE.pitch * k);
+        listClip->addChild(cell);
+        cells[static_cast<std::size_t>(k)] = cell;
+        cell->setRankingIndex(k);
+    }
+}
+
+std::string FriendList::lifeMessage() {
+    std::string names;
+    // Only the names that are there: the receiver takes the first few, and gaps would waste them.
+    for (const std::string& name : db().getFriendData().getMyFriendNamesForRequest(2)) {
+        if (name.empty()) continue;
+        names += (names.empty() ? "" : ",") + name;
+    }
+    return "LF:" + db().getDataByField(F::FIELD_uuid).asText() + ":" + names;
+}
+
+void FriendList::viewOn() {
+    scroll.reset(db().getFriendRankNum() + 2);
+    for (auto& cell : cells)
+        cell->inits();
+    cellMy->updateRanking();
+    if (!armed) {
+        touch_ = addTouchListener([this](const engine::TouchEvent& e) { onTouch(e); });
+        armed = true;
+    }
+    dragging_ = false;
+    stopFrames();
+    placeRows();
+}
+
+void FriendList::viewOff() {
+    if (armed) removeTouchListener(touch_);
+    armed = false;
+    dragging_ = false;
+    stopFrames();
+}
+
+void FriendList::updateRemainTime() {
+    for (auto& cell : cells)
+        cell->updateSendEnergy();
+}
+
+void FriendList::placeRows() {
+    for (int k = 0; k < CELLS; ++k) {
+        const ListScroll::Placement at = scroll.place(k);
+        FriendCell& cell = *cells[static_cast<std::size_t>(k)];
+        cell.setY(at.y);
+        if (at.row < scroll.rowCount())
+            cell.setRankingIndex(at.row);
+        else
+            cell.offRanking();
+    }
+}
+
+void FriendList::startFrames() {
+    if (frames_.active()) return;
+    frames_ = runtime_.onFrame([this] {
+        const bool more = scroll.frame();
+        placeRows();
+        if (!more) stopFrames();
+    });
+}
+
+void FriendList::stopFrames() {
+    frames_.reset();
+}
+
+int FriendList::cellOf(const engine::DisplayObject* target) const {
+    for (int k = 0; k < CELLS; ++k)
+        if (target && target == cells[static_cast<std::size_t>(k)]->enrgyBt.get()) return k;
+    return -1;
+}
+
+void FriendList::onTouch(const engine::TouchEvent& e) {
+    const engine::DisplayObject* target = e.target.get();
+    const bool onBackground = target == bg.get();
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            if (!onBackground) return;
+            dragging_ = true;
+            scroll.touchBegan(e.stagePoint.y);
+            startFrames();
+            return;
+        case engine::TouchPhase::Moved:
+            if (dragging_) scroll.touchMoved(e.stagePoint.y);
+            return;
+        case engine::TouchPhase::Cancelled:
+        case engine::TouchPhase::Ended:
+            if (dragging_) {
+                dragging_ = false;
+                scroll.touchEnded();
+                return;
+            }
+            if (e.phase == engine::TouchPhase::Cancelled) return;
+            break;
+    }
+    if (!target) return;
+    if (const int k = cellOf(target); k >= 0) {
+        sendLife(k);
+    } else if (target == cellMy->requestKAKAO.get()) {
+        Config::_ins().sendEvent("KAKAO", userID());
+        Config::_ins().sendKAKAO();
+    } else if (target == cellMy->requestLINE.get()) {
+        Config::_ins().sendEvent("LINE", userID());
+        Config::_ins().sendLine();
+    } else {
+        for (const auto& cell : cells)
+            if (target == cell->friendAddIcon1.get()) takeEventReward();
+    }
+}
+
+// Sending a life
+
+void FriendList::sendLife(int cell) {
+    FriendCell& row = *cells[static_cast<std::size_t>(cell)];
+    if (row.getID().empty() || !row.enrgyBt->visible()) return;
+    waiting();
+    nowRecievedName = row.getName();
+    nowRecievedUID = row.getID();
+    nowRecievedIndexCell = cell;
+    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    db().sendGift(
+        nowRecievedUID, lifeMessage(),
+        [self](const ServerValue&) {
+            if (auto list = self.lock()) list->lifeSent();
+        },
+        [self](const ServerValue&, const ServerValue&) {
+            if (auto list = self.lock()) list->serverError();
+        });
+}
+
+void FriendList::lifeSent() {
+    const std::string friends = db().getFriendData().updateLifeData(nowRecievedUID);
+    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    // The server keeps its own cooldown from the gift on: a failed write of the list still leaves the
+    // cooldown shown, as the server would refuse a second life within the hour.
+    db().updateUserData(
+        F::FIELD_FRIEND_LIST, friends,
+        [self](const ServerValue&) {
+            if (auto list = self.lock()) list->lifeListed();
+        },
+        [self](const ServerValue&, const ServerValue&) {
+            if (auto list = self.lock()) list->serverError();
+        });
+    // The row that shows the friend now, which is not the one touched if the list moved meanwhile.
+    for (auto& row : cells) {
+        if (row->getID() != nowRecievedUID) continue;
+        row->isViewLifeTime = true;
+        row->updateSendEnergy();
+    }
+}
+
+void FriendList::lifeListed() {
+    const std::string name = nowRecievedName;
+    LM_UserDB::getInstance().saveCoinXP(
+        LIFE_COINS,
+        [name](bool ok) {
+            refreshTopBar();
+            if (ok)
+                alert(AlertPop::SENDED_LIFE, false, {}, name);
+            else
+                alert(AlertPop::SERVERCONNECTERROR);
+        },
+        true);
+}
+
+void FriendList::serverError() {
+    alert(AlertPop::SERVERCONNECTERROR);
+}
+
+// The invitation-event reward
+
+void FriendList::takeEventReward() {
+    const std::string event = db().getDataByField(F::FIELD_RQ_EVENT).asText();
+    const std::string invited = db().getDataByField(F::FIELD_RQ_FRIENDS).asText();
+    if (event == "2" || UTIL::split(invited, ',').size() < FriendCell::EVENT_FRIENDS) return;
+    waiting();
+    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    // A failed write leaves the event untaken in the cache too, so the gauge can be touched again.
+    CachedField::write(F::FIELD_RQ_EVENT, "2", [self](bool ok) {
+        if (!ok) {
+            if (auto list = self.lock()) list->serverError();
+            return;
+        }
+        LM_UserDB::getInstance().saveUpgradeEventPet([self](bool rewarded) {
+            if (auto list = self.lock()) list->eventRewarded(rewarded);
+        });
+    });
+}
+
+void FriendList::eventRewarded(bool ok) {
+    refreshTopBar();
+    if (armed) viewOn();
+    if (!ok) {
+        serverError();
+        return;
+    }
+    alert("recievedFriendevent", true);
+    Config::_ins().sendEvent("EVENT_3FRIEND", userID());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/display/Container.h"
+#include "engine/display/Image.h"
+#include "engine/runtime/SubscriptionList.h"
+#include "pages/friendList/FriendCell.h"
+#include "pages/friendList/ListScroll.h"
+
+namespace engine {
+class Runtime;
+}
+
+// The friend ranking panel of the lobby, in the lobby page's units: the board background (also the drag
+// surface), the player's own row above the list, and six recycled rows below it showing the event
+// gauge (row 0) and the ranking (row R is entry R - 1) as the list scrolls with inertia. From here the
+// player sends a friend a life (100 coins, a one-hour cooldown), takes the ten-invitee event pet and
+// posts invitations. Make it with std::make_shared.
+class FriendList : public engine::Container {
+public:
+    static constexpr int CELLS = 6;
+    static constexpr double ROW_X = 13;
+    static constexpr double OWN_ROW_Y = 72;
+    static constexpr ListScroll::Shape SHAPE{.pitch = 72, .pageRows = 5, .recycledRows = CELLS, .homeY = 144};
+    static constexpr int LIFE_COINS = 100;
+
+    // At the lobby page's origin; the per-frame scroll comes from the runtime.
+    explicit FriendList(engine::Runtime& runtime);
+
+    void viewOn();
+    void viewOff();
+    void updateRemainTime();
+
+    // The message of a life gift from the player.
+    static std::string lifeMessage();
+
+    std::shared_ptr<engine::Image> bg;
+    std::shared_ptr<FriendCell> cellMy;
+    std::array<std::shared_ptr<FriendCell>, CELLS> cells;
+    std::shared_ptr<engine::Container> listClip;
+    ListScroll scroll{SHAPE};
+    bool armed = false;
+
+    // The send in hand: the friend's display name, uid and the recycled row that was touched.
+    std::string nowRecievedName;
+    std::string nowRecievedUID;
+    int nowRecievedIndexCell = -1;
+
+private:
+    void onTouch(const engine::TouchEvent& e);
+    void placeRows();
+    void startFrames();
+    void stopFrames();
+    void sendLife(int cell);
+    void lifeSent();
+    void lifeListed();
+    void takeEventReward();
+    void eventRewarded(bool ok);
+    void serverError();
+    int cellOf(const engine::DisplayObject* target) const;
+
+    engine::Runtime& runtime_;
+    engine::ListenerId touch_ = 0;
+    engine::Subscription frames_;
+    bool dragging_ = false;
+};

@@ -1,0 +1,230 @@
+#include "pages/main/MainPage.h"
+
+#include <cmath>
+
+#include "DataDB/amf/UserDB.h"
+#include "Game.h"
+#include "data/Config.h"
+#include "data/GameTimeManger.h"
+#include "data/Top100.h"
+#include "engine/DebugLog.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/friendList/FriendList.h"
+#include "pages/main/LifeManager.h"
+
+namespace {
+
+using F = FieldData;
+constexpr double PRESS = 1.2;
+constexpr std::int64_t SLIDE_IN_DELAY_MS = 250;
+constexpr int LIFE_ICONS = 5;
+constexpr double LIFE_X = 24;
+constexpr double LIFE_PITCH = 26;
+constexpr double HEADER_Y = 30;
+const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
+
+std::string whole(double n) {
+    return std::to_string(static_cast<long long>(n));
+}
+
+}  // namespace
+
+MainPage::MainPage(engine::Runtime& runtime) : runtime_(runtime) {
+    setName("MainPage");
+}
+
+std::weak_ptr<MainPage> MainPage::self() {
+    return std::static_pointer_cast<MainPage>(shared_from_this());
+}
+
+void MainPage::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+    Config::_ins().main = this;
+    selectedCallBack = std::move(closeCallback);
+    layer_ = layer;
+    inited = true;
+    createView();
+}
+
+void MainPage::createView() {
+    page = std::make_shared<engine::Container>();
+    page->setName("page");
+    page->setPosition(PAGE_X, std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    addChild(page);
+
+    rankingView = std::make_shared<FriendList>(runtime_);
+    page->addChild(rankingView);
+
+    auto& assets = GameAsset::_ins();
+    auto ui = [&](const std::string& region) {
+        return assets.getTextureFromAtlas(GameAsset::ATLAS_UI, region);
+    };
+    for (int i = 0; i < LIFE_ICONS; ++i) {
+        auto icon = std::make_shared<engine::Image>(ui("main_energy"));
+        icon->setName("main_energy");
+        icon->setScale(UI_SCALE);
+        icon->setPosition(LIFE_X + LIFE_PITCH * i, HEADER_Y);
+        icon->setTouchable(false);
+        page->addChild(icon);
+        lifeIcons.push_back(icon);
+    }
+    const auto shadow = Config::getBitmapFilter(1, true);
+    remainEnergyTime = std::make_shared<engine::TextField>(70, 32, "", "Klavika Bold", 18, DARK_RED);
+    remainEnergyTime->setName("remainEnergyTime");
+    remainEnergyTime->setHAlign(engine::HAlign::Left);
+    remainEnergyTime->setFilters(shadow);
+    remainEnergyTime->setPosition(LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28, HEADER_Y);
+    page->addChild(remainEnergyTime);
+    lifeManager = std::make_shared<LifeManager>(lifeIcons, remainEnergyTime);
+
+    btGoShop = Config::getScaleButton(ui("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
+    btGoShop->setName("btGoShop");
+    page->addChild(btGoShop);
+    const double startX = (450 - 330 * UI_SCALE) / 2;
+    btStart = Config::getScaleButton(ui("start_1"), startX, 530, UI_SCALE, PRESS);
+    btStart->setName("btStart");
+    page->addChild(btStart);
+
+    top100 = std::make_shared<engine::TextField>(160, 20, "", "NanumGothic ExtraBold", 15, DARK_RED);
+    top100->setName("top100");
+    top100->setHAlign(engine::HAlign::Right);
+    top100->setFilters(shadow);
+    top100->setPosition(266, HEADER_Y - 2);
+    page->addChild(top100);
+    remainRankTime = std::make_shared<engine::TextField>(160, 18, "*", "NanumGothic ExtraBold", 13, DARK_RED);
+    remainRankTime->setName("remainRankTime");
+    remainRankTime->setHAlign(engine::HAlign::Right);
+    remainRankTime->setFilters(shadow);
+    remainRankTime->setPosition(266, HEADER_Y + 18);
+    page->addChild(remainRankTime);
+}
+
+std::string MainPage::rankText(double highscore, int myRanking) {
+    if (highscore == 0 || myRanking > 100) return "전체순위:100+위 ";
+    return "전체순위:" + std::to_string(myRanking) + "위";
+}
+
+std::string MainPage::rankTimeText(const RemainTime& t) {
+    std::string text;
+    if (t.d != 0) text += whole(t.d) + "일 ";
+    if (t.h != 0) text += whole(t.h) + "시간 ";
+    return text + whole(t.m) + "분";
+}
+
+bool MainPage::armed() const {
+    return btStart->enabled() && btStart->hasOnTriggered() && btGoShop->enabled() &&
+           btGoShop->hasOnTriggered();
+}
+
+void MainPage::arm(bool on) {
+    for (auto* button : {btStart.get(), btGoShop.get()}) {
+        button->setEnabled(on);
+        if (!on) button->clearOnTriggered();
+    }
+    if (!on) return;
+    btStart->setOnTriggered([self = self()] {
+        if (auto lobby = self.lock()) lobby->startGameAct();
+    });
+    btGoShop->setOnTriggered([self = self()] {
+        if (auto lobby = self.lock()) lobby->openLifeShop(true);
+    });
+}
+
+void MainPage::startEvent() {
+    const int showing = ++showing_;
+    stopSlide();
+    arm(false);
+    setX(480);
+    setVisible(true);
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+
+    if (GameTimeManger* clock = Config::_ins().gameTimeManger)
+        clock->addRankTimeReciever([self = self()](const RemainTime& t) {
+            if (auto lobby = self.lock()) lobby->updateRankingTime(t);
+        });
+    rankingView->viewOn();
+    lifeManager->viewOn();
+    slide(shared_from_this(), {.x = 0},
+          {.durationMs = SLIDE_MS,
+           .delayMs = SLIDE_IN_DELAY_MS,
+           .ease = engine::Ease::OutQuart,
+           .onComplete = [self = self(), showing] {
+               if (auto lobby = self.lock()) lobby->inStaged(showing);
+           }});
+
+    const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
+    const Top100* top = Config::_ins().top100Data.get();
+    top100->setText(
+        rankText(score && std::isfinite(*score) ? *score : 0, top ? top->myRanking : Top100::OUTSIDE));
+}
+
+void MainPage::inStaged(int showing) {
+    if (showing != showing_ || !shown()) return;
+    arm(true);
+    if (!Config::UPDATE) return;
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(AlertPop::UPDATE_GAME, true, [](bool ok) {
+            if (ok) Config::_ins().goMaket();
+        });
+}
+
+void MainPage::startGameAct() {
+    if (!lifeManager->mayPlay()) {
+        if (AlertPop* alert = Config::_ins().alert)
+            alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
+                if (auto lobby = self.lock()) lobby->openLifeShop(ok);
+            });
+        return;
+    }
+    arm(false);
+    moveOut();
+}
+
+void MainPage::moveOut() {
+    if (BottomMenu* menu = Config::_ins().subUI) menu->endEvent();
+    slide(shared_from_this(), {.x = -480},
+          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self = self()] {
+               if (auto lobby = self.lock(); lobby && lobby->selectedCallBack) lobby->selectedCallBack();
+           }});
+}
+
+void MainPage::openLifeShop(bool ok) {
+    if (!ok) return;
+    arm(false);
+    Config& config = Config::_ins();
+    config.shopIndex = 2;
+    if (config.shopWindow) config.shopWindow->startEvent();
+}
+
+void MainPage::updateRankingTime(const RemainTime& t) {
+    remainRankTime->setText(rankTimeText(t));
+    rankingView->updateRemainTime();
+}
+
+void MainPage::reloadData() {
+    std::weak_ptr<MainPage> lobby = self();
+    UserDB::getInstance().getFriendList(
+        [lobby](const ServerValue&) {
+            UserDB::getInstance().getFriendData().getSocialData([lobby] {
+                auto page = lobby.lock();
+                const Game* game = Config::_ins().game;
+                if (page && game && game->nowMain) page->rankingView->viewOn();
+            });
+        },
+        // After start-up a failed read only keeps the ranking as it was.
+        [](const ServerValue&, const ServerValue&) { engine::debugLog("the lobby's friend reload failed"); });
+}
+
+void MainPage::updateLife() {
+    lifeManager->updateLifeView();
+}
+
+void MainPage::endEvent() {
+    ++showing_;
+    rankingView->viewOff();
+    lifeManager->viewOff();
+    if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->removeRankTimeReciever();
+    arm(false);
+    stopSlide();
+    setVisible(false);
+    removeFromParent();
+}

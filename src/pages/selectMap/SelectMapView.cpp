@@ -1,0 +1,360 @@
+#include "pages/selectMap/SelectMapView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataDB/DBManager.h"
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/UserDB.h"
+#include "Game.h"
+#include "data/Config.h"
+#include "data/GamePlayData.h"
+#include "data/GameTimeManger.h"
+#include "data/UserLocalDataManager.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/selectMap/MapTextData.h"
+#include "pages/selectMap/UpgradeWin.h"
+#include "utils/UTIL.h"
+
+namespace {
+
+using F = FieldData;
+constexpr double PRESS = 1.1;
+constexpr std::int64_t SLIDE_DELAY_MS = 300;
+constexpr double ITEM_SCALE = 0.72;
+constexpr double PET_SCALE = 0.8;
+constexpr double BAR_HEIGHT = 60;
+constexpr double GREY_WIDTH = 66;
+const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
+const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
+
+struct ItemArt {
+    const char* on;
+    const char* off;
+    double x, y;
+};
+// Shields, fire light, time and power in the first row; experience and the pack in the second. The
+// hidden item keeps a place nobody sees.
+constexpr std::array<ItemArt, SelectMapView::ITEMS> ITEM_ART = {{
+    {"map_item4", "map_item4x", 45, 266},
+    {"map_item8", "map_item8x", 45, 342},
+    {"power50", "power50_off", 333, 266},
+    {"add5sec", "add5sec_off", 237, 266},
+    {"xp2", "xp2_off", 141, 342},
+    {"fireLight", "fireLight_off", 141, 266},
+    {"allitem", "allitem_off", 237, 342},
+}};
+
+std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::string& name) {
+    return GameAsset::_ins().getTextureFromAtlas(atlas, name);
+}
+
+std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
+                                        double y, double w, double h, double size, engine::Color color,
+                                        const std::string& font = "NanumGothic ExtraBold") {
+    auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
+    field->setName(name);
+    field->setPosition(x, y);
+    parent.addChild(field);
+    return field;
+}
+
+double number(const std::string& part) {
+    const auto n = ServerValue(part).toNumber();
+    return n && std::isfinite(*n) ? *n : 0;
+}
+
+std::string petIcon(int index) {
+    return "magicMon000" + std::to_string(std::clamp(index, 0, 6) + 1);
+}
+
+}  // namespace
+
+int SelectMapView::Mission::barWidth() const {
+    return static_cast<int>(BAR_WIDTH * (1 - rest));
+}
+
+int SelectMapView::Mission::greyHeight() const {
+    return static_cast<int>(53 * rest + 6);
+}
+
+SelectMapView::Mission SelectMapView::readMission(const std::string& daycount, int today) {
+    Mission mission;
+    if (daycount.empty() || daycount == "0") return mission;
+    const std::vector<std::string> parts = UTIL::split(daycount, ':');
+    auto part = [&](std::size_t i) { return i < parts.size() ? number(parts[i]) : 0.0; };
+    if (part(0) != today) return mission;
+    const double count = part(1);
+    mission.claimed = part(2) == 1;
+    mission.count = static_cast<int>(std::min<double>(count, MISSION));
+    mission.rest = mission.claimed ? 1 : std::max(0.0, 1 - count / MISSION);
+    return mission;
+}
+
+SelectMapView::SelectMapView() {
+    setName("SelectMapView");
+}
+
+std::weak_ptr<SelectMapView> SelectMapView::self() {
+    return std::static_pointer_cast<SelectMapView>(shared_from_this());
+}
+
+void SelectMapView::init(std::function<void(int)> startCallback,
+                         const std::shared_ptr<engine::Container>& layer) {
+    startCallBack = std::move(startCallback);
+    layer_ = layer;
+    inited = true;
+    createView();
+}
+
+void SelectMapView::createView() {
+    page = std::make_shared<engine::Container>();
+    page->setName("page");
+    page->setPosition(15, std::floor((Config::mStageHeight - 640) / 2));
+    addChild(page);
+    const std::string ui = GameAsset::ATLAS_UI;
+    viewData = {
+        {"bgWood", {.scale = 0.68, .atlasName = GameAsset::BG, .name = "bgWood1", .type = "image"}},
+        {"itemBox", {.x = 15, .y = 258, .atlasName = GameAsset::BG, .name = "itemBg1", .type = "image"}},
+        {"missionBox", {.x = 11, .y = 444, .atlasName = ui, .name = "main_highlight", .type = "image"}},
+        {"greydia2", {.x = 370, .y = 450, .atlasName = ui, .name = "greydia2", .type = "image"}},
+    };
+    names = {"bgWood", "itemBox", "missionBox", "greydia2"};
+    createLayout(*page, {.entryTouchable = false});
+    if (auto box = views["itemBox"]) {
+        box->setWidth(420);
+        box->setHeight(160);
+    }
+
+    auto heading = [&](const std::string& key, double y) {
+        auto title = text(*page, key, 20, y, 410, 26, 22, BROWN, "Klavika Bold");
+        title->setText(MapTextData::getText(key));
+        title->setFilters(Config::getBitmapTitleFilter());
+    };
+    heading("titleStage", 26);
+    heading("titleItem", 232);
+    upgradeBox = std::make_shared<engine::Container>();
+    upgradeBox->setName("upgradeBox");
+    upgradeBox->setPosition(20, 56);
+    page->addChild(upgradeBox);
+    upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = self()] {
+        if (auto screen = self.lock()) screen->updateItemButtons();
+    });
+
+    for (int i = 0; i < ITEMS; ++i) {
+        const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
+        auto item = std::make_shared<engine::Image>(region(ui, art.on));
+        item->setName("item" + std::to_string(i + 1));
+        item->setPosition(art.x, art.y);
+        item->setScale(ITEM_SCALE);
+        page->addChild(item);
+        items[static_cast<std::size_t>(i)] = item;
+    }
+    items[1]->setVisible(false);
+    infoText = text(*page, "infoText", 20, 420, 410, 22, 15, BROWN);
+
+    barClip = std::make_shared<engine::Container>();
+    barClip->setName("barClip");
+    barClip->setPosition(16, 450);
+    auto bar = std::make_shared<engine::Image>(region(ui, "rateBonus.png"));
+    bar->setTouchable(false);
+    barClip->addChild(bar);
+    page->addChild(barClip);
+    greyClip = std::make_shared<engine::Container>();
+    greyClip->setName("greyClip");
+    greyClip->setPosition(370, 450);
+    auto grey = std::make_shared<engine::Image>(region(ui, "greydia"));
+    grey->setTouchable(false);
+    greyClip->addChild(grey);
+    page->addChild(greyClip);
+    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, BROWN);
+
+    btPet = Config::getScaleButton(region(GameAsset::ATLAS_GAME, petIcon(0)), 40, 524, PET_SCALE, PRESS);
+    btPet->setName("btPet");
+    page->addChild(btPet);
+    petLevel = text(*page, "petLevel", 118, 556, 60, 20, 15, DARK_RED);
+    petLevel->setHAlign(engine::HAlign::Left);
+    btStart = Config::getScaleButton(region(ui, "start_1"), 180, 530, UI_SCALE, PRESS);
+    btStart->setName("btStart");
+    page->addChild(btStart);
+    btClose = Config::getScaleButton(region(ui, "closeAlert"), 384, 2, UI_SCALE, PRESS);
+    btClose->setName("btClose");
+    page->addChild(btClose);
+}
+
+void SelectMapView::startEvent() {
+    stopSlide();
+    setX(480);
+    std::weak_ptr<SelectMapView> me = self();
+    btStart->setOnTriggered([me] {
+        if (auto screen = me.lock()) screen->startGameAct();
+    });
+    btClose->setOnTriggered([me] {
+        if (auto screen = me.lock()) screen->closeAct();
+    });
+    btStart->setEnabled(true);
+    btClose->setEnabled(true);
+
+    const int pet = std::clamp(Config::_ins().monsterIndex, 0, 6);
+    btPet->setUpTexture(region(GameAsset::ATLAS_GAME, petIcon(pet)));
+    petLevel->setText("LV." + std::to_string(DBManager::_ins().monsterDB->getMonsterInfo(pet).level));
+    btPet->setOnTriggered([me] {
+        if (auto screen = me.lock()) screen->viewPetAct();
+    });
+    btPet->setEnabled(true);
+
+    setVisible(true);
+    checkBonusGame();
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+
+    selectedItemData.fill(0);
+    if (const UserLocalDataManager* local = Config::_ins().localDB)
+        if (auto stored = local->getUserItemIndex()) selectedItemData = *stored;
+    armItems(true);
+    updateItemButtons();
+    upgradeWin->viewStart();
+    slide(shared_from_this(), {.x = 0},
+          {.durationMs = SLIDE_MS, .delayMs = SLIDE_DELAY_MS, .ease = engine::Ease::OutQuart});
+}
+
+void SelectMapView::endEvent() {
+    armItems(false);
+    for (auto* button : {btStart.get(), btClose.get(), btPet.get()}) {
+        button->clearOnTriggered();
+        button->setEnabled(false);
+    }
+    upgradeWin->viewEnd();
+    stopSlide();
+    setVisible(false);
+    removeFromParent();
+}
+
+void SelectMapView::armItems(bool on) {
+    if (on == itemsArmed_) return;
+    itemsArmed_ = on;
+    for (int i = 0; i < ITEMS; ++i) {
+        engine::Image& item = *items[static_cast<std::size_t>(i)];
+        if (!on) {
+            item.removeTouchListener(itemTouch_[static_cast<std::size_t>(i)]);
+            continue;
+        }
+        itemTouch_[static_cast<std::size_t>(i)] =
+            item.addTouchListener([this, i](const engine::TouchEvent& e) {
+                if (e.phase == engine::TouchPhase::Began) selectItem(i);
+            });
+    }
+}
+
+void SelectMapView::checkBonusGame() {
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    const Mission mission = readMission(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText(),
+                                        clock ? clock->dayIndex : 0);
+    missionText->setText(mission.claimed ? "오늘의 미션 클리어\n낮 12시 부터 다시 시작!"
+                                         : "데일리 보너스\n타일몹 [" + std::to_string(mission.count) +
+                                               "/100] 마리 무찌르기");
+    barClip->setClipRect(engine::Rect{0, 0, static_cast<double>(mission.barWidth()), BAR_HEIGHT});
+    greyClip->setClipRect(engine::Rect{0, 0, GREY_WIDTH, static_cast<double>(mission.greyHeight())});
+    const bool bonus = mission.bonus();
+    auto art = region(GameAsset::ATLAS_UI, bonus ? "start_2" : "start_1");
+    btStart->setUpTexture(art);
+    btStart->setDownTexture(art);
+    Config::_ins().bonusGame = bonus;
+}
+
+void SelectMapView::selectItem(int index) {
+    auto& on = selectedItemData;
+    std::string info = MapTextData::getText("selectItem");
+    if (index == PACK) {
+        const bool wasOn = on[PACK] == 1;
+        on.fill(0);
+        if (!wasOn) {
+            on[PACK] = 1;
+            info = MapTextData::getText("i7");
+        }
+    } else if (on[static_cast<std::size_t>(index)] == 1) {
+        on[static_cast<std::size_t>(index)] = 0;
+    } else {
+        on[static_cast<std::size_t>(index)] = 1;
+        info = MapTextData::getText("i" + std::to_string(index + 1));
+        if (on[PACK] == 1) {
+            on[PACK] = 0;
+        } else if (std::count(on.begin(), on.begin() + PACK, 1) == 5) {
+            // Five single items cost more than the pack that holds them all.
+            std::fill(on.begin(), on.begin() + PACK, 0);
+            on[PACK] = 1;
+            info = MapTextData::getText("i7");
+        }
+    }
+    infoText->setText(info);
+    updateItemButtons();
+}
+
+void SelectMapView::updateItemButtons() {
+    GamePlayData* play = Config::_ins().gamePlayData;
+    for (int i = 0; i < ITEMS; ++i) {
+        const bool on = selectedItemData[static_cast<std::size_t>(i)] == 1;
+        const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
+        items[static_cast<std::size_t>(i)]->setTexture(region(GameAsset::ATLAS_UI, on ? art.on : art.off));
+        if (play)
+            play->setItemUsePrice("item" + std::to_string(i + 1),
+                                  on ? itemPrices[static_cast<std::size_t>(i)] : 0);
+    }
+}
+
+void SelectMapView::openShop(int tab) {
+    Config& config = Config::_ins();
+    config.shopIndex = tab;
+    if (config.shopWindow) config.shopWindow->startEvent();
+}
+
+void SelectMapView::startGameAct() {
+    Config& config = Config::_ins();
+    Game* game = config.game;
+    if (config.bonusGame) {
+        endEvent();
+        if (game) game->viewDay();
+        return;
+    }
+    AlertPop* alert = config.alert;
+    LM_UserDB& lm = LM_UserDB::getInstance();
+    if (!LM_UserDB::mayPlay(lm.getLifeData(), LM_UserDB::now())) {
+        if (alert)
+            alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
+                if (auto screen = self.lock(); screen && ok) screen->openShop(2);
+            });
+        return;
+    }
+    const GamePlayData::ItemUse use =
+        config.gamePlayData ? config.gamePlayData->getItemUseEnable() : GamePlayData::ItemUse{true, 0, 0};
+    if (!use.isEnable) {
+        if (alert)
+            alert->openAlert(
+                AlertPop::LACKINGCOIN, true,
+                [self = self()](bool ok) {
+                    auto screen = self.lock();
+                    if (!screen || !ok) return;
+                    screen->selectedItemData.fill(0);
+                    screen->updateItemButtons();
+                    screen->openShop(1);
+                },
+                std::to_string(static_cast<long long>(std::abs(use.remainCoin))) + " ");
+        return;
+    }
+    std::array<bool, Config::START_ITEM_NUM> toggles{};
+    for (int i = 0; i < ITEMS; ++i)
+        toggles[static_cast<std::size_t>(i)] = selectedItemData[static_cast<std::size_t>(i)] == 1;
+    if (UserLocalDataManager* local = config.localDB) local->setUserItem(selectedItemData);
+    endEvent();
+    config.setStartItems(toggles);
+    if (startCallBack) startCallBack(0);
+}
+
+void SelectMapView::viewPetAct() {
+    endEvent();
+    if (Game* game = Config::_ins().game) game->viewSelectPet();
+}
+
+void SelectMapView::closeAct() {
+    endEvent();
+    if (Game* game = Config::_ins().game) game->viewMain();
+}

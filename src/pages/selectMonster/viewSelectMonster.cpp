@@ -1,0 +1,434 @@
+#include "pages/selectMonster/viewSelectMonster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataDB/DBManager.h"
+#include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/UserDB.h"
+#include "Game.h"
+#include "board/views/gameUI/CommaNumPinkUnit.h"
+#include "data/Config.h"
+#include "data/GamePlayData.h"
+#include "data/LevelXP.h"
+#include "data/UserLocalDataManager.h"
+#include "engine/display/AnimationClock.h"
+#include "pages/alertWin/AlertPop.h"
+#include "pages/selectMonster/PetTextData.h"
+
+namespace {
+
+using F = FieldData;
+using Currency = MonsterUnitData::Currency;
+constexpr double PRESS = 1.2;
+constexpr double PICTURE_SCALE = 0.8;
+constexpr double PICTURE_Y = 100;
+constexpr double BUTTON_SCALE = 0.6;
+constexpr double PET_BUTTON_SCALE = 0.8;
+constexpr double LINE_TAB = 36;
+constexpr double WEAPON_X = 95;
+constexpr double WEAPON_PITCH = 53;
+const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
+const engine::Color PALE_YELLOW = engine::Color::fromRgb(0xFFF0A0);
+const engine::Color WHITE{255, 255, 255};
+
+std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::string& name) {
+    return GameAsset::_ins().getTextureFromAtlas(atlas, name);
+}
+
+std::shared_ptr<engine::SubTexture> pets(const std::string& name) {
+    return region(GameAsset::ATLAS_SELECT_MONSTER, name);
+}
+
+std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<engine::SubTexture> texture,
+                                     double x, double y, double scale, bool touchable = false) {
+    auto picture = std::make_shared<engine::Image>(std::move(texture));
+    picture->setPosition(x, y);
+    picture->setScale(scale);
+    picture->setTouchable(touchable);
+    parent.addChild(picture);
+    return picture;
+}
+
+std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::string& prefix, double x,
+                                        double y, double scale) {
+    const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_SELECT_MONSTER, prefix);
+    LayoutEntry place{.x = x, .y = y};
+    return PageView::getFrameClipByData(*frames, place, parent, scale, false);
+}
+
+std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
+                                        double y, double w, double h, const std::string& font, double size,
+                                        engine::Color color, engine::HAlign align) {
+    auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
+    field->setName(name);
+    field->setPosition(x, y);
+    field->setHAlign(align);
+    parent.addChild(field);
+    return field;
+}
+
+std::string selmon(int index, int look) {
+    return "selmon" + std::to_string(index + 1) + (look == 0 ? "" : std::to_string(look));
+}
+
+std::string petButton(int index, bool selected) {
+    return std::string(selected ? "monselbt000" : "monselbt1000") + std::to_string(index + 1) + ".png";
+}
+
+std::string userID() {
+    const UserLocalDataManager* local = Config::_ins().localDB;
+    return local ? local->getUserID() : std::string();
+}
+
+void openShop(int tab) {
+    Config& config = Config::_ins();
+    config.shopIndex = tab;
+    if (config.shopWindow) config.shopWindow->startEvent();
+}
+
+}  // namespace
+
+viewSelectMonster::viewSelectMonster(engine::AnimationClock& clips) : clips_(clips) {
+    setName("viewSelectMonster");
+}
+
+std::weak_ptr<viewSelectMonster> viewSelectMonster::self() {
+    return std::static_pointer_cast<viewSelectMonster>(shared_from_this());
+}
+
+void viewSelectMonster::init(std::function<void(int)> callback,
+                             const std::shared_ptr<engine::Container>& layer) {
+    selectCallBack = std::move(callback);
+    layer_ = layer;
+    inited = true;
+    pending = std::make_shared<SelectedPetData>();
+    createView();
+}
+
+void viewSelectMonster::createView() {
+    page = std::make_shared<engine::Container>();
+    page->setName("page");
+    page->setPosition(15, std::floor((Config::mStageHeight - 640) / 2));
+    addChild(page);
+    engine::Container& p = *page;
+    const std::string& ui = GameAsset::ATLAS_UI;
+
+    image(p, region(GameAsset::BG, "bgWood1"), 0, 0, 0.68);
+    auto board = image(p, region(GameAsset::BG, "monWoodBg"), 20, 62, 1);
+    board->setWidth(410);
+    board->setHeight(372);
+    image(p, pets("selMonMainTitle"), 105, 12, 0.8);
+
+    previewMiddle = image(p, pets(selmon(0, 1)), 24, 200, 0.5);
+    previewMiddle->setAlpha(0.75);
+    previewTop = image(p, pets(selmon(0, 2)), 322, 240, 0.4);
+    previewTop->setAlpha(0.5);
+    picture = image(p, pets(selmon(0, 0)), PICTURE_X[0] - 15, PICTURE_Y, PICTURE_SCALE);
+    picture->setName("picture");
+    nameClip = clip(p, "monNames", 84, 70, 0.75);
+    levelBadge = clip(p, "upgrade", 366, 66, 0.7);
+    petIcon = image(p, region(GameAsset::ATLAS_GAME, "magicMon0001"), 30, 68, 0.5);
+    bonusText = text(p, "bonusText", 32, 300, 150, 66, "Klavika Bold", 18, WHITE, engine::HAlign::Left);
+    bonusText->setFilters(Config::getBitmapFilter());
+
+    image(p, region(ui, "bgItemTextBg"), 36, 394, 0.9);
+    infoText =
+        text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, WHITE, engine::HAlign::Center);
+    infoText->setFilters(Config::getBitmapFilter());
+
+    for (std::size_t k = 0; k < weapons.size(); ++k) {
+        weapons[k] = image(p, region(ui, "v_item5_1_dark"), WEAPON_X + WEAPON_PITCH * static_cast<double>(k),
+                           436, 0.7);
+        weapons[k]->setName("weapon" + std::to_string(k));
+    }
+    nowLevelText =
+        text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, DARK_RED, engine::HAlign::Left);
+    nextLevelText =
+        text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, PALE_YELLOW, engine::HAlign::Left);
+    nextLevelText->setFilters(Config::getBitmapFilter(1));
+    // The counts of a level line stand under the weapon icons by these stops.
+    nowLevelText->setTabWidth(LINE_TAB);
+    nextLevelText->setTabWidth(LINE_TAB);
+
+    buyButton = std::make_shared<engine::Container>();
+    buyButton->setName("buyButton");
+    p.addChild(buyButton);
+    buyMotion = clip(*buyButton, "buyMotion", 0, 0, BUTTON_SCALE);
+    if (buyMotion) buyMotion->setLoop(true);
+    currency = image(*buyButton, pets("mcoinMov2"), 10, 6, 0.5);
+    price = std::make_shared<CommaNumPinkUnit>();
+    price->createNum(6, 20);
+    price->setPosition(38, 8);
+    buyButton->addChild(price);
+    buyLabel = image(*buyButton, pets("buytext"), 18, 28, BUTTON_SCALE);
+    for (auto& child : buyButton->children())
+        child->setTouchable(false);
+    // The button takes the touch as a whole, through its loop's area.
+    if (buyMotion) buyMotion->setTouchable(true);
+
+    for (int i = 0; i < PETS; ++i) {
+        auto button = image(p, pets(petButton(i, i == 0)), 27 + 57.0 * i, 520, PET_BUTTON_SCALE, true);
+        button->setName("petButton" + std::to_string(i));
+        petButtons[static_cast<std::size_t>(i)] = button;
+    }
+    btOk = Config::getScaleButton(region(ui, "btOkAlert"), 168, 572, 0.5, PRESS);
+    btOk->setName("btOk");
+    p.addChild(btOk);
+    btClose = Config::getScaleButton(region(ui, "closeAlert"), 384, 2, UI_SCALE, PRESS);
+    btClose->setName("btClose");
+    p.addChild(btClose);
+}
+
+std::string viewSelectMonster::levelLine(int level, const std::vector<int>& needBlocks) {
+    std::string line = "LV." + std::to_string(level) + "\t\t ";
+    for (std::size_t i = 0; i < needBlocks.size(); ++i) {
+        if (i > 0) line += "\t";
+        if (i == 1 || i == 3) line += "      ";
+        line += std::to_string(needBlocks[i]);
+    }
+    return line;
+}
+
+std::string viewSelectMonster::weaponIcon(char letter, int weaponLevel) {
+    if (weaponLevel < 1 || letter < 'A' || letter > 'E') return "v_item5_1_dark";
+    const int kind = letter - 'A' + 1;
+    int shown = std::clamp(weaponLevel, 1, 3);
+    if (letter == 'A') shown = 3;
+    if (letter == 'E') shown = shown == 1 ? 1 : 3;
+    return "v_item" + std::to_string(kind) + "_" + std::to_string(shown);
+}
+
+void viewSelectMonster::startEvent() {
+    stopSlide();
+    setX(480);
+    if (buyMotion) {
+        clips_.add(buyMotion);
+        buyMotion->play();
+    }
+    std::weak_ptr<viewSelectMonster> me = self();
+    if (!petsArmed_) {
+        for (int i = 0; i < PETS; ++i)
+            petTouch_[static_cast<std::size_t>(i)] =
+                petButtons[static_cast<std::size_t>(i)]->addTouchListener(
+                    [this, i](const engine::TouchEvent& e) {
+                        if (e.phase == engine::TouchPhase::Began) changeMoster(i);
+                    });
+        petsArmed_ = true;
+    }
+    btOk->setOnTriggered([me] {
+        if (auto screen = me.lock()) screen->okAct();
+    });
+    btClose->setOnTriggered([me] {
+        if (auto screen = me.lock()) screen->closeAct();
+    });
+    btOk->setEnabled(true);
+    btClose->setEnabled(true);
+    setVisible(true);
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+    slide(shared_from_this(), {.x = 0}, {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart});
+
+    const UserLocalDataManager* local = Config::_ins().localDB;
+    const int stored = local ? local->getUserPetIndex() : -1;
+    changeMoster(stored >= 0 && stored < PETS ? stored : 0);
+    armBuy(true);
+}
+
+void viewSelectMonster::endEvent() {
+    if (buyMotion) {
+        buyMotion->pause();
+        clips_.remove(buyMotion.get());
+    }
+    if (petsArmed_)
+        for (int i = 0; i < PETS; ++i)
+            petButtons[static_cast<std::size_t>(i)]->removeTouchListener(
+                petTouch_[static_cast<std::size_t>(i)]);
+    petsArmed_ = false;
+    armBuy(false);
+    for (auto* button : {btOk.get(), btClose.get()}) {
+        button->clearOnTriggered();
+        button->setEnabled(false);
+    }
+}
+
+void viewSelectMonster::armBuy(bool on) {
+    if (on == buyArmed_) return;
+    buyArmed_ = on;
+    if (!on) {
+        buyButton->removeTouchListener(buyTouch_);
+        return;
+    }
+    buyTouch_ = buyButton->addTouchListener([this](const engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Ended) buyAct();
+    });
+}
+
+void viewSelectMonster::changeMoster(int index) {
+    index = std::clamp(index, 0, PETS - 1);
+    petIcon->setTexture(region(GameAsset::ATLAS_GAME, "magicMon000" + std::to_string(index + 1)));
+    *pending = SelectedPetData{};
+    pending->indexPet = index;
+
+    MonsterDB& catalogue = *DBManager::_ins().monsterDB;
+    catalogue.updateMonsters();
+    const MonsterAttData pet = catalogue.getMonsterInfo(index);
+    LevelXP* levels = Config::_ins().levelRef;
+    if (levels) levels->addXP(0);  // refreshes the level from the stored experience
+    const int playerLevel = levels ? levels->level : 0;
+    isCoinLevel = playerLevel >= pet.levelToBuy;
+
+    const std::string n = std::to_string(index);
+    const std::string description =
+        pet.isOwn || isCoinLevel
+            ? PetTextData::getText("infoPet" + n)
+            : std::to_string(pet.levelToBuy) + PetTextData::getText("infoPet" + n + "_no");
+    infoText->setText(description);
+    nowLevelText->setText(levelLine(pet.level, pet.needBlockData));
+    nextLevelText->setText(
+        pet.level >= MAX_LEVEL
+            ? ""
+            : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
+    for (std::size_t k = 0; k < weapons.size(); ++k) {
+        const std::string letter(1, static_cast<char>('A' + k));
+        const auto found = pet.weaponLevel.find(letter);
+        weapons[k]->setTexture(region(
+            GameAsset::ATLAS_UI, weaponIcon(letter[0], found == pet.weaponLevel.end() ? 0 : found->second)));
+    }
+    bonusText->setText(PetTextData::getText("p" + std::to_string(index + 1) + (pet.isOwn ? "_1" : "")));
+
+    const int look = !pet.isOwn || pet.level == 1 ? 0 : pet.level < MAX_LEVEL ? 1 : 2;
+    picture->setTexture(pets(selmon(index, look)));
+    picture->setX(PICTURE_X[static_cast<std::size_t>(index)] - 15);
+    previewMiddle->setTexture(pets(selmon(index, 1)));
+    previewTop->setTexture(pets(selmon(index, 2)));
+    petButtons[static_cast<std::size_t>(selectedIndex)]->setTexture(pets(petButton(selectedIndex, false)));
+    petButtons[static_cast<std::size_t>(index)]->setTexture(pets(petButton(index, true)));
+    selectedIndex = index;
+    if (nameClip) nameClip->setCurrentFrame(index);
+    previewMiddle->setVisible(false);
+    previewTop->setVisible(false);
+
+    const std::string owned = UserDB::getInstance().getDataByField(F::FIELD_pet).asText();
+    const char mark =
+        static_cast<std::size_t>(index) < owned.size() ? owned[static_cast<std::size_t>(index)] : '0';
+    const int digit = mark >= '1' && mark <= '5' ? mark - '0' : 0;
+    GamePlayData* play = Config::_ins().gamePlayData;
+    if (digit == 0) {
+        nextLevelText->setText("");
+        btOk->setEnabled(false);
+        btOk->setAlpha(0.4);
+        previewMiddle->setVisible(true);
+        previewTop->setVisible(true);
+        buyButton->setVisible(true);
+        buyButton->setPosition(171, 230);
+        buyLabel->setTexture(pets("buytext"));
+        if (levelBadge) levelBadge->setVisible(false);
+        const int cost = isCoinLevel ? pet.levelPrice : pet.buyPrice;
+        const bool inCash = (isCoinLevel ? pet.levelCurrency : pet.buyCurrency) == Currency::Cash;
+        currency->setTexture(pets(inCash ? "dia50" : "mcoinMov2"));
+        pending->useCash = inCash;
+        (inCash ? pending->cash : pending->coin) = cost;
+        price->setNum(cost);
+        pending->nextGrade = 1;
+        if (play) play->setItemUsePrice("pet", pet.usePrice);
+        return;
+    }
+    btOk->setEnabled(true);
+    btOk->setAlpha(1);
+    buyButton->setVisible(digit < MAX_LEVEL);
+    if (digit < MAX_LEVEL) {
+        buyButton->setPosition(262, 68);
+        buyLabel->setTexture(pets("upgradetext" + std::to_string(digit + 1)));
+        currency->setTexture(pets("mcoinMov2"));
+        pending->useCash = false;
+        pending->coin = pet.levelUpPrice;
+        price->setNum(pet.levelUpPrice);
+        pending->nextGrade = digit + 1;
+    }
+    if (levelBadge) {
+        levelBadge->setVisible(true);
+        levelBadge->setCurrentFrame(digit - 1);
+    }
+    if (play) play->setItemUsePrice("pet", 0);
+}
+
+void viewSelectMonster::buyAct() {
+    if (!buyArmed_ || !buyButton->visible()) return;
+    const std::string action = "Type" + std::to_string(selectedIndex + 1);
+    isUpgrade = pending->nextGrade != 1;
+    Config::_ins().sendEvent(isUpgrade ? "UPGRADE_PET" : "BUY_PET", action, userID());
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(AlertPop::WAITING, false, {}, "", false, true);
+    armBuy(false);
+    buyButton->setAlpha(0.25);
+    // A copy: the offer on the screen may change before the purchase has been written.
+    LM_UserDB::getInstance().saveUpgrade(std::make_shared<const SelectedPetData>(*pending),
+                                         [me = self()](bool done, bool lackCoin, bool lackCash) {
+                                             if (auto screen = me.lock())
+                                                 screen->upgradeEnd(done, lackCoin, lackCash);
+                                         });
+}
+
+void viewSelectMonster::upgradeEnd(bool success, bool lackCoin, bool lackCash) {
+    buyButton->setAlpha(1);
+    armBuy(true);
+    changeMoster(selectedIndex);
+    if (TopBar* top = Config::_ins().topUI) top->updateView();
+    AlertPop* alert = Config::_ins().alert;
+    if (!alert) return;
+    if (success) {
+        alert->openAlert(isUpgrade ? AlertPop::UPGRADEDPET : AlertPop::BUYPET, false);
+    } else if (lackCoin) {
+        lackingCoin("");
+    } else if (lackCash) {
+        alert->openAlert(AlertPop::LACKINGCASH, true, [](bool ok) {
+            if (ok) openShop(0);
+        });
+    } else {
+        // A write the server refused: the cache holds what the server has, and the offer stands.
+        alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+    }
+}
+
+void viewSelectMonster::lackingCoin(const std::string& prefix) {
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(
+            AlertPop::LACKINGCOIN, true,
+            [me = self()](bool ok) {
+                if (!ok) return;
+                openShop(1);
+                if (auto screen = me.lock()) screen->changeMoster(0);
+            },
+            prefix);
+}
+
+void viewSelectMonster::okAct() {
+    const GamePlayData* play = Config::_ins().gamePlayData;
+    const GamePlayData::ItemUse use = play ? play->getItemUseEnable() : GamePlayData::ItemUse{true, 0, 0};
+    if (!use.isEnable) {
+        lackingCoin(std::to_string(static_cast<long long>(std::abs(use.remainCoin))) + " ");
+        return;
+    }
+    const int chosen = selectedIndex;
+    Config::_ins().monsterIndex = chosen;
+    endEvent();
+    if (UserLocalDataManager* local = Config::_ins().localDB) local->setUserPetType(chosen);
+    if (selectCallBack) selectCallBack(chosen);
+    slideOut();
+}
+
+void viewSelectMonster::closeAct() {
+    endEvent();
+    slideOut();
+    if (Game* game = Config::_ins().game) game->viewMain();
+}
+
+void viewSelectMonster::slideOut() {
+    slide(shared_from_this(), {.x = -480},
+          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [me = self()] {
+               if (auto screen = me.lock()) {
+                   screen->setVisible(false);
+                   screen->removeFromParent();
+               }
+           }});
+}
