@@ -286,7 +286,8 @@ void startGame::checkResolution() {
     if (w <= 0 || h <= 0) return;
     const Fit fit = fitStage(w, h);
     Config::mStageHeight = fit.stageHeight;
-    Config::BOARD_START_Y = fit.boardStartY;
+    // The game screen is laid out around the board when it is built; the board stays there after.
+    if (Config::gameTarget == nullptr) Config::BOARD_START_Y = fit.boardStartY;
     engine::Stage& stage = platform_.host.stage();
     stage.setStageWidth(STAGE_WIDTH);
     stage.setStageHeight(fit.stageHeight);

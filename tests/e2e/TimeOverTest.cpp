@@ -88,8 +88,13 @@ TEST_F(TimeOver, BuyingFifteenSecondsPaysOnceAndTheNextRunOutSaysGoodbye) {
     h->step(10);
     EXPECT_EQ(timer().nowTimeString, "15");
     EXPECT_TRUE(onScreen(screen()));
+    // The bought seconds are played: taps clear groups and score again.
+    const double before = Config::_ins().gamePlayData->getScore();
+    EXPECT_GT(playFor(30), 0);
+    EXPECT_GT(Config::_ins().gamePlayData->getScore(), before);
 
-    h->advance(16000);
+    ASSERT_TRUE(h->runUntil([] { return !Config::WAITING; }, 120));
+    h->advance(timer().clock.remainingMs() + 100);
     ASSERT_TRUE(h->runUntil([&] { return counting(); }, 60));
     EXPECT_FALSE(add15().visible());
     EXPECT_FALSE(window().infoScore->visible());

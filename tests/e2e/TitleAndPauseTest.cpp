@@ -134,9 +134,12 @@ TEST_F(TitleAndPause, ResumeInTheLobbyRestartsTheMusicAndTheTimers) {
 TEST_F(TitleAndPause, TheOverlayCoversAStageResizedAfterStartUp) {
     createAccount("device-resize", "resizer");
     toLobby();
+    const double boardTop = Config::BOARD_START_Y;
     h->resize(480, 1000);
     h->step();
     ASSERT_DOUBLE_EQ(Config::mStageHeight, 1000);
+    // The game screen was laid out around the board: coins and effects keep starting from its cells.
+    EXPECT_DOUBLE_EQ(Config::BOARD_START_Y, boardTop);
     h->backKey();
     h->step();
     ASSERT_TRUE(overlay().isOpen());

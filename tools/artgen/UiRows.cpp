@@ -215,9 +215,10 @@ void addResult(AtlasBuilder& a) {
     a.add("ending1", 600, 600, burst(hex(0xffb0e0), 16));
     a.add("ending2", 400, 120, [](Canvas& c) { ribbon(c.cr, 0, 0, c.w, c.h, "축하합니다!", hex(0xff5a8a)); });
     a.add("levelup", 360, 120, [](Canvas& c) {
-        icon::star(c.cr, 40, 40, 40, kGold);
-        icon::star(c.cr, 322, 36, 34, kGold);
+        // The stars go over the title's top corners: beneath it they would only peek out.
         bigTitle(c, "LEVEL UP!", hex(0xfff27a), hex(0xff8a2a), 64);
+        icon::star(c.cr, 20, 22, 32, kGold);
+        icon::star(c.cr, 342, 20, 28, kGold);
     });
     a.add("ending3", 360, 90, [](Canvas& c) { bigTitle(c, "TIME OVER", hex(0xffd0d8), hex(0xff3a5a), 58); });
     auto offer = [](const std::string& label, bool pressed) {

@@ -19,6 +19,8 @@ using F = FieldData;
 constexpr double S = PageView::UI_SCALE;
 constexpr double NAME_W = 220;      // up to the send button
 constexpr double OWN_NAME_W = 160;  // up to the invitation buttons
+// Dark brown: white does not read on the row's cream.
+const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
@@ -69,8 +71,7 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     nameBox->setPosition(124, 8);
     nameBox->setClipRect(engine::Rect{0, 0, own ? OWN_NAME_W : NAME_W, 30});
     addChild(nameBox);
-    textID = std::make_shared<engine::TextField>(600, 28, "", GameAsset::FONT_NAME, 22,
-                                                 engine::Color{255, 255, 255});
+    textID = std::make_shared<engine::TextField>(600, 28, "", GameAsset::FONT_NAME, 22, TEXT_COLOUR);
     textID->setName("textID");
     textID->setHAlign(engine::HAlign::Left);
     textID->setVAlign(engine::VAlign::Top);
@@ -89,8 +90,8 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     }
     enrgyBt = picture(*this, "main_energyadd1", 352, 14, S, true);
     offSendEnergy = picture(*this, "energyIconGray50", 367, 4, S, true);
-    offRemainTimeText = std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15,
-                                                            engine::Color{255, 255, 255});
+    offRemainTimeText =
+        std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15, TEXT_COLOUR);
     offRemainTimeText->setName("offRemainTimeText");
     offRemainTimeText->setHAlign(engine::HAlign::Center);
     offRemainTimeText->setPosition(342, 40);

@@ -108,7 +108,7 @@ void ResultWindow::build() {
           .width = PANEL_WIDTH - 20,
           .height = 30,
           .size = 18,
-          .color = 0xFFFFFF}},
+          .color = 0x5A2E12}},  // dark: white does not read on the cream panel
         {"rewardLevelUpSubText",
          {.x = sx + 10,
           .y = sy + 318,
@@ -137,7 +137,6 @@ void ResultWindow::build() {
     clearMonText = textField("clearMonText", "Klavika Bold", engine::HAlign::Center);
     rankingText = textField("rankingText", "NanumGothic ExtraBold", engine::HAlign::Left);
     rewardLevelUpText = textField("rewardLevelUpText", "NanumGothic ExtraBold", engine::HAlign::Center);
-    rewardLevelUpText->setFilters(Config::getBitmapFilter());
     rewardLevelUpSubText = textField("rewardLevelUpSubText", "NanumGothic ExtraBold", engine::HAlign::Center);
     storyText = textField("storyText", "NanumGothic ExtraBold", engine::HAlign::Center);
     storyText->setText(STORY_CAPTION);

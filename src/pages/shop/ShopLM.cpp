@@ -111,11 +111,11 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
 
     titleText = titleField(texts.getText("title"), 84, 20);
     win->addChild(titleText);
+    // Dark brown: white does not read on the light wood, even with a shadow.
     infoText = std::make_shared<engine::TextField>(
-        WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold", 17, engine::Color::fromRgb(0xFFFFFF));
+        WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold", 17, engine::Color::fromRgb(0x5A2E12));
     infoText->setHAlign(engine::HAlign::Center);
     infoText->setVAlign(engine::VAlign::Center);
-    infoText->setFilters(Config::getBitmapFilter(1));
     infoText->setPosition(0, 508);
     infoText->setTouchable(false);
     win->addChild(infoText);

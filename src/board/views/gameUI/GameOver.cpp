@@ -96,9 +96,9 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     badge->setTouchable(false);
     panel->addChild(badge);
 
-    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, engine::Color{255, 255, 255});
+    // Dark brown like the line below: white washes out on the cream panel.
+    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, engine::Color::fromRgb(0x5A2E12));
     infoScore->setPosition(40, 110);
-    infoScore->setFilters(Config::getBitmapFilter(2));
     infoScore->setVisible(false);
     panel->addChild(infoScore);
     countDigit = std::make_shared<CommaNumUIPinkUnit>();
