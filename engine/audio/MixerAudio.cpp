@@ -44,9 +44,17 @@ struct EffectData {
 
 }  // namespace
 
-std::unique_ptr<Audio> openAudio(AssetReader reader) {
+void setAudioHints() {
     // Mix with other apps' sound instead of taking the device over, where the platform knows the idea.
     SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
+}
+
+std::unique_ptr<Audio> openAudio(AssetReader reader) {
+    setAudioHints();
+    return openAudioDevice(std::move(reader));
+}
+
+std::unique_ptr<Audio> openAudioDevice(AssetReader reader) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         debugLog("no audio device (%s); sound is off", SDL_GetError());
         return std::make_unique<NullAudio>();

@@ -8,6 +8,11 @@ namespace engine {
 
 class MixerSession;
 
+// openAudio() in its two parts: the hints, which belong on the main thread, then the device, which may
+// be opened on another thread while the main one starts nothing else of SDL's.
+void setAudioHints();
+std::unique_ptr<Audio> openAudioDevice(AssetReader reader);
+
 // SDL_mixer on an opened audio device; made by openAudio().
 class MixerAudio final : public Audio {
 public:

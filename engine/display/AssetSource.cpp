@@ -31,10 +31,15 @@ void checkName(std::string_view name) {
 std::vector<std::uint8_t> FolderAssetSource::read(std::string_view name) const {
     checkName(name);
     std::filesystem::path path = root_ / std::filesystem::path(std::string(name));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw AssetError("asset not found: " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw AssetError("asset cannot be read: " + path.string());
+    // One read of the whole file: the atlases are megabytes, too many for a character at a time.
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw AssetError("asset cannot be read: " + path.string());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw AssetError("asset cannot be read: " + path.string());
     return bytes;
 }
 

@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace engine {
 
@@ -41,24 +44,63 @@ Size Renderer::outputSize() const {
     return s;
 }
 
-std::shared_ptr<Texture> Renderer::createTexture(std::vector<std::uint8_t> png) {
-    auto t = std::make_shared<Texture>(renderer_, std::move(png));
+std::shared_ptr<Texture> Renderer::track(std::shared_ptr<Texture> texture) {
     std::erase_if(textures_, [](const auto& w) { return w.expired(); });
-    textures_.push_back(t);
-    return t;
+    textures_.push_back(texture);
+    return texture;
+}
+
+std::shared_ptr<Texture> Renderer::createTexture(std::vector<std::uint8_t> png, Texture::Reread reread) {
+    return track(std::make_shared<Texture>(renderer_, std::move(png), std::move(reread)));
+}
+
+std::shared_ptr<Texture> Renderer::createTexture(SurfacePtr decoded, Texture::Reread reread) {
+    return track(std::make_shared<Texture>(renderer_, std::move(decoded), std::move(reread)));
 }
 
 std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface) {
-    auto t = std::make_shared<Texture>(renderer_, surface);
-    std::erase_if(textures_, [](const auto& w) { return w.expired(); });
-    textures_.push_back(t);
-    return t;
+    return track(std::make_shared<Texture>(renderer_, surface));
 }
 
 void Renderer::restoreTextures() {
     std::erase_if(textures_, [](const auto& w) { return w.expired(); });
+    std::vector<std::shared_ptr<Texture>> live;
     for (const auto& w : textures_) {
-        if (auto t = w.lock()) t->recreate(renderer_);
+        if (auto t = w.lock()) live.push_back(std::move(t));
+    }
+    // Decoding is pure work on bytes, done by a few workers side by side; uploads stay on this thread.
+    std::vector<SurfacePtr> decoded(live.size());
+    std::vector<std::string> errors(live.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < live.size();) {
+            try {
+                decoded[i] = live[i]->decodeAgain();
+            } catch (const std::exception& e) {
+                errors[i] = e.what();
+            }
+        }
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(live.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers; ++k) {
+        threads.emplace_back([&work] {
+            work();
+            SDL_TLSCleanup();
+        });
+    }
+    work();
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        try {
+            if (errors[i].empty()) live[i]->uploadAgain(renderer_, std::move(decoded[i]));
+        } catch (const std::exception& e) {
+            errors[i] = e.what();
+        }
+        if (!errors[i].empty())
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "a texture was not rebuilt: %s", errors[i].c_str());
     }
     ++generation_;
 }

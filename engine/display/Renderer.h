@@ -31,12 +31,16 @@ public:
     // The drawable size in device pixels.
     Size outputSize() const;
 
-    // Decodes PNG bytes into a texture that survives a lost context; throws TextureError.
-    std::shared_ptr<Texture> createTexture(std::vector<std::uint8_t> png);
+    // Decodes PNG bytes into a texture that survives a lost context; throws TextureError. With `reread`
+    // (which may run on a worker thread) the texture reads its bytes again for that instead of keeping them.
+    std::shared_ptr<Texture> createTexture(std::vector<std::uint8_t> png, Texture::Reread reread = {});
+    // Uploads pixels decoded elsewhere (decodePng) into a texture whose `reread` reads their bytes again.
+    std::shared_ptr<Texture> createTexture(SurfacePtr decoded, Texture::Reread reread);
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface);
 
-    // After a device reset: every live texture gets a new GPU handle inside the same object, and the
-    // generation moves on so that text caches know to rasterise again.
+    // After a device reset: every live texture gets a new GPU handle inside the same object (the pictures
+    // decoded again side by side on worker threads, uploaded here), and the generation moves on so that
+    // text caches know to rasterise again. A texture that cannot be rebuilt is logged and keeps its handle.
     void restoreTextures();
     std::uint64_t generation() const { return generation_; }
 
@@ -53,6 +57,8 @@ protected:
     void releaseRenderer();
 
 private:
+    std::shared_ptr<Texture> track(std::shared_ptr<Texture> texture);
+
     SDL_Renderer* renderer_;
     std::vector<std::weak_ptr<Texture>> textures_;
     std::uint64_t generation_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 
@@ -11,11 +12,19 @@ class TaskPoster {
 public:
     virtual ~TaskPoster() = default;
     virtual void post(std::function<void()> task) = 0;
+    // Whether work handed to worker threads is waited for by the step that needs its result: true where
+    // time stands still between steps (tests on a manual clock), so that such work completes in the step
+    // it would have completed in had it been done there; false in real time, where nothing waits.
+    virtual bool waitsForWorkers() const { return false; }
+    // How many times the loop has gone round (its due steps, then a frame): work that must not crowd one
+    // frame spreads itself over these. Stays 0 where nothing loops.
+    virtual std::uint64_t turns() const { return 0; }
 };
 
 class TaskQueue : public TaskPoster {
 public:
     void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    bool waitsForWorkers() const override { return true; }
     // Runs the tasks posted before this call; those they post wait for the next call.
     int runPending() {
         std::deque<std::function<void()>> now;

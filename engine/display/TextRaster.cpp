@@ -64,11 +64,6 @@ int vIndex(VAlign a) {
     return a == VAlign::Top ? 0 : a == VAlign::Center ? 1 : 2;
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 // Draws a white glyph run's coverage into the layer in the given colour, "over" what is there.
 void blitRun(PixelLayer& layer, SDL_Surface* run, int x0, int y0, Color c) {
     SurfacePtr argb(SDL_ConvertSurfaceFormat(run, SDL_PIXELFORMAT_ARGB8888, 0));

@@ -8,30 +8,39 @@
 
 namespace engine {
 
-namespace {
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
 
 SurfacePtr decodePng(const std::vector<std::uint8_t>& png) {
     if (png.empty()) throw TextureError("texture: no image data");
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, "PNG"));
     if (!decoded) throw TextureError(std::string("texture: PNG does not decode: ") + IMG_GetError());
+    // Most pictures decode straight into the format textures take; only the others pay for a copy.
+    if (decoded->format->format == SDL_PIXELFORMAT_ABGR8888) return decoded;
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
     if (!rgba) throw TextureError(std::string("texture: pixel conversion failed: ") + SDL_GetError());
     return rgba;
 }
-}  // namespace
 
-Texture::Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png) : png_(std::move(png)) {
-    SurfacePtr s = decodePng(png_);
+Texture::Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png, Reread reread)
+    : reread_(std::move(reread)) {
+    SurfacePtr s = decodePng(png);
     upload(renderer, s.get());
+    if (!reread_) png_ = std::move(png);
+}
+
+Texture::Texture(SDL_Renderer* renderer, SurfacePtr decoded, Reread reread) : reread_(std::move(reread)) {
+    if (!decoded) throw TextureError("texture: no image data");
+    upload(renderer, decoded.get());
 }
 
 Texture::Texture(SDL_Renderer* renderer, SDL_Surface* surface) {
     upload(renderer, surface);
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    SDL_ConvertPixels(width_, height_, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_ABGR8888, pixels_.data(), width_ * 4);
 }
 
 Texture::~Texture() {
@@ -43,16 +52,25 @@ void Texture::releaseHandle() {
     handle_ = nullptr;
 }
 
-void Texture::recreate(SDL_Renderer* renderer) {
-    if (!png_.empty()) {
-        SurfacePtr s = decodePng(png_);
-        upload(renderer, s.get());
-        return;
-    }
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width_, height_, 32, width_ * 4,
-                                                    SDL_PIXELFORMAT_ABGR8888));
+SurfacePtr Texture::decodeAgain() const {
+    if (reread_) return decodePng(reread_());
+    if (!png_.empty()) return decodePng(png_);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ABGR8888));
     if (!s) throw TextureError(std::string("texture: rebuild failed: ") + SDL_GetError());
-    upload(renderer, s.get());
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    pixels_.data() + static_cast<size_t>(y) * width_ * 4, static_cast<size_t>(width_) * 4);
+    }
+    return s;
+}
+
+void Texture::uploadAgain(SDL_Renderer* renderer, SurfacePtr decoded) {
+    if (!decoded) throw TextureError("texture: no image data");
+    upload(renderer, decoded.get());
+}
+
+void Texture::recreate(SDL_Renderer* renderer) {
+    uploadAgain(renderer, decodeAgain());
 }
 
 void Texture::upload(SDL_Renderer* renderer, SDL_Surface* surface) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -16,13 +17,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A GPU texture at scale 1: one texel is one logical unit. Keeps the PNG bytes it was made from, so
-// a lost device context can rebuild the GPU handle inside this same object. Make textures through
-// Renderer::createTexture, which tracks them for that.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// PNG bytes decoded into ABGR8888 pixels. Pure work on bytes, with no renderer: it may run on any thread.
+// Throws TextureError when the bytes do not decode.
+SurfacePtr decodePng(const std::vector<std::uint8_t>& png);
+
+// A GPU texture at scale 1: one texel is one logical unit. A lost device context rebuilds the GPU handle
+// inside this same object, from what the texture keeps for that: the way to read its PNG bytes again
+// (from the asset folder), else the bytes themselves, else a copy of the pixels it was made from. Make
+// textures through Renderer::createTexture, which tracks them for that.
 class Texture {
 public:
-    // Decodes PNG bytes; throws TextureError when they do not decode or exceed the renderer's size.
-    Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png);
+    // Reads the PNG bytes again, for a lost context; throws (AssetError, TextureError) when it cannot.
+    using Reread = std::function<std::vector<std::uint8_t>()>;
+
+    // Decodes PNG bytes; throws TextureError when they do not decode or exceed the renderer's size. Keeps
+    // the bytes, unless `reread` can read them again.
+    Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png, Reread reread = {});
+    // Uploads pixels decoded elsewhere (decodePng); `reread` must read their PNG bytes again.
+    Texture(SDL_Renderer* renderer, SurfacePtr decoded, Reread reread);
     // A texture of the surface's pixels (copied, so it can be rebuilt as well).
     Texture(SDL_Renderer* renderer, SDL_Surface* surface);
     Texture(const Texture&) = delete;
@@ -33,7 +50,10 @@ public:
     int height() const { return height_; }
     SDL_Texture* handle() const { return handle_; }
 
-    // Builds the GPU handle again on `renderer` from the kept bytes.
+    // Builds the GPU handle again on `renderer` from what it keeps: decodeAgain (pure work, any thread)
+    // then uploadAgain on the renderer's thread; recreate does both.
+    SurfacePtr decodeAgain() const;
+    void uploadAgain(SDL_Renderer* renderer, SurfacePtr decoded);
     void recreate(SDL_Renderer* renderer);
     // Drops the GPU handle before its renderer goes; the texture then draws nothing.
     void releaseHandle();
@@ -41,6 +61,7 @@ public:
 private:
     void upload(SDL_Renderer* renderer, SDL_Surface* surface);
 
+    Reread reread_;
     std::vector<std::uint8_t> png_;
     std::vector<std::uint8_t> pixels_;  // ABGR8888 rows, when made from a surface
     SDL_Texture* handle_ = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,23 +10,33 @@
 
 namespace engine {
 
-// Asynchronous texture upload: a call returns at once; each completion comes in a later frame
-// step, in call order, one per step. A decode failure is logged and completes with a 1x1 magenta
-// texture, so a missing picture shows instead of stalling whoever waits for all uploads.
+// Asynchronous texture upload: a call returns at once; the PNG bytes are decoded on worker threads (pure
+// work on bytes) and uploaded on this thread as each decode finishes, at most about one large picture
+// per turn of the loop, so that the frames go on between uploads. The completions come in later frame
+// steps, in call order: in real time, every uploaded one at the head of the line; where the poster
+// waits for its workers (tests on a manual clock), one per step, the step waiting for its picture, as
+// if it had been decoded there. A decode failure is logged and completes with a 1x1 magenta texture, so
+// a missing picture shows instead of stalling whoever waits for all uploads.
 class TextureLoader {
 public:
     using Done = std::function<void(std::shared_ptr<Texture>)>;
 
     // Both must outlive the loader's pending work.
     TextureLoader(Renderer& renderer, TaskPoster& poster);
+    // Waits for the decodes under way; nothing completes after it.
     ~TextureLoader();
 
-    void loadTextureAsync(std::vector<std::uint8_t> png, Done done);
+    // `reread` (see Texture::Reread) spares the texture keeping the bytes for a lost context.
+    void loadTextureAsync(std::vector<std::uint8_t> png, Done done, Texture::Reread reread = {});
     std::size_t pending() const;
+    // The pixels uploaded so far, in bytes (for a test of how the uploads spread over the turns).
+    std::size_t uploadedBytes() const;
 
 private:
     struct State;
+    class Workers;
     static void pump(const std::weak_ptr<State>& weak);
+    std::unique_ptr<Workers> workers_;
     std::shared_ptr<State> state_;
 };
 

@@ -29,21 +29,55 @@ enum Marker : std::uint8_t {
 
 // ---- decoding ----
 
-// Short and long strings alike, once their length is read.
-std::string Amf0Decoder::readString(std::uint32_t length) {
-    if (!in_.ok()) return {};
-    if (length > limits_.maxStringBytes) {
-        in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit of " +
-                 std::to_string(limits_.maxStringBytes));
-        return {};
+std::string_view Amf0Decoder::stringTooLong(std::uint32_t length) {
+    in_.fail("string of " + std::to_string(length) + " bytes exceeds the limit of " +
+             std::to_string(limits_.maxStringBytes));
+    return {};
+}
+
+// How many members come before the end or before the first member whose value is not a plain scalar
+// (that one included): a record reserves this once, which in a reply of plain fields is exact.
+std::size_t Amf0Decoder::plainMembersAhead() const {
+    const std::span<const std::byte> b = in_.ahead();
+    auto u16At = [&](std::size_t at) {
+        return (static_cast<std::size_t>(b[at]) << 8) | static_cast<std::size_t>(b[at + 1]);
+    };
+    std::size_t at = 0;
+    std::size_t n = 0;
+    while (n < limits_.maxCollection && b.size() - at >= 3) {
+        const std::size_t keyLength = u16At(at);
+        if (keyLength == 0 || b.size() - at - 2 <= keyLength) break;
+        at += 2 + keyLength;
+        const auto marker = static_cast<std::uint8_t>(b[at++]);
+        ++n;
+        std::size_t length = 0;
+        switch (marker) {
+            case kNumber:
+                length = 8;
+                break;
+            case kBoolean:
+                length = 1;
+                break;
+            case kNull:
+            case kUndefined:
+                break;
+            case kString:
+                if (b.size() - at < 2) return n;
+                length = 2 + u16At(at);
+                break;
+            default:
+                return n;
+        }
+        if (b.size() - at < length) break;
+        at += length;
     }
-    if (!charge(0, length)) return {};
-    return std::string(in_.chars(length));
+    return n;
 }
 
 bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
+    members.reserve(members.size() + plainMembersAhead());
     while (in_.ok()) {
-        std::string key = readString(in_.u16());
+        const std::string_view key = readString(in_.u16());
         if (!in_.ok()) return false;
         if (key.empty()) {
             std::uint8_t end = in_.u8();
@@ -54,19 +88,61 @@ bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
             in_.fail("object with more than " + std::to_string(limits_.maxCollection) + " members");
             return false;
         }
-        Value v = read(depth + 1);
-        members.emplace_back(std::move(key), std::move(v));
+        // The name still lies in the input, so it is copied once, into its place; so is a scalar value.
+        std::uint8_t marker = 0;
+        if (!beginValue(depth + 1, marker)) return false;
+        const bool placed = readScalar(marker, [&](auto&& made) {
+            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(made));
+        });
+        if (!placed) {
+            Value v = readOther(marker, depth + 1);
+            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(std::move(v)));
+        }
     }
     return false;
 }
 
-Value Amf0Decoder::read(int depth) {
-    if (depth > limits_.maxDepth) {
-        in_.fail("nesting deeper than " + std::to_string(limits_.maxDepth));
-        return {};
+// The scalars most values are, each handed to `make` as what a Value is made of, so that a record's
+// member is built in its place; false, with nothing read, for any other marker.
+template <class Make>
+bool Amf0Decoder::readScalar(std::uint8_t marker, Make&& make) {
+    switch (marker) {
+        case kNumber:
+            make(in_.f64());
+            return true;
+        case kBoolean:
+            make(in_.u8() != 0);
+            return true;
+        case kString:
+            make(readString(in_.u16()));
+            return true;
+        case kNull:
+            make(Null{});
+            return true;
+        case kUndefined:
+            make(Undefined{});
+            return true;
+        default:
+            return false;
     }
-    std::uint8_t marker = in_.u8();
-    if (!in_.ok() || !charge(1, 0)) return {};
+}
+
+Value Amf0Decoder::read(int depth) {
+    std::uint8_t marker = 0;
+    if (!beginValue(depth, marker)) return {};
+    Value v;
+    if (readScalar(marker, [&v](auto&& made) { v = Value(made); })) return v;
+    return readOther(marker, depth);
+}
+
+Value Amf0Decoder::tooDeep() {
+    in_.fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+    return {};
+}
+
+Value Amf0Decoder::readOther(std::uint8_t marker, int depth) {
     // Complex values take a reference slot before their members, as the peer numbered them.
     auto complex = [&](auto&& body) -> Value {
         Budget before = budget_;
@@ -77,17 +153,8 @@ Value Amf0Decoder::read(int depth) {
         return v;
     };
     switch (marker) {
-        case kNumber:
-            return in_.f64();
-        case kBoolean:
-            return in_.u8() != 0;
-        case kString:
-            return readString(in_.u16());
         case kLongString:
-            return readString(in_.u32());
-        case kNull:
-            return Value::null();
-        case kUndefined:
+            return Value(readString(in_.u32()));
         case kUnsupported:
             return {};
         case kDate: {
@@ -96,7 +163,7 @@ Value Amf0Decoder::read(int depth) {
             return Date{ms};
         }
         case kXmlDocument:
-            return Xml{readString(in_.u32()), false};
+            return Xml{std::string(readString(in_.u32())), false};
         case kObject:
             return complex([&]() -> Value {
                 Record r;
@@ -114,7 +181,7 @@ Value Amf0Decoder::read(int depth) {
         case kTypedObject:
             return complex([&]() -> Value {
                 TypedObject o;
-                o.className = readString(in_.u16());
+                o.className = std::string(readString(in_.u16()));
                 readMembers(o.members, depth);
                 o.sealedCount = o.members.size();
                 return o;

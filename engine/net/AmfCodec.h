@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/net/Amf.h"
@@ -43,7 +44,13 @@ protected:
         : in_(in), limits_(limits), budget_(budget) {}
 
     // Adds to the budget; false, with the input failed, once a limit is passed.
-    bool charge(std::size_t nodes, std::size_t textBytes);
+    bool charge(std::size_t nodes, std::size_t textBytes) {
+        budget_.nodes += nodes;
+        budget_.textBytes += textBytes;
+        if (budget_.nodes <= limits_.maxNodes && budget_.textBytes <= limits_.maxTextBytes) [[likely]]
+            return true;
+        return overBudget();
+    }
     // Claims the next table slot before the value's members are read, as the peer numbered them.
     std::size_t reserveObject();
     void completeObject(std::size_t slot, const Budget& before, const Value& value);
@@ -56,6 +63,8 @@ protected:
     Budget& budget_;
 
 private:
+    [[gnu::cold]] bool overBudget();
+
     // A decoded object and what it cost, charged again at each reference to it.
     struct ObjectEntry {
         Value value;
@@ -107,8 +116,31 @@ public:
     bool sawAmf3() const { return sawAmf3_; }
 
 private:
-    std::string readString(std::uint32_t length);
+    // The start of every value: its depth, its marker, and its charge as one value.
+    bool beginValue(int depth, std::uint8_t& marker) {
+        if (depth > limits_.maxDepth) [[unlikely]] {
+            tooDeep();
+            return false;
+        }
+        marker = in_.u8();
+        return in_.ok() && charge(1, 0);
+    }
+    template <class Make>
+    bool readScalar(std::uint8_t marker, Make&& make);
+    Value readOther(std::uint8_t marker, int depth);
+    [[gnu::cold]] Value tooDeep();
+    // Short and long strings alike, once their length is read: the bytes in the input, charged; empty
+    // on failure. Inline with beginValue, as both run for every member of every record.
+    std::string_view readString(std::uint32_t length) {
+        if (!in_.ok()) return {};
+        if (length > limits_.maxStringBytes) [[unlikely]]
+            return stringTooLong(length);
+        if (!charge(0, length)) return {};
+        return in_.chars(length);
+    }
+    [[gnu::cold]] std::string_view stringTooLong(std::uint32_t length);
     bool readMembers(std::vector<Member>& members, int depth);
+    std::size_t plainMembersAhead() const;
 
     Amf3Decoder amf3_;
     bool sawAmf3_ = false;

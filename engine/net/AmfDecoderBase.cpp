@@ -10,9 +10,7 @@ std::string hexByte(unsigned v) {
     return buf;
 }
 
-bool DecoderBase::charge(std::size_t nodes, std::size_t textBytes) {
-    budget_.nodes += nodes;
-    budget_.textBytes += textBytes;
+bool DecoderBase::overBudget() {
     if (budget_.nodes > limits_.maxNodes) {
         in_.fail("too many values (limit " + std::to_string(limits_.maxNodes) + ")");
         return false;

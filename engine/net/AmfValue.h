@@ -124,7 +124,7 @@ public:
     Value(std::int32_t i) : v_(i) {}
     Value(double d) : v_(d) {}
     Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
+    Value(std::string_view s) : v_(std::in_place_type<std::string>, s) {}
     Value(const char* s) : v_(std::string(s)) {}
     Value(Date d) : v_(d) {}
     Value(Xml x) : v_(std::make_shared<const Xml>(std::move(x))) {}

@@ -2,9 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+
+#include "engine/runtime/IoWait.h"
 
 namespace engine {
 
@@ -90,6 +94,44 @@ NetEventKind kindOf(CURLcode code) {
 
 std::once_flag curlInit;
 
+// The sockets of a multi handle's transfers as a loop's wait sees them; nothing while none is in flight.
+class MultiWaiter final : public IoWaitSource {
+public:
+    MultiWaiter(CURLM* multi, std::function<bool()> busy, std::function<bool()> due)
+        : multi_(multi), busy_(std::move(busy)), due_(std::move(due)) {}
+
+    void addWaitFds(std::vector<pollfd>& fds, int& timeoutMs) override {
+        if (due_()) {
+            timeoutMs = 0;  // events to deliver already
+            return;
+        }
+        if (!busy_()) return;
+        fd_set read, write, error;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&error);
+        int maxFd = -1;
+        long wait = -1;
+        curl_multi_fdset(multi_, &read, &write, &error, &maxFd);
+        curl_multi_timeout(multi_, &wait);
+        for (int fd = 0; fd <= maxFd; ++fd) {
+            short events = 0;
+            if (FD_ISSET(fd, &read)) events |= POLLIN;
+            if (FD_ISSET(fd, &write)) events |= POLLOUT;
+            if (FD_ISSET(fd, &error)) events |= POLLPRI;
+            if (events) fds.push_back({fd, events, 0});
+        }
+        // No socket yet (a transfer not started, a name being looked up) and no timer: look again soon.
+        if (maxFd < 0 && wait < 0) wait = 1;
+        if (wait >= 0 && wait < timeoutMs) timeoutMs = static_cast<int>(wait);
+    }
+
+private:
+    CURLM* multi_;
+    std::function<bool()> busy_;
+    std::function<bool()> due_;
+};
+
 }  // namespace
 
 NetConnection::NetConnection(NetSettings settings) : settings_(std::move(settings)) {
@@ -100,9 +142,14 @@ NetConnection::NetConnection(NetSettings settings) : settings_(std::move(setting
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     share_ = share;
+    waiter_ = std::make_unique<MultiWaiter>(
+        static_cast<CURLM*>(multi_), [this] { return !transfers_.empty(); },
+        [this] { return !pendingEvents_.empty(); });
+    addIoWaitSource(waiter_.get());
 }
 
 NetConnection::~NetConnection() {
+    removeIoWaitSource(waiter_.get());
     for (auto& t : transfers_)
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     transfers_.clear();
@@ -196,6 +243,9 @@ std::uint64_t NetConnection::call(const std::string& method, std::vector<amf::Va
         return id;
     }
     transfers_.push_back(std::move(t));
+    // The request goes out now rather than at the next poll; what comes back is still delivered there.
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
     return id;
 }
 

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class IoWaitSource;
+
 struct NetSettings {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;  // a server that never answers fails the call after this
@@ -56,9 +58,11 @@ struct Responder {
 };
 
 // An AMF remoting connection to one HTTP(S) gateway. Calls are HTTP POSTs of "application/x-amf"
-// driven by libcurl's multi interface; nothing happens outside poll(), which runs on the caller's
-// thread and delivers replies and events one at a time. A session the gateway hands out (cookies, an
-// address suffix, a persistent header) is kept and sent back with every later call.
+// driven by libcurl's multi interface: a call starts its transfer at once, and every outcome comes from
+// poll(), which runs on the caller's thread and delivers replies and events one at a time. Its sockets are
+// among what that thread's loop sleeps on between steps (engine/runtime/IoWait.h), so a loop can poll as soon
+// as a reply arrives. A session the gateway hands out (cookies, an address suffix, a persistent header) is
+// kept and sent back with every later call.
 class NetConnection {
 public:
     using ListenerId = std::uint64_t;
@@ -98,6 +102,7 @@ private:
     std::map<std::string, amf::Header> persistentHeaders_;
     void* multi_ = nullptr;
     void* share_ = nullptr;
+    std::unique_ptr<IoWaitSource> waiter_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<NetEvent> pendingEvents_;
     std::vector<std::pair<ListenerId, std::function<void(const NetEvent&)>>> listeners_;

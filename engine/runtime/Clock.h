@@ -10,6 +10,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t nowMs() const = 0;
+    // True for a clock that moves only when told: time stands still while anything waits.
+    virtual bool manual() const { return false; }
 };
 
 // The tests' clock: time moves only when told.
@@ -17,6 +19,7 @@ class ManualClock final : public Clock {
 public:
     explicit ManualClock(std::int64_t startMs = 0) : now_(startMs) {}
     std::int64_t nowMs() const override { return now_; }
+    bool manual() const override { return true; }
     void set(std::int64_t ms) { now_ = ms; }
     void advance(std::int64_t ms) { now_ += ms; }
 

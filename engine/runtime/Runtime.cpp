@@ -74,6 +74,11 @@ void Runtime::step() {
     frames_.callWhile(keepGoing);
 }
 
+void Runtime::pollBetweenSteps() {
+    if (quit_ || stepping_) return;
+    pollers_.callWhile([this] { return running(); });
+}
+
 void Runtime::render() {
     if (rendering_ && !quit_) callSlot(render_);
 }
@@ -90,7 +95,10 @@ int Runtime::turn() {
         step();
         ++ran;
     }
-    if (ran > 0) render();
+    if (ran > 0) {
+        ++turns_;
+        render();
+    }
     return ran;
 }
 

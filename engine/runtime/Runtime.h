@@ -39,8 +39,11 @@ public:
     std::int64_t nextStepIndex() const { return nextStep_; }
     std::int64_t originMs() const { return origin_; }
 
-    // Work between frames. A task posted during a step runs in the next one, in post order.
+    // Work between frames. A task posted during a step runs in the next one, in post order. Pollers run
+    // first in every step, and also between steps when the window loop wakes for a transfer's reply.
     void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    bool waitsForWorkers() const override { return clock_->manual(); }
+    std::uint64_t turns() const override { return turns_; }
     [[nodiscard]] Subscription addPoller(std::function<void()> poll) { return pollers_.add(std::move(poll)); }
     [[nodiscard]] Subscription onFrame(std::function<void()> fn) { return frames_.add(std::move(fn)); }
 
@@ -108,6 +111,8 @@ public:
 
     // One fixed step: pollers, input, posted tasks, timers, tweens, the animation clock, frame subscribers.
     void step();
+    // The pollers alone, between two steps: for a loop woken by a reply before the next step is due.
+    void pollBetweenSteps();
     // Draws once, if rendering is on.
     void render();
     // The window loop's body: runs the steps due by the clock, at most maxStepsPerTurn (the rest of a
@@ -125,6 +130,7 @@ private:
     RuntimeSettings settings_;
     std::int64_t origin_;
     std::int64_t nextStep_ = 0;
+    std::uint64_t turns_ = 0;
 
     TweenEngine tweens_;
     TimerSet timers_;

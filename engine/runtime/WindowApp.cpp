@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/runtime/IoWait.h"
+
 namespace engine {
 
 WindowApp::WindowApp(WindowAppOptions options) {
@@ -38,7 +40,10 @@ int WindowApp::turn() {
 int WindowApp::run() {
     while (!runtime_->quitRequested()) {
         if (turn() == 0) {
-            SDL_Delay(static_cast<Uint32>(std::clamp<std::int64_t>(runtime_->msUntilNextStep(), 1, 16)));
+            // Until the next step is due the loop sleeps on the transfers in flight: a reply wakes it and
+            // is handled at once, between frames, instead of at the next step.
+            const auto wait = static_cast<int>(std::clamp<std::int64_t>(runtime_->msUntilNextStep(), 1, 16));
+            if (waitForIo(wait)) runtime_->pollBetweenSteps();
         }
     }
     return runtime_->shutdown();

@@ -6,6 +6,7 @@
 #include "engine/display/AssetSource.h"
 #include "engine/display/BitmapFont.h"
 #include "engine/display/Fonts.h"
+#include "engine/display/Texture.h"
 #include "engine/display/TextureAtlas.h"
 #include "engine/display/TextureLoader.h"
 
@@ -72,11 +73,16 @@ void GameAsset::inits() {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::string& name = textureNames()[i];
         dataTextures[name] = nullptr;
-        loader_->loadTextureAsync(std::move(pictures[i]),
-                                  [life, pass, name](std::shared_ptr<engine::Texture> t) {
-                                      if (auto alive = life.lock())
-                                          alive->self->onUploaded(pass, name, std::move(t));
-                                  });
+        // A lost context reads the picture again from the asset folder: no texture keeps its bytes.
+        engine::Texture::Reread reread = [source = source_, file = name + ".png"] {
+            return source->read(file);
+        };
+        loader_->loadTextureAsync(
+            std::move(pictures[i]),
+            [life, pass, name](std::shared_ptr<engine::Texture> t) {
+                if (auto alive = life.lock()) alive->self->onUploaded(pass, name, std::move(t));
+            },
+            std::move(reread));
     }
 }
 

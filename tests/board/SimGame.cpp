@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "DataDB/DBManager.h"
+#include "SimNumber.h"
 #include "board/controller/GameLoopManager.h"
 
 namespace {
@@ -30,12 +31,6 @@ void mix(std::uint64_t& h, const std::string& s) {
     }
     h ^= '|';
     h *= 1099511628211ull;
-}
-
-std::string num(double v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
 }
 
 }  // namespace
@@ -103,10 +98,11 @@ void SimGame::step() {
         t.d = static_cast<std::int64_t>(w.pointsShown.size()) > pointsBefore ? w.pointsShown.back() : -1;
         colourDraws_ += static_cast<std::int64_t>(t.report.newCodes.size());
         std::string rec = std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.removeType + " " +
-                          std::to_string(t.cells) + " d" + num(t.d) + " k" + std::to_string(t.report.kills) +
-                          " S" + num(t.report.bossS) + " T" + num(t.report.bossT) + " c" + num(t.comboAfter);
+                          std::to_string(t.cells) + " d" + simNumber(t.d) + " k" +
+                          std::to_string(t.report.kills) + " S" + simNumber(t.report.bossS) + " T" +
+                          simNumber(t.report.bossT) + " c" + simNumber(t.comboAfter);
         for (const auto& h : t.report.hits)
-            rec += " " + std::to_string(h.n) + ":" + num(h.damage);
+            rec += " " + std::to_string(h.n) + ":" + simNumber(h.damage);
         for (const auto& c : t.report.newCodes)
             rec += c;
         mix(ruleHash_, rec);
@@ -114,7 +110,7 @@ void SimGame::step() {
         // The combo moves only by turns whose runs reach a monster (fire mode may start at a threshold).
         bool run =
             std::any_of(t.report.hits.begin(), t.report.hits.end(), [](const auto& h) { return h.n > 0; });
-        if (t.comboAfter != t.comboBefore + (run ? 1 : 0))
+        if (setup_.checks && t.comboAfter != t.comboBefore + (run ? 1 : 0))
             fail("the combo moved without a run, or not with one", "turn");
         check("turn");
     } else {
@@ -149,7 +145,9 @@ void SimGame::finish() {
     SimWorld& w = *world_;
     w.endGame();
     if (failure.empty() && w.coins->launched() != w.coins->credited()) {
-        fail("coins launched " + num(w.coins->launched()) + " credited " + num(w.coins->credited()), "end");
+        fail("coins launched " + simNumber(w.coins->launched()) + " credited " +
+                 simNumber(w.coins->credited()),
+             "end");
     }
     if (failure.empty() && w.play().coin != w.coins->credited())
         fail("coin field differs from credits", "end");
@@ -208,12 +206,12 @@ void SimGame::tap(int x, int y) {
     if (miss) {
         ++misses;
         std::string what = shieldsBefore > 0 ? (removing ? "shield-item" : "shield") : "miss";
-        tapLog.push_back(what + " combo " + num(comboBefore) + "->" + num(w.play().comboCount));
+        tapLog.push_back(what + " combo " + simNumber(comboBefore) + "->" + simNumber(w.play().comboCount));
         if (shieldsBefore > 0 && w.play().comboCount != comboBefore)
             fail("a shield changed the combo", "tap");
         if (shieldsBefore > 0 && w.config().defenceNum != shieldsBefore - 1)
             fail("a shield was not spent", "tap");
-        if (shieldsBefore == 0 && !fireBefore) {
+        if (setup_.checks && shieldsBefore == 0 && !fireBefore) {
             // Hint mode: exactly the blocks of groups of 1 or 2 are dark.
             std::set<int> dark, lone;
             for (int i = 0; i < W * H; ++i) {
@@ -366,6 +364,7 @@ void SimGame::fail(const std::string& what, const char* when) {
 }
 
 void SimGame::check(const char* when) {
+    if (!setup_.checks) return;
     std::string w(when);
     std::string e = invariants(w == "turn", w == "start" || w == "shift");
     if (!e.empty()) fail(e, when);

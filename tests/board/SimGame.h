@@ -35,6 +35,7 @@ public:
         std::function<void(SimGame&)> onStart;     // after the new board, before the clock
         std::function<bool(SimGame&)> script;      // in each gap; true: it tapped (the bot waits)
         std::function<void(SimGame&)> afterFrame;  // after each frame's checks
+        bool checks = true;                        // off: the rules and the player alone, for timing them
     };
 
     // One resolved removal.

@@ -1,18 +1,11 @@
 #include "SimWorld.h"
 
-#include <sstream>
+#include <bit>
 
 #include "DataDB/DBManager.h"
+#include "SimNumber.h"
 #include "board/controller/GameLoopManager.h"
 #include "utils/Random.h"
-
-namespace {
-std::string num(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-}  // namespace
 
 struct SimWorld::Screen : GameScreen, BloomView {
     explicit Screen(SimWorld& w) : w(w) {}
@@ -44,17 +37,12 @@ struct SimWorld::Screen : GameScreen, BloomView {
         if (frame >= 1 && frame <= 5) look(slot, "thunder");
     }
     void look(int slot, const char* l) { w.drawn.at(static_cast<size_t>(slot)).look = l; }
-    void viewEffect(int slot, double x, double y) override {
-        w.log("pop " + std::to_string(slot) + " " + num(x) + "," + num(y));
-    }
-    void viewItemEffect(int kind, double x, double y) override {
-        w.log("itemEffect " + std::to_string(kind) + " " + num(x) + "," + num(y));
-    }
+    void viewEffect(int slot, double x, double y) override { w.log("pop ", slot, " ", x, ",", y); }
+    void viewItemEffect(int kind, double x, double y) override { w.log("itemEffect ", kind, " ", x, ",", y); }
     BloomView& bloomManager() override { return *this; }
-    void startView(double tx, double ty) override { w.log("bloom.startView " + num(tx) + "," + num(ty)); }
+    void startView(double tx, double ty) override { w.log("bloom.startView ", tx, ",", ty); }
     void attackTarget(const std::vector<std::pair<int, int>>& hits, int n) override {
-        if (!hits.empty())
-            w.log("bloom.attackTarget " + std::to_string(hits.size()) + " " + std::to_string(n));
+        if (!hits.empty()) w.log("bloom.attackTarget ", hits.size(), " ", n);
     }
 };
 
@@ -69,9 +57,9 @@ struct SimWorld::Hud : ScoreCounter,
     explicit Hud(SimWorld& w) : w(w) {}
     SimWorld& w;
 
-    void update(double score) override { w.log("score " + num(score)); }
+    void update(double score) override { w.log("score ", score); }
     void updateScore(double level, double share, double count) override {
-        w.log("combo " + num(level) + " " + num(share) + " " + num(count));
+        w.log("combo ", level, " ", share, " ", count);
         w.fire->giveBack();
     }
     void startFireView(int level) override { w.fire->start(level); }
@@ -82,36 +70,37 @@ struct SimWorld::Hud : ScoreCounter,
     void attacked() override {
         if (!w.wave->running()) w.log("boss.attacked");
     }
-    void setGuges(double ratio) override { w.log("boss.gauge " + num(ratio)); }
+    void setGuges(double ratio) override { w.log("boss.gauge ", ratio); }
     void showIn() override {
-        w.log("boss.showIn " + num(w.play().clearLineNum));
+        w.log("boss.showIn ", w.play().clearLineNum);
         w.wave->showIn();
     }
     void addClearBossTime() override {
         w.clock->addClearBossTime(static_cast<int>(DBManager::_ins().getNumberField("lvtime")));
     }
     void updateView(const std::map<std::string, double>& fill) override {
-        std::string s = "gauges";
-        for (const auto& [l, v] : fill)
-            s += " " + l + "=" + num(v);
-        w.log(s);
+        w.logPart("gauges");
+        for (const auto& [l, v] : fill) {
+            w.logPart(" ");
+            w.logPart(l);
+            w.logPart("=");
+            w.logPart(v);
+        }
+        w.endEvent();
     }
-    void updateOnView(const std::string& letter) override { w.log("gaugeFull " + letter); }
-    void updateCoin(double c) override { w.log("coin " + num(c)); }
+    void updateOnView(const std::string& letter) override { w.log("gaugeFull ", letter); }
+    void updateCoin(double c) override { w.log("coin ", c); }
     void viewCoin(double, double, double value, double delay) override { w.coins->viewCoin(value, delay); }
     void viewBossCoin(double, double) override {
         w.coins->viewBossCoin(static_cast<int>(w.play().clearCount), static_cast<int>(w.play().clearLineNum));
     }
-    void playSound(const std::string& name) override { w.log("sound " + name); }
-    void playNextComboSnd(double count) override { w.log("comboSound " + num(count)); }
+    void playSound(const std::string& name) override { w.log("sound ", name); }
+    void playNextComboSnd(double count) override { w.log("comboSound ", count); }
     void pauseBg() override {}
     void playBg() override {}
     void setBg(double) override {}
     void setEffect(double) override {}
-    void updateItem() override {
-        w.log("shields " + std::to_string(w.config().defenceNum) + "/" +
-              std::to_string(w.config().defenceBoomNum));
-    }
+    void updateItem() override { w.log("shields ", w.config().defenceNum, "/", w.config().defenceBoomNum); }
 };
 
 // Apart from the HUD recorder, whose pieces have operations of these names.
@@ -120,7 +109,7 @@ struct SimWorld::Points : FloatingPoints {
     SimWorld& w;
     void viewNowScore(double d) override {
         w.pointsShown.push_back(d);
-        w.log("points " + num(d));
+        w.log("points ", d);
     }
 };
 
@@ -129,7 +118,7 @@ struct SimWorld::Count : ComboCountView {
     SimWorld& w;
     void startFireView() override { w.log("comboCount.hide"); }
     void endFireView() override { w.log("comboCount.show"); }
-    void viewNowScore(double count) override { w.log("comboCount " + num(count)); }
+    void viewNowScore(double count) override { w.log("comboCount ", count); }
 };
 
 SimWorld::SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed)
@@ -261,14 +250,30 @@ void SimWorld::endGame() {
     coins->flush();
 }
 
-void SimWorld::log(std::string event) {
-    for (char c : event) {
-        logHash_ ^= static_cast<unsigned char>(c);
-        logHash_ *= 1099511628211ull;
-    }
-    logHash_ ^= '\n';
-    logHash_ *= 1099511628211ull;
-    if (keepEvents) events_.push_back(std::move(event));
+namespace {
+void mixByte(std::uint64_t& h, unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+}
+}  // namespace
+
+void SimWorld::logPart(std::string_view text) {
+    for (char c : text)
+        mixByte(logHash_, static_cast<unsigned char>(c));
+    if (keepEvents) event_ += text;
+}
+
+void SimWorld::logPart(double number) {
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    for (int i = 0; i < 8; ++i)
+        mixByte(logHash_, static_cast<unsigned char>(bits >> (8 * i)));
+    if (keepEvents) event_ += simNumber(number);
+}
+
+void SimWorld::endEvent() {
+    mixByte(logHash_, '\n');
+    if (keepEvents) events_.push_back(std::move(event_));
+    event_.clear();
 }
 
 std::string SimWorld::gridDump() const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ManualTime.h"
@@ -69,7 +72,23 @@ public:
 
     std::int64_t frameMs(std::int64_t f) const { return f * 1000 / 60; }
     std::int64_t frame() const { return frame_; }
-    void log(std::string event);
+    // One event from its parts (texts, whole numbers, numbers), appended to the log. Its text is built
+    // only while events are kept; the hash takes each number by its bits, so nothing is formatted for it.
+    template <class... Parts>
+    void log(const Parts&... parts) {
+        (logPart(parts), ...);
+        endEvent();
+    }
+    // The same one part at a time, for an event of many parts.
+    void logPart(std::string_view text);
+    void logPart(double number);
+    template <std::integral I>
+    void logPart(I whole) {
+        char buf[24];
+        logPart(std::string_view(buf,
+                                 static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, whole).ptr - buf)));
+    }
+    void endEvent();
     const std::vector<std::string>& events() const { return events_; }
     std::uint64_t logHash() const { return logHash_; }
     std::string gridDump() const;
@@ -104,6 +123,7 @@ private:
     std::unique_ptr<Count> count_;
     std::unique_ptr<GamePlayData> play_;
     std::int64_t frame_ = 0;
+    std::string event_;  // the text of the event being logged
     std::vector<std::string> events_;
     std::uint64_t logHash_ = 1469598103934665603ull;
 };

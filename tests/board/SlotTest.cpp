@@ -116,6 +116,61 @@ TEST_F(SlotTest, PetWithoutALetterShowsNoGauge) {
     EXPECT_EQ(world->play().gainMagicRate().at("E"), -1);
 }
 
+// The slot search goes through a grid the slots keep up to date; it must find what a look at every
+// slot finds: the lowest slot on the cell of a kind that fits, even where slots share a cell.
+TEST_F(SlotTest, TheSearchFindsTheLowestFittingSlotOnACell) {
+    start(0, quietBoard());
+    BlockViewData& d = world->view().blockViewData;
+    auto scan = [&](int x, int y, auto fits) {
+        for (int i = 0; i < BlockViewData::blockNum; ++i) {
+            const BlockImage& s = d.getBlock(i);
+            if (s.PX == x && s.PY == y && fits(s.type)) return i;
+        }
+        return -1;
+    };
+    auto live = [](const std::string& t) { return t != "Z"; };
+    auto gem = [](const std::string& t) {
+        return t != "Z" && t.find("em_") == std::string::npos && t.find("item") == std::string::npos;
+    };
+    auto item = [](const std::string& t) { return t.find("item") != std::string::npos; };
+    auto agree = [&](const char* when) {
+        for (int y = -1; y <= 10; ++y) {
+            for (int x = -1; x <= 8; ++x) {
+                ASSERT_EQ(d.searchBlock(x, y), scan(x, y, live)) << when << " " << x << "," << y;
+                ASSERT_EQ(d.searchGemBlock(x, y), scan(x, y, gem)) << when << " " << x << "," << y;
+                ASSERT_EQ(d.searchItemBlock(x, y), scan(x, y, item)) << when << " " << x << "," << y;
+            }
+        }
+    };
+    agree("laid out");
+    // Three slots on one cell: a monster below a block, and an item; then the lowest goes free.
+    BlockImage& first = d.getBlock(3);
+    BlockImage& second = d.getBlock(40);
+    BlockImage& third = d.getBlock(70);
+    first.setView("em_2_1");
+    second.setPos(3, 0);
+    third.movePos(3, 0, 0.25);
+    third.setView("itemC");
+    agree("sharing a cell");
+    EXPECT_EQ(d.searchBlock(3, 0), 3);
+    EXPECT_EQ(d.searchGemBlock(3, 0), 40);
+    EXPECT_EQ(d.searchItemBlock(3, 0), 70);
+    first.setType("Z");
+    agree("the lowest freed");
+    EXPECT_EQ(d.searchBlock(3, 0), 40);
+    // A slot moved off the board is found there, and only there.
+    second.setPos(9, 12);
+    agree("moved off the board");
+    EXPECT_EQ(d.searchBlock(9, 12), 40);
+    // The refill takes the lowest free slots first, as it always has.
+    d.getBlock(10).setType("Z");
+    d.getBlock(5).setType("Z");
+    world->board().setBlockData(5, 0, "Z");
+    d.addNewBlock();
+    agree("refilled");
+    EXPECT_EQ(d.searchBlock(5, 0), 3);
+}
+
 TEST_F(SlotTest, BoardManagerIsMadeOnce) {
     start(0, quietBoard());
     BoardData* data = BoardManager::_ins().boardData.get();

@@ -77,8 +77,12 @@ TEST_F(Lobby, AReturningPlayerSeesTheirLivesRankAndFriends) {
     playerInLobby("alice", {{"highscore", "25000"}, {"friendlist", list}, {"life", "3:0:" + away}});
 
     EXPECT_EQ(lobby().top100->text(), "전체순위:2위");  // gina is above in the top 100
-    EXPECT_EQ(lobby().remainRankTime->text(),
-              MainPage::rankTimeText(clock().getRemainTime(clock().nextEndDay)));
+    // The countdown redraws once a second, so it may show the time left at its last tick.
+    const std::string rankTime = lobby().remainRankTime->text();
+    auto leftAt = [&](double msAgo) {
+        return MainPage::rankTimeText(clock().getRemainTime(clock().nextEndDay + msAgo));
+    };
+    EXPECT_TRUE(rankTime == leftAt(0) || rankTime == leftAt(1000)) << rankTime;
     // One life for the 20 minutes away, the regeneration period moved on by 15 of them.
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(lobby().lifeIcons[i]->visible(), i < 4) << i;

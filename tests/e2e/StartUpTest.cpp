@@ -174,11 +174,13 @@ TEST_F(GameRun, TheSameNameOnAnotherDeviceIsRefusedAndTheFormComesBack) {
     newDevice();
     launch("device-b");
     ASSERT_TRUE(until([&] { return entry->login() != nullptr; }));
-    const LoginBeta* first = entry->login().get();
+    // Held, so the new form can never be allocated where this one was and pass for it.
+    const std::shared_ptr<LoginBeta> first = entry->login();
     typeName("alice");
-    ASSERT_TRUE(until([&] { return entry->login() && entry->login().get() != first; }));
+    ASSERT_TRUE(until([&] { return entry->login() && entry->login() != first; }));
     h->step(30);
     EXPECT_FALSE(entry->isGameStart);
+    EXPECT_FALSE(entry->nativeLayer().contains(first->clip()));
     EXPECT_TRUE(entry->nativeLayer().contains(entry->login()->clip()));
     EXPECT_EQ(server.stored("alice", "uniqid"), "device-a");
 

@@ -23,6 +23,7 @@ void GameLoopManager::init() {
     isPlay = STOPED;
     targets.clear();
     stamps_.clear();
+    ++removals_;
 }
 
 void GameLoopManager::playGame() {
@@ -69,6 +70,7 @@ void GameLoopManager::removeUnit(GameLoopUnit* unit) {
     auto i = it - targets.begin();
     targets.erase(it);
     stamps_.erase(stamps_.begin() + i);
+    ++removals_;
 }
 
 bool GameLoopManager::hasUnit(const GameLoopUnit* unit) const {
@@ -76,10 +78,11 @@ bool GameLoopManager::hasUnit(const GameLoopUnit* unit) const {
 }
 
 bool GameLoopManager::stillRegistered(const Entry& e) const {
-    for (size_t i = 0; i < targets.size(); ++i) {
-        if (targets[i] == e.unit) return stamps_[i] == e.stamp;
-    }
-    return false;
+    // Stamps only grow and removals keep the order, so they stay sorted: a stamp names one
+    // registration, found by halving instead of a walk over every unit for every unit.
+    auto it = std::lower_bound(stamps_.begin(), stamps_.end(), e.stamp);
+    return it != stamps_.end() && *it == e.stamp &&
+           targets[static_cast<size_t>(it - stamps_.begin())] == e.unit;
 }
 
 void GameLoopManager::frame() {
@@ -88,10 +91,12 @@ void GameLoopManager::frame() {
     snapshot.reserve(targets.size());
     for (size_t i = targets.size(); i-- > 0;)
         snapshot.push_back({targets[i], stamps_[i]});
+    const std::uint64_t removals = removals_;
     for (const Entry& e : snapshot) {
         // A loop stopped or paused by a unit (the end of a game) calls no one else in this frame.
         if (!subscribed_) return;
-        // A unit that left (or left and joined again) since the frame began waits for the next frame.
-        if (stillRegistered(e)) e.unit->loop();
+        // A unit that left (or left and joined again) since the frame began waits for the next frame;
+        // while nothing has left, every unit of the snapshot is still there.
+        if (removals == removals_ || stillRegistered(e)) e.unit->loop();
     }
 }

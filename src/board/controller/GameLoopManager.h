@@ -48,5 +48,6 @@ private:
     std::vector<GameLoopUnit*> targets;
     std::vector<std::uint64_t> stamps_;  // registration stamp of targets[i]
     std::uint64_t nextStamp_ = 1;
+    std::uint64_t removals_ = 0;  // units that left, so a frame knows whether its snapshot still holds
     bool subscribed_ = false;
 };

@@ -1,9 +1,11 @@
 #include "board/data/BlockViewData.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "board/BoardManager.h"
 #include "board/data/BoardData.h"
+#include "board/data/CellCode.h"
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "data/Score.h"
@@ -14,8 +16,31 @@ BoardData& board() {
     return *BoardManager::_ins().boardData;
 }
 
-bool isMonster(const std::string& code) {
-    return code.find("em_") != std::string::npos;
+using cellcode::isMonster;
+
+using Slots = std::array<std::unique_ptr<BlockImage>, BlockViewData::blockNum>;
+
+// The lowest slot standing on the cell for which accept holds, by looking at every slot.
+template <class Accept>
+int scanSlots(const Slots& blocks, int x, int y, Accept&& accept) {
+    for (int i = 0; i < BlockViewData::blockNum; ++i) {
+        const BlockImage& s = *blocks[static_cast<size_t>(i)];
+        if (s.PX == x && s.PY == y && accept(s)) return i;
+    }
+    return -1;
+}
+
+// The same through the grid, which only holds the slots that are not free; accept must refuse a free slot.
+template <class Accept>
+int findSlot(const SlotGrid& grid, const Slots& blocks, int x, int y, Accept&& accept) {
+    if (!SlotGrid::onBoard(x, y)) return scanSlots(blocks, x, y, accept);
+    const int found = grid.find(x, y, [&](int i) { return accept(*blocks[static_cast<size_t>(i)]); });
+    assert(found == scanSlots(blocks, x, y, accept));
+    return found;
+}
+
+bool isLive(const BlockImage& s) {
+    return !cellcode::isBlank(s.type);
 }
 
 }  // namespace
@@ -28,8 +53,10 @@ BlockViewData::BlockViewData() {
 }
 
 void BlockViewData::createBlock() {
-    for (int i = 0; i < blockNum; ++i)
+    for (int i = 0; i < blockNum; ++i) {
         blocks[static_cast<size_t>(i)] = std::make_unique<BlockImage>(i);
+        blocks[static_cast<size_t>(i)]->trackIn(&grid_);
+    }
 }
 
 void BlockViewData::updateAllBlock() {
@@ -45,37 +72,28 @@ void BlockViewData::updateAllBlock() {
 }
 
 int BlockViewData::searchBlock(int x, int y) const {
-    for (int i = 0; i < blockNum; ++i) {
-        const BlockImage& s = *blocks[static_cast<size_t>(i)];
-        if (s.PX == x && s.PY == y && s.type != Config::TYPE_UNENABLE) return i;
-    }
-    return -1;
+    return findSlot(grid_, blocks, x, y, isLive);
 }
 
 int BlockViewData::searchGemBlock(int x, int y) const {
-    for (int i = 0; i < blockNum; ++i) {
-        const BlockImage& s = *blocks[static_cast<size_t>(i)];
-        if (s.PX == x && s.PY == y && s.type != Config::TYPE_UNENABLE && !isMonster(s.type) &&
-            s.type.find("item") == std::string::npos) {
-            return i;
-        }
-    }
-    return -1;
+    return findSlot(grid_, blocks, x, y, [](const BlockImage& s) {
+        return isLive(s) && !isMonster(s.type) && !cellcode::isItem(s.type);
+    });
 }
 
 int BlockViewData::searchItemBlock(int x, int y) const {
-    for (int i = 0; i < blockNum; ++i) {
-        const BlockImage& s = *blocks[static_cast<size_t>(i)];
-        if (s.PX == x && s.PY == y && s.type.find("item") != std::string::npos) return i;
-    }
-    return -1;
+    return findSlot(grid_, blocks, x, y, [](const BlockImage& s) { return cellcode::isItem(s.type); });
 }
 
 int BlockViewData::getEmptyBlock() const {
-    for (int i = 0; i < blockNum; ++i) {
-        if (blocks[static_cast<size_t>(i)]->type == Config::TYPE_UNENABLE) return i;
-    }
-    return -1;
+    const int found = grid_.firstFree();
+    assert(found == [&] {
+        for (int i = 0; i < blockNum; ++i) {
+            if (cellcode::isBlank(blocks[static_cast<size_t>(i)]->type)) return i;
+        }
+        return -1;
+    }());
+    return found;
 }
 
 void BlockViewData::addRemoveBlock(const std::vector<BlockPos>& cells) {
@@ -89,7 +107,7 @@ void BlockViewData::removeBlock() {
 
 int BlockViewData::runLength(int x, int y) const {
     const BoardData& b = board();
-    auto blank = [&](int cx, int cy) { return b.getBlockData(cx, cy) == Config::TYPE_UNENABLE; };
+    auto blank = [&](int cx, int cy) { return cellcode::isBlank(b.getBlockData(cx, cy)); };
     int n = 0;
     for (int r = y + 1; r < Config::BLOCK_HEIGHT_NUM && blank(x, r); ++r)
         ++n;
@@ -124,9 +142,10 @@ void BlockViewData::damagePass() {
     bool anyRun = false;
     std::vector<Hit> hits;
     std::vector<std::pair<int, int>> bossHits;
+    const BoardData& cells = board();
     for (int y = 0; y < Config::BLOCK_HEIGHT_NUM; ++y) {
         for (int x = 0; x < Config::BLOCK_WIDTH_NUM; ++x) {
-            if (!isMonster(board().getBlockData(x, y))) continue;
+            if (!isMonster(cells.getBlockData(x, y))) continue;
             ++iceBlockCount;
             int s = searchBlock(x, y);
             if (s < 0) continue;

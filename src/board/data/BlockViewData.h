@@ -12,6 +12,8 @@
 // The 80 cell slots and the turn: clearing, damage to the monsters and the boss, combo, score,
 // gravity toward the monster rows, refill from below and the next wave.
 class BlockViewData {
+    SlotGrid grid_;  // before the slots, which keep it told until they go
+
 public:
     static constexpr int blockNum = Config::BLOCK_WIDTH_NUM * Config::BLOCK_HEIGHT_NUM;
 

@@ -4,6 +4,7 @@
 #include "board/BoardManager.h"
 #include "board/data/BlockViewData.h"
 #include "board/data/BoardData.h"
+#include "board/data/CellCode.h"
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 
@@ -21,10 +22,10 @@ void BlockViewData::searchBlank() {
     BoardData& b = board();
     for (int y = 0; y < Config::BLOCK_HEIGHT_NUM; ++y) {
         for (int x = 0; x < Config::BLOCK_WIDTH_NUM; ++x) {
-            if (b.getBlockData(x, y) == Config::TYPE_UNENABLE) continue;
+            if (cellcode::isBlank(b.getBlockData(x, y))) continue;
             int k = 0;
             for (int r = 0; r < y; ++r) {
-                if (b.getBlockData(x, r) == Config::TYPE_UNENABLE) ++k;
+                if (cellcode::isBlank(b.getBlockData(x, r))) ++k;
             }
             if (k == 0) continue;
             int s = searchBlock(x, y);
@@ -40,7 +41,7 @@ void BlockViewData::addNewBlock() {
     std::array<int, Config::BLOCK_WIDTH_NUM> counters{};
     for (int y = 0; y < Config::BLOCK_HEIGHT_NUM; ++y) {
         for (int x = 0; x < Config::BLOCK_WIDTH_NUM; ++x) {
-            if (b.getBlockData(x, y) != Config::TYPE_UNENABLE) continue;
+            if (!cellcode::isBlank(b.getBlockData(x, y))) continue;
             int s = getEmptyBlock();
             if (s < 0) continue;
             int k = ++counters[static_cast<size_t>(x)];

@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "board/data/CellCode.h"
 #include "utils/Random.h"
 
 namespace {
 
 constexpr int OPENING_BATCH_LIMIT = 105;  // batches longer than this draw from the opening table
 constexpr int SHORTEST_BATCH = 60;
-
-bool contains(const std::vector<int>& list, int value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool isBasicCell(const std::string& code) {
-    return code != Config::TYPE_UNENABLE && code.find("em_") == std::string::npos &&
-           code.find("item") == std::string::npos;
-}
 
 }  // namespace
 
@@ -73,7 +65,8 @@ void BoardData::createBoardAllData() {
 }
 
 bool BoardData::isAllChecked(int index) {
-    if (contains(allNowChecked, index)) return true;
+    if (allNowCheckedSet_.test(static_cast<std::size_t>(index))) return true;
+    allNowCheckedSet_.set(static_cast<std::size_t>(index));
     allNowChecked.push_back(index);
     return false;
 }
@@ -85,8 +78,8 @@ void BoardData::checkAllBlocks(int x, int y, const std::string& code) {
     for (const BlockPos& n : neighbours) {
         if (n.x < 0 || n.x >= boardXNum || n.y < 0 || n.y >= boardYNum) continue;
         const std::string& other = boardDatas[n.x][n.y];
-        if (other == Config::TYPE_UNENABLE || isAllChecked(n.y * boardXNum + n.x)) continue;
-        if (other == code) {
+        if (cellcode::isBlank(other) || isAllChecked(n.y * boardXNum + n.x)) continue;
+        if (cellcode::same(other, code)) {
             breakBlocks.push_back(n);
             checkAllBlocks(n.x, n.y, code);
         }
@@ -97,19 +90,26 @@ void BoardData::searchUnBreakable() {
     unBreakBlocks.clear();
     breakBlocks.clear();
     allChecked.clear();
+    allCheckedSet_.reset();
     allNowChecked.clear();
+    allNowCheckedSet_.reset();
     for (int y = 0; y < boardYNum; ++y) {
         for (int x = 0; x < boardXNum; ++x) {
             const int index = y * boardXNum + x;
             const std::string& code = boardDatas[x][y];
-            if (!isBasicCell(code) || contains(allChecked, index)) continue;
+            if (!cellcode::isBasicCell(code) || allCheckedSet_.test(static_cast<std::size_t>(index)))
+                continue;
             breakBlocks.clear();
             allNowChecked.clear();
+            allNowCheckedSet_.reset();
             checkAllBlocks(x, y, code);
             if (breakBlocks.size() >= 3) {
-                for (const BlockPos& b : breakBlocks)
+                for (const BlockPos& b : breakBlocks) {
                     allChecked.push_back(b.y * boardXNum + b.x);
+                    allCheckedSet_.set(static_cast<std::size_t>(b.y * boardXNum + b.x));
+                }
                 allChecked.push_back(index);
+                allCheckedSet_.set(static_cast<std::size_t>(index));
             } else {
                 unBreakBlocks.push_back({x, y});
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     std::array<std::vector<BlockPos>, 4> checkBoomData;  // boom offsets by weapon level 0 to 3
 
 private:
+    // The sets behind checkedBlocks, allChecked and allNowChecked, so that a visit is one bit test.
+    using CellSet = std::bitset<Config::BLOCK_WIDTH_NUM * Config::BLOCK_HEIGHT_NUM>;
+    CellSet checkedSet_;
+    CellSet allCheckedSet_;
+    CellSet allNowCheckedSet_;
+
     bool isChecked(int x, int y);
     void startCheck(int x, int y);
     void checkBlocks(int x, int y, const std::string& code);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "board/BoardManager.h"
 #include "board/data/BoardData.h"
+#include "board/data/CellCode.h"
 #include "board/views/BlockImage.h"
 #include "board/views/BoardView.h"
 #include "data/GamePlayData.h"
@@ -38,15 +40,14 @@ void BoardData::makeBoomTable() {
 }
 
 bool BoardData::checkClearable(int x, int y) const {
-    const std::string& code = boardDatas[x][y];
-    return code != Config::TYPE_UNENABLE && code.find("em_") == std::string::npos &&
-           code.find("item") == std::string::npos;
+    return cellcode::isBasicCell(boardDatas[x][y]);
 }
 
 bool BoardData::isChecked(int x, int y) {
-    if (boardDatas[x][y] == Config::TYPE_UNENABLE) return false;
     int index = y * boardXNum + x;
-    if (std::find(checkedBlocks.begin(), checkedBlocks.end(), index) != checkedBlocks.end()) return false;
+    if (checkedSet_[static_cast<std::size_t>(index)]) return false;
+    if (cellcode::isBlank(boardDatas[x][y])) return false;
+    checkedSet_.set(static_cast<std::size_t>(index));
     checkedBlocks.push_back(index);
     return true;
 }
@@ -59,7 +60,7 @@ void BoardData::checkBlocks(int x, int y, const std::string& code) {
     const BlockPos neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (const BlockPos& n : neighbours) {
         if (!onBoard(n.x, n.y) || !isChecked(n.x, n.y)) continue;
-        if (boardDatas[n.x][n.y] == code) {
+        if (cellcode::same(boardDatas[n.x][n.y], code)) {
             sameTypeBlocks.push_back(n);
             checkBlocks(n.x, n.y, code);
         }
@@ -71,17 +72,21 @@ SearchResult BoardData::checkSame(int x, int y) {
     r.type = boardDatas[x][y];
     sameTypeBlocks.clear();
     checkedBlocks = {y * boardXNum + x};
+    checkedSet_.reset();
+    checkedSet_.set(static_cast<std::size_t>(y * boardXNum + x));
     startCheck(x, y);
-    r.allBlock = sameTypeBlocks;
+    r.allBlock.reserve(sameTypeBlocks.size() + 1);
+    r.allBlock.assign(sameTypeBlocks.begin(), sameTypeBlocks.end());
     r.allBlock.push_back({x, y});
     r.enableClear = r.allBlock.size() >= 3;
     if (r.enableClear && Config::_ins().isComboMode) addComboBlock(r, x, y);
-    return finish(r);
+    return finish(std::move(r));
 }
 
 void BoardData::addComboBlock(SearchResult& r, int x, int y) {
     const std::vector<BlockPos> members = r.allBlock;
     checkedBlocks.clear();
+    checkedSet_.reset();
     for (const BlockPos& m : members)
         isChecked(m.x, m.y);
     const int crossLevel = weaponLevel("B");
@@ -117,7 +122,7 @@ SearchResult BoardData::checkBoom(int x, int y) {
     }
     r.allBlock.push_back({x, y});
     r.enableClear = true;
-    return finish(r);
+    return finish(std::move(r));
 }
 
 SearchResult BoardData::checkCross(int x, int y) {
@@ -134,7 +139,7 @@ SearchResult BoardData::checkCross(int x, int y) {
     }
     r.allBlock.push_back({x, y});
     r.enableClear = true;
-    return finish(r);
+    return finish(std::move(r));
 }
 
 SearchResult BoardData::checkSameColor(int x, int y) {
@@ -168,18 +173,18 @@ SearchResult BoardData::checkSameColor(int x, int y) {
     }
     r.allBlock.push_back({x, y});
     r.enableClear = true;
-    return finish(r);
+    return finish(std::move(r));
 }
 
 SearchResult BoardData::checkSortItem(int x, int y) {
     SearchResult r;
     r.type = "SORT";
     searchUnBreakable();
-    if (unBreakBlocks.empty()) return finish(r);
+    if (unBreakBlocks.empty()) return finish(std::move(r));
     r.allBlock = unBreakBlocks;
     r.allBlock.push_back({x, y});
     r.enableClear = true;
-    return finish(r);
+    return finish(std::move(r));
 }
 
 BoardData::RowTargets BoardData::checkRivalExist(int row) const {
@@ -187,7 +192,7 @@ BoardData::RowTargets BoardData::checkRivalExist(int row) const {
     BoardView* view = BoardManager::_ins().boardView.get();
     if (!view) return t;
     for (int c = 0; c < boardXNum; ++c) {
-        if (boardDatas[c][row].find("em_") == std::string::npos) continue;
+        if (!cellcode::isMonster(boardDatas[c][row])) continue;
         BlockImage* slot = view->getBlock(c, row);
         if (!slot || BlockImage::isBossCell(slot->PX, slot->PY)) continue;
         t.blockTargets.push_back(slot);
@@ -211,7 +216,7 @@ SearchResult BoardData::useClearItem(int x, int y) {
     r.enableClear = true;
     r.allBlock = {{x, y}};
     r.targetClear = t.blockTargets;
-    return finish(r);
+    return finish(std::move(r));
 }
 
 SearchResult BoardData::clearBoss(int x, int y) {
@@ -227,5 +232,5 @@ SearchResult BoardData::clearBoss(int x, int y) {
     }
     r.enableClear = true;
     r.allBlock = {{x, y}};
-    return finish(r);
+    return finish(std::move(r));
 }

@@ -22,6 +22,19 @@ BlockImage::BlockImage(int index) : index_(index) {
 
 BlockImage::~BlockImage() {
     GameLoopManager::_ins().removeUnit(this);
+    trackIn(nullptr);
+}
+
+void BlockImage::trackIn(SlotGrid* grid) {
+    if (grid_) grid_->remove(index_, PX, PY, isFree());
+    grid_ = grid;
+    if (grid_) grid_->add(index_, PX, PY, isFree());
+}
+
+void BlockImage::retrack(int oldX, int oldY, bool wasFree) {
+    if (!grid_) return;
+    grid_->remove(index_, oldX, oldY, wasFree);
+    grid_->add(index_, PX, PY, isFree());
 }
 
 GameScreen& BlockImage::screen() const {
@@ -30,8 +43,10 @@ GameScreen& BlockImage::screen() const {
 }
 
 void BlockImage::setPos(int x, int y) {
+    const int oldX = PX, oldY = PY;
     PX = x;
     PY = y;
+    retrack(oldX, oldY, isFree());
     base->setPosition(GAP * x, GAP * y);
 }
 
@@ -44,8 +59,10 @@ void BlockImage::movePos(int x, int y, double speed) {
     isMoving = false;
     speed_ = speed;
     position = {GAP * x, GAP * y, x, y};
+    const int oldX = PX, oldY = PY;
     PX = x;
     PY = y;
+    retrack(oldX, oldY, isFree());
     loopCount_ = 0.1;
     moveFrames_ = 0;
     GameLoopManager::_ins().addUnit(this);
@@ -70,12 +87,16 @@ void BlockImage::stopMove() {
 }
 
 void BlockImage::setType(const std::string& code) {
+    const bool wasFree = isFree();
     type = code;
+    retrack(PX, PY, wasFree);
     isBlock = isBasic(code);
 }
 
 void BlockImage::setView(const std::string& code) {
+    const bool wasFree = isFree();
     type = code;
+    retrack(PX, PY, wasFree);
     typeInternal_ = code;
     if (code.find("em_") == std::string::npos) {
         life = -1;

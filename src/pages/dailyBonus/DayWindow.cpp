@@ -6,13 +6,13 @@
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
+#include "data/DayCount.h"
 #include "data/GameTimeManger.h"
 #include "engine/DebugLog.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/dailyBonus/DayTextData.h"
 #include "utils/Random.h"
 #include "utils/Round.h"
-#include "utils/UTIL.h"
 
 namespace {
 
@@ -262,19 +262,15 @@ void DayWindow::credit() {
 void DayWindow::markClaimed() {
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
     const int today = clock ? clock->dayIndex : 0;
-    const std::string field = UserDB::getInstance().getDataByField(F::FIELD_daycount).asText();
-    std::vector<std::string> parts =
-        field.empty() || field == "0" ? std::vector<std::string>{} : UTIL::split(field, ':');
-    parts.resize(3, "0");
-    for (auto& part : parts)
-        if (part.empty()) part = "0";
-    if (ServerValue(parts[0]).toNumber().value_or(-1) != today) parts = {std::to_string(today), "0", "0"};
-    if (parts[2] == "1") {
+    DayCount record = DayCount::parse(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText());
+    if (record.day != today) record = {today, 0, 0};
+    if (record.claimed == 1) {
         claimed();
         return;
     }
+    record.claimed = 1;
     std::weak_ptr<DayWindow> me = self();
-    CachedField::write(F::FIELD_daycount, parts[0] + ":" + parts[1] + ":1", [me](bool ok) {
+    CachedField::write(F::FIELD_daycount, record.toField(), [me](bool ok) {
         auto window = me.lock();
         if (!window) return;
         if (ok) {

@@ -8,13 +8,13 @@
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "data/Config.h"
+#include "data/DayCount.h"
 #include "data/GamePlayData.h"
 #include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/selectMap/MapTextData.h"
 #include "pages/selectMap/UpgradeWin.h"
-#include "utils/UTIL.h"
 
 namespace {
 
@@ -59,11 +59,6 @@ std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::st
     return field;
 }
 
-double number(const std::string& part) {
-    const auto n = ServerValue(part).toNumber();
-    return n && std::isfinite(*n) ? *n : 0;
-}
-
 std::string petIcon(int index) {
     return "magicMon000" + std::to_string(std::clamp(index, 0, 6) + 1);
 }
@@ -80,12 +75,10 @@ int SelectMapView::Mission::greyHeight() const {
 
 SelectMapView::Mission SelectMapView::readMission(const std::string& daycount, int today) {
     Mission mission;
-    if (daycount.empty() || daycount == "0") return mission;
-    const std::vector<std::string> parts = UTIL::split(daycount, ':');
-    auto part = [&](std::size_t i) { return i < parts.size() ? number(parts[i]) : 0.0; };
-    if (part(0) != today) return mission;
-    const double count = part(1);
-    mission.claimed = part(2) == 1;
+    const DayCount record = DayCount::parse(daycount);
+    if (record.day == 0 || record.day != today) return mission;
+    const double count = static_cast<double>(std::max(0LL, record.count));
+    mission.claimed = record.claimed == 1;
     mission.count = static_cast<int>(std::min<double>(count, MISSION));
     mission.rest = mission.claimed ? 1 : std::max(0.0, 1 - count / MISSION);
     return mission;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
+
 #include "TestImages.h"
 #include "engine/display/AssetSource.h"
 #include "engine/display/Image.h"
@@ -126,6 +131,47 @@ TEST(TextureLoader, CompletesOnePerStepInCallOrderAndSurvivesBadData) {
     steps.runPending();
     EXPECT_EQ(sizes.back(), (std::pair<int, int>{5, 4}));
     EXPECT_EQ(steps.runPending(), 0);
+    EXPECT_EQ(loader.pending(), 0u);
+}
+
+// A loop in real time: nothing waits for the workers; a turn runs the tasks posted before it.
+struct RealTimeLoop : TaskPoster {
+    std::deque<std::function<void()>> tasks;
+    std::uint64_t turn = 0;
+    void post(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    std::uint64_t turns() const override { return turn; }
+    void runTurn() {
+        ++turn;
+        std::deque<std::function<void()>> now;
+        now.swap(tasks);
+        for (auto& t : now)
+            t();
+    }
+};
+
+// In real time each decode is uploaded once it is done, about one large picture a turn so that frames go
+// on between them, and every picture uploaded at the head of the line completes, in call order.
+TEST(TextureLoader, InRealTimeLargePicturesSpreadOverTurnsAndCompleteInCallOrder) {
+    SoftwareRenderer renderer(16, 16);
+    RealTimeLoop loop;
+    TextureLoader loader(renderer, loop);
+    const auto large = test::solidPng(2048, 2048, 0x336699FF);  // 16 MiB of pixels: a turn's worth
+    std::vector<int> widths;
+    auto record = [&](std::shared_ptr<Texture> t) { widths.push_back(t->width()); };
+    for (int i = 0; i < 4; ++i)
+        loader.loadTextureAsync(large, record);
+    loader.loadTextureAsync({'n', 'o', 't', ' ', 'p', 'n', 'g'}, record);
+    loader.loadTextureAsync(test::solidPng(5, 4, 0x00FF00FF), record);
+    std::size_t most = 0;
+    for (int i = 0; i < 60000 && widths.size() < 6; ++i) {
+        const std::size_t before = loader.uploadedBytes();
+        loop.runTurn();
+        most = std::max(most, loader.uploadedBytes() - before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(widths, (std::vector<int>{2048, 2048, 2048, 2048, 1, 5}));  // 1: the placeholder
+    EXPECT_EQ(loader.uploadedBytes(), 4u * 2048 * 2048 * 4 + 5 * 4 * 4);
+    EXPECT_LE(most, 2048u * 2048 * 4);
     EXPECT_EQ(loader.pending(), 0u);
 }
 

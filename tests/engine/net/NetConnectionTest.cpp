@@ -5,12 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "LoopbackServer.h"
 #include "TestCertificate.h"
 #include "engine/net/NetConnection.h"
+#include "engine/runtime/IoWait.h"
 
 using engine::NetConnection;
 using engine::NetEvent;
@@ -82,6 +85,52 @@ TEST(NetConnection, CallsOverHttpInBothEncodings) {
         EXPECT_EQ(*out.result->get("amf3"), Value(enc == Encoding::Amf3));
         EXPECT_EQ(c.callsInFlight(), 0u);
     }
+}
+
+// A loop that sleeps on the connection's sockets between its steps wakes for every stage of the exchange,
+// so it never sleeps out its whole wait while a reply is on its way.
+TEST(NetConnection, ItsTransfersWakeALoopWaitingOnThem) {
+    amftest::LoopbackServer server;
+    server.serveAmf("/php/service.php", echo);
+    NetConnection c;
+    ASSERT_TRUE(c.connect(server.url()));
+    EXPECT_FALSE(engine::waitForIo(1));  // nothing in flight: nothing to wake for
+    for (int call = 0; call < 3; ++call) {
+        Outcome out;
+        callInto(c, out);
+        int wakes = 0;
+        while (!out.done()) {
+            ASSERT_TRUE(engine::waitForIo(60000)) << "slept out the wait with a transfer in flight";
+            c.poll();
+            ASSERT_LT(++wakes, 10000);
+        }
+        ASSERT_TRUE(out.result);
+    }
+    EXPECT_FALSE(engine::waitForIo(1));
+}
+
+// The request leaves with the call: the server has it before the caller polls even once.
+TEST(NetConnection, ACallSendsAtOnceAndItsReplyWaitsForThePoll) {
+    amftest::LoopbackServer server;
+    std::atomic<int> seen{0};
+    server.serveAmf("/php/service.php", [&](const Packet& request, const httplib::Request& http) {
+        ++seen;
+        return echo(request, http);
+    });
+    NetConnection c;
+    ASSERT_TRUE(c.connect(server.url()));
+    Outcome warm;  // the first call also opens the connection
+    callInto(c, warm);
+    ASSERT_TRUE(pump(c, [&] { return warm.done(); }));
+    Outcome out;
+    callInto(c, out);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.load() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(seen.load(), 2);
+    EXPECT_FALSE(out.done());
+    ASSERT_TRUE(pump(c, [&] { return out.done(); }));
+    EXPECT_TRUE(out.result);
 }
 
 TEST(NetConnection, FaultGoesToTheResponder) {

@@ -201,6 +201,41 @@ TEST_F(HarnessTest, ContextCreatedOnceResizeAndDeviceReset) {
     EXPECT_EQ(h.pixel(5, 5) >> 8, 0x00FF00u);
 }
 
+// After a lost context every texture is rebuilt from what it keeps: a picture with a way to read its
+// bytes again reads them (here, as a changed file would, another picture), one without keeps its bytes,
+// one made from pixels keeps a copy of them; one that cannot be rebuilt is logged and goes on drawing.
+TEST_F(HarnessTest, ADeviceResetRebuildsEveryTextureFromWhatItKeeps) {
+    int rereads = 0;
+    auto reread = h.renderer().createTexture(solidPng(8, 8, 255, 0, 0), [&] {
+        ++rereads;
+        return solidPng(8, 8, 0, 0, 255);
+    });
+    auto kept = h.renderer().createTexture(solidPng(8, 8, 0, 255, 0));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 0, 255));
+    auto pixels = h.renderer().createTexture(s);
+    SDL_FreeSurface(s);
+    auto failing = h.renderer().createTexture(solidPng(8, 8, 255, 0, 255), []() -> std::vector<std::uint8_t> {
+        throw TextureError("the file is gone");
+    });
+    int x = 0;
+    for (const auto& t : {reread, kept, pixels, failing}) {
+        auto img = std::make_shared<Image>(SubTexture::whole(t, "t"));
+        img->setPosition(x, 0);
+        x += 10;
+        h.stage().addChild(img);
+    }
+    h.step();
+    EXPECT_EQ(rereads, 0);
+    h.deviceReset();
+    h.step();
+    EXPECT_EQ(rereads, 1);
+    EXPECT_EQ(h.pixel(4, 4) >> 8, 0x0000FFu);
+    EXPECT_EQ(h.pixel(14, 4) >> 8, 0x00FF00u);
+    EXPECT_EQ(h.pixel(24, 4) >> 8, 0xFFFF00u);
+    EXPECT_EQ(h.pixel(34, 4) >> 8, 0xFF00FFu);
+}
+
 TEST_F(HarnessTest, UploadCompletionsArriveOnePerStepThroughThePostedTasks) {
     TextureLoader loader(h.renderer(), h.runtime());
     std::vector<std::pair<std::int64_t, int>> done;  // (step, texture width)

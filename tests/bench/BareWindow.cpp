@@ -1,0 +1,72 @@
+// The yardstick of the game's start: a bare SDL window with the game's window flags, timed from
+// BENCH_T0_NS (the monotonic clock when the launcher started it) to its first frame on screen. With
+// --textures DIR it then holds the game's nine pictures as textures, loaded one after another, so that
+// the launcher can read the memory such a window needs. Prints first_frame_ms=F.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double t0 = monotonicMs();
+    if (const char* v = std::getenv("BENCH_T0_NS"); v && *v) t0 = std::strtod(v, nullptr) / 1e6;
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
+                                     SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r =
+        w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (!r) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    const double firstFrame = monotonicMs() - t0;
+
+    std::vector<SDL_Texture*> textures;
+    if (argc == 3 && std::string(argv[1]) == "--textures") {
+        IMG_Init(IMG_INIT_PNG);
+        for (const char* name : {"bgAsset", "bgAsset0", "gameAssets", "gameAssets0", "monsterView", "uiAsset",
+                                 "fontAsset", "story", "help"}) {
+            const std::string path = std::string(argv[2]) + "/" + name + ".png";
+            SDL_Surface* s = IMG_Load(path.c_str());
+            SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
+            if (s) SDL_FreeSurface(s);
+            if (!t) {
+                std::fprintf(stderr, "%s: %s\n", path.c_str(), SDL_GetError());
+                return 1;
+            }
+            textures.push_back(t);
+        }
+        SDL_RenderClear(r);
+        for (SDL_Texture* t : textures)
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+        SDL_RenderPresent(r);
+    }
+    std::printf("first_frame_ms=%.2f\n", firstFrame);
+    for (SDL_Texture* t : textures)
+        SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
