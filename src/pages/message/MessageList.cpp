@@ -25,11 +25,6 @@ std::string cached(const std::string& key) {
     return UserDB::getInstance().getDataByField(key).asText();
 }
 
-bool isUid(const std::string& text) {
-    return !text.empty() && text.size() <= 20 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
     if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
 }
@@ -219,7 +214,7 @@ void MessageList::acceptLife(const GiftData& record) {
 }
 
 void MessageList::acceptFriend(const GiftData& record) {
-    if (!begin(record, isUid(record.senderUID))) return;
+    if (!begin(record, UTIL::isUid(record.senderUID))) return;
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
         [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
@@ -247,7 +242,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
             refresh();
             const ServerValue* errorCode = reply.get("error_code");
             const ServerValue* uid = reply.get("uid");
-            if (!errorCode || errorCode->asText() != "0" || !uid || !isUid(uid->asText())) {
+            if (!errorCode || errorCode->asText() != "0" || !uid || !UTIL::isUid(uid->asText())) {
                 finish(AlertPop::NOTFIND_FRIEND);
                 return;
             }
@@ -265,7 +260,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
 }
 
 void MessageList::acceptInvitation(const GiftData& record) {
-    if (!begin(record, isUid(record.senderUID))) return;
+    if (!begin(record, UTIL::isUid(record.senderUID))) return;
     const std::string uid = record.senderUID;
     const std::string invited = cached(FieldData::FIELD_RQ_FRIENDS);
     // A bonus tried again after a later step failed counts its player once.
