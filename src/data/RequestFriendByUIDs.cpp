@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isUid(const std::string& text) {
-    return !text.empty() && text.size() <= 20 && text != "0" &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -27,7 +22,7 @@ std::string RequestFriendByUIDs::uidsOf(const std::string& friendlist) {
         if (item.empty() || item == "0") continue;
         if (++taken > MAX_UIDS) break;
         const std::string uid = UTIL::split(item, ':').front();
-        if (isUid(uid) && !contains(uids, uid)) uids.push_back(uid);
+        if (UTIL::isUid(uid) && !contains(uids, uid)) uids.push_back(uid);
     }
     std::string joined;
     for (const std::string& uid : uids)

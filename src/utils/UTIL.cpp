@@ -1,5 +1,7 @@
 #include "utils/UTIL.h"
 
+#include <algorithm>
+
 std::string UTIL::removeSpecialStr(std::string_view text) {
     // Every byte of a multi-byte UTF-8 character is 0x80 or above, so dropping ASCII bytes never
     // splits a character.
@@ -23,4 +25,9 @@ std::vector<std::string> UTIL::split(std::string_view text, char separator) {
         parts.emplace_back(text.substr(start, at - start));
         start = at + 1;
     }
+}
+
+bool UTIL::isUid(std::string_view text) {
+    return !text.empty() && text.size() <= 20 && text != "0" &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -13,6 +13,9 @@ public:
     // The pieces between separators, empty ones included: "a--b" gives "a", "", "b"; "" gives "".
     static std::vector<std::string> split(std::string_view text, char separator);
 
+    // A player's uid as the server gives it: 1 to 20 decimal digits, not "0".
+    static bool isUid(std::string_view text);
+
     // True for the 33 characters removeSpecialStr takes out.
     static constexpr bool isSpecial(char c) {
         return (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||

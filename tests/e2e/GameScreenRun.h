@@ -24,6 +24,67 @@
 
 namespace e2e {
 
+// The stage point at the centre of a cell of the board.
+inline engine::Point boardCell(int column, int row) {
+    return {Config::BOARD_START_X + 59.0 * column + 29.5, Config::BOARD_START_Y + 59.0 * row + 29.5};
+}
+// The first cell, row by row from the bottom (or from the top), where `wanted` holds; (-1, -1) when none.
+template <class Wanted>
+std::pair<int, int> firstCell(bool fromTop, Wanted&& wanted) {
+    for (int row = 0; row < 10; ++row) {
+        const int y = fromTop ? row : 9 - row;
+        for (int x = 0; x < 8; ++x)
+            if (wanted(x, y)) return {x, y};
+    }
+    return {-1, -1};
+}
+// A tap on the cell clears a group: a block at rest that groups.
+inline bool clearsGroup(int x, int y) {
+    if (BoardView* view = BoardManager::_ins().boardView.get()) {
+        BlockImage* slot = view->getBlock(x, y);
+        if (!slot || !slot->isMoving || !slot->isBlock) return false;
+    }
+    return BoardManager::_ins().boardData->checkSame(x, y).enableClear;
+}
+// The cell holds an item block at rest, which a tap uses.
+inline bool itemReady(int x, int y) {
+    BoardView* view = BoardManager::_ins().boardView.get();
+    const int slot = view ? view->blockViewData.searchItemBlock(x, y) : -1;
+    return slot >= 0 && view->blockViewData.getBlock(slot).isMoving;
+}
+// A column and row where a tap clears a group, the lowest first, or (-1, -1).
+inline std::pair<int, int> findGroup() {
+    return firstCell(false, clearsGroup);
+}
+// Where a player who aims at the monsters taps: the group nearest them or, when no group is left, the
+// item nearest them.
+inline std::pair<int, int> findTarget() {
+    const auto group = firstCell(true, clearsGroup);
+    return group.first >= 0 ? group : firstCell(true, itemReady);
+}
+// Taps where `pick` says whenever the board takes taps, for that many frames or until the clock has run
+// out, and draws once at the end, as the window loop draws after the steps that fell due; returns the
+// taps made.
+inline int playFor(engine::Harness& h, int frames, const std::function<void()>& eachFrame = {},
+                   std::pair<int, int> (*pick)() = findGroup) {
+    int taps = 0;
+    for (int f = 0; f < frames && Config::GAMMING; ++f) {
+        if (eachFrame) eachFrame();
+        if (!Config::WAITING) {
+            auto [x, y] = pick();
+            if (x >= 0) {
+                h.touch(1, engine::TouchPhase::Began, boardCell(x, y));
+                stepUndrawn(h);
+                h.touch(1, engine::TouchPhase::Ended, boardCell(x, y));
+                ++taps;
+            }
+        }
+        stepUndrawn(h);
+    }
+    h.runtime().render();
+    return taps;
+}
+
 // What the item screen hands over.
 struct Start {
     int pet = 0;
@@ -36,10 +97,7 @@ protected:
     GameLayerView& screen() { return *game().gameLayer; }
     GameTimer& timer() { return *screen().timer; }
     double boardTop() const { return Config::BOARD_START_Y; }
-    // The stage point at the centre of a cell.
-    engine::Point cell(int column, int row) const {
-        return {Config::BOARD_START_X + 59.0 * column + 29.5, boardTop() + 59.0 * row + 29.5};
-    }
+    engine::Point cell(int column, int row) const { return boardCell(column, row); }
     // The effects played, by sound name (the file without its extension).
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
@@ -96,36 +154,9 @@ protected:
         h->advance(timer().clock.remainingMs() + 100);
         return h->runUntil([&] { return GameLoopManager::_ins().hasUnit(screen().gameOver.get()); }, 60);
     }
-    // A column and row where a tap clears a group, or (-1, -1).
-    std::pair<int, int> findGroup() const {
-        BoardData& board = *BoardManager::_ins().boardData;
-        for (int y = 9; y >= 0; --y)
-            for (int x = 0; x < 8; ++x) {
-                if (BoardView* view = BoardManager::_ins().boardView.get()) {
-                    BlockImage* slot = view->getBlock(x, y);
-                    if (!slot || !slot->isMoving || !slot->isBlock) continue;
-                }
-                if (board.checkSame(x, y).enableClear) return {x, y};
-            }
-        return {-1, -1};
-    }
-    // Taps a group whenever the board takes taps, for that many frames; returns the taps made.
+    std::pair<int, int> findGroup() const { return e2e::findGroup(); }
     int playFor(int frames, const std::function<void()>& eachFrame = {}) {
-        int taps = 0;
-        for (int f = 0; f < frames && Config::GAMMING; ++f) {
-            if (eachFrame) eachFrame();
-            if (!Config::WAITING) {
-                auto [x, y] = findGroup();
-                if (x >= 0) {
-                    h->touch(1, engine::TouchPhase::Began, cell(x, y));
-                    h->step();
-                    h->touch(1, engine::TouchPhase::Ended, cell(x, y));
-                    ++taps;
-                }
-            }
-            h->step();
-        }
-        return taps;
+        return e2e::playFor(*h, frames, eachFrame);
     }
 };
 

@@ -59,6 +59,13 @@ private:
     std::unique_ptr<gameserver::GameServer> server_;
 };
 
+// One frame step of the harness without drawing it: drawing a frame costs far more than stepping one.
+inline void stepUndrawn(engine::Harness& h) {
+    engine::Runtime& rt = h.runtime();
+    h.clock().set(rt.originMs() + engine::Runtime::stepDueMs(rt.nextStepIndex()));
+    rt.step();
+}
+
 // Runs frame steps of the harness, about one per real millisecond so the server's replies can come in,
 // until the predicate holds, and draws once; false after `seconds` of real time or when the app quit.
 inline bool stepUntil(engine::Harness& h, const std::function<bool()>& done, int seconds = 10) {
@@ -66,8 +73,7 @@ inline bool stepUntil(engine::Harness& h, const std::function<bool()>& done, int
     engine::Runtime& rt = h.runtime();
     bool held = done();
     while (!held && !rt.quitRequested() && std::chrono::steady_clock::now() < end) {
-        h.clock().set(rt.originMs() + engine::Runtime::stepDueMs(rt.nextStepIndex()));
-        rt.step();
+        stepUndrawn(h);
         held = done();
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -67,3 +67,10 @@ TEST(UtilSplit, KeepsEmptyPieces) {
         EXPECT_EQ(UTIL::split(c.text, '-'), c.parts) << c.text;
     }
 }
+
+TEST(UtilIsUid, OnlyTheDigitsOfAPlayer) {
+    for (const char* yes : {"1", "42", "00017", "12345678901234567890"})
+        EXPECT_TRUE(UTIL::isUid(yes)) << yes;
+    for (const char* no : {"", "0", "-1", "12a", " 12", "1 ", "123456789012345678901", "１２"})
+        EXPECT_FALSE(UTIL::isUid(no)) << no;
+}

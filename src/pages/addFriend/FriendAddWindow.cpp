@@ -24,11 +24,6 @@ std::string cached(const std::string& key) {
     return UserDB::getInstance().getDataByField(key).asText();
 }
 
-bool isUid(const std::string& text) {
-    return !text.empty() && text.size() <= 20 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
     if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
 }
@@ -86,7 +81,7 @@ void FriendAddWindow::submit() {
 void FriendAddWindow::answered(const ServerValue& reply) {
     const ServerValue* errorCode = reply.get("error_code");
     const ServerValue* uid = reply.get("uid");
-    if (!errorCode || errorCode->asText() != "0" || !uid || !isUid(uid->asText())) {
+    if (!errorCode || errorCode->asText() != "0" || !uid || !UTIL::isUid(uid->asText())) {
         finish(AlertPop::NOTFIND_FRIEND);
         return;
     }

@@ -25,11 +25,6 @@ std::string cached(const std::string& key) {
     return UserDB::getInstance().getDataByField(key).asText();
 }
 
-bool isUid(const std::string& text) {
-    return !text.empty() && text.size() <= 20 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
     if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
 }
@@ -186,6 +181,18 @@ void MessageList::finish(const std::string& alertKind, bool closeButton) {
     openAlert(alertKind, closeButton);
 }
 
+bool MessageList::begin(const GiftData& record, bool senderValid) {
+    if (!senderValid) {
+        remove(record);
+        refresh();
+        openAlert(AlertPop::NOTFIND_FRIEND, false);
+        return false;
+    }
+    pending_ = record;
+    openAlert(AlertPop::WAITING, false);
+    return true;
+}
+
 void MessageList::acceptLife(const GiftData& record) {
     pending_ = record;
     openAlert(AlertPop::WAITING, false, false);
@@ -207,14 +214,7 @@ void MessageList::acceptLife(const GiftData& record) {
 }
 
 void MessageList::acceptFriend(const GiftData& record) {
-    if (!isUid(record.senderUID)) {
-        remove(record);
-        refresh();
-        openAlert(AlertPop::NOTFIND_FRIEND, false);
-        return;
-    }
-    pending_ = record;
-    openAlert(AlertPop::WAITING, false);
+    if (!begin(record, UTIL::isUid(record.senderUID))) return;
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
         [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
@@ -232,14 +232,7 @@ void MessageList::acceptFriend(const GiftData& record) {
 
 void MessageList::acceptRecommended(const GiftData& record) {
     const std::string name = record.sender.value_or("");
-    if (!UserLocalDataManager::validUserID(name)) {
-        remove(record);
-        refresh();
-        openAlert(AlertPop::NOTFIND_FRIEND, false);
-        return;
-    }
-    pending_ = record;
-    openAlert(AlertPop::WAITING, false);
+    if (!begin(record, UserLocalDataManager::validUserID(name))) return;
     const std::string message = "FR:" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         name, message,
@@ -249,7 +242,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
             refresh();
             const ServerValue* errorCode = reply.get("error_code");
             const ServerValue* uid = reply.get("uid");
-            if (!errorCode || errorCode->asText() != "0" || !uid || !isUid(uid->asText())) {
+            if (!errorCode || errorCode->asText() != "0" || !uid || !UTIL::isUid(uid->asText())) {
                 finish(AlertPop::NOTFIND_FRIEND);
                 return;
             }
@@ -267,14 +260,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
 }
 
 void MessageList::acceptInvitation(const GiftData& record) {
-    if (!isUid(record.senderUID)) {
-        remove(record);
-        refresh();
-        openAlert(AlertPop::NOTFIND_FRIEND, false);
-        return;
-    }
-    pending_ = record;
-    openAlert(AlertPop::WAITING, false);
+    if (!begin(record, UTIL::isUid(record.senderUID))) return;
     const std::string uid = record.senderUID;
     const std::string invited = cached(FieldData::FIELD_RQ_FRIENDS);
     // A bonus tried again after a later step failed counts its player once.

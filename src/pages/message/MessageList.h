@@ -65,6 +65,9 @@ private:
     void frame();
 
     void act(MessageCell& cell, bool accept);
+    // A friend action starts waiting for the server; a record whose sender names no player leaves the
+    // box with "not found" instead, and false is returned.
+    bool begin(const GiftData& record, bool senderValid);
     void acceptLife(const GiftData& record);
     void acceptFriend(const GiftData& record);
     void acceptRecommended(const GiftData& record);

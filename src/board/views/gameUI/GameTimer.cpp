@@ -81,6 +81,8 @@ void GameTimer::waitEnd() {
 
 void GameTimer::extend(double seconds) {
     clock.addExtraTime(seconds);
+    // Drawn at once: the next check comes only after the frame that shows the clock counting again.
+    check(clock.remainingMs());
 }
 
 void GameTimer::stopTimer() {
