@@ -383,7 +383,8 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     };
     const double textWidth = measure(font, text);
     const double caretX = widthTo(shown.caret);
-    const double pad = std::max(1.0, std::round(2 * clip.scale));
+    // Typed text keeps clear of the drawn box around the field.
+    const double pad = std::max(1.0, std::round(8 * clip.scale));
     const double inner = std::max(1.0, box.width - 2 * pad);
 
     // Left, centred or right while it fits; once longer, scrolled so the caret stays in view.
