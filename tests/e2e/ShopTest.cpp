@@ -250,8 +250,9 @@ TEST_F(Shop, ABalanceThatFellBeforeOkIsRefused) {
     EXPECT_EQ(server.stored("alice", "coin"), "100");
 }
 
-// A failed write ends every purchase in "serverBuyError" in place of the waiting box: nothing further is
-// written, nothing is logged or reported, and the cache shows what the server holds.
+// A failed write ends every purchase in "serverBuyError" in place of the waiting box: diamonds paid for
+// goods that were not stored are given back, nothing is logged or reported, and the cache shows what
+// the server holds.
 TEST_F(Shop, AFailedWriteEndsThePurchase) {
     logIn("alice", {{"cash", "500"},
                     {"coin", "100"},
@@ -262,15 +263,15 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         std::string name;
         int tab, pack;
         std::vector<Failure> writes;  // what the purchase's writes meet, in order
-        double cashSpent;
+        bool refunded;                // the diamonds were spent before the goods failed, and come back
     };
     const Failure ok{FailureKind::Delay, 0};
     const std::vector<Case> cases = {
-        {"the spend fails", 2, 0, {{FailureKind::Fault}}, 0},
-        {"the lives are not stored", 2, 1, {ok, {FailureKind::Http500}}, 20},
-        {"the coins are not stored", 1, 0, {ok, {FailureKind::Fault}}, 10},
-        {"the connection drops on the coins", 1, 1, {ok, {FailureKind::Drop}}, 20},
-        {"the diamonds are not stored", 0, 1, {{FailureKind::Drop}}, 0},
+        {"the spend fails", 2, 0, {{FailureKind::Fault}}, false},
+        {"the lives are not stored", 2, 1, {ok, {FailureKind::Http500}}, true},
+        {"the coins are not stored", 1, 0, {ok, {FailureKind::Fault}}, true},
+        {"the connection drops on the coins", 1, 1, {ok, {FailureKind::Drop}}, true},
+        {"the diamonds are not stored", 0, 1, {{FailureKind::Drop}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,8 +287,8 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         ASSERT_TRUE(buy(c.tab, c.pack, AlertPop::SERVERBUYERROR));
         ASSERT_TRUE(settled());
         h->step(20);
-        EXPECT_EQ(calls->size(), c.writes.size());
-        EXPECT_EQ(stored("cash"), cash - c.cashSpent);
+        EXPECT_EQ(calls->size(), c.writes.size() + (c.refunded ? 1 : 0));
+        EXPECT_EQ(stored("cash"), cash);
         EXPECT_EQ(server.stored("alice", "coin"), coin);
         EXPECT_EQ(server.stored("alice", "life"), life);
         EXPECT_EQ(server.stored("alice", "buy_items"), bought);

@@ -146,8 +146,14 @@ void ShopCell::confirm(int index, Confirmed confirmed) {
         true);
 }
 
-void ShopCell::creditThen(Credit credit, Step credited) {
-    credit([weak = weak_from_this(), credited](bool ok) {
+void ShopCell::creditThen(Credit credit, Step credited, double refund) {
+    credit([weak = weak_from_this(), credited, refund](bool ok) {
+        if (!ok && refund > 0) {
+            LM_UserDB::getInstance().buyAddCash(refund, [weak](bool) {
+                if (auto self = weak.lock()) self->failed();
+            });
+            return;
+        }
         auto self = weak.lock();
         if (!self) return;
         if (!ok) {
@@ -176,11 +182,11 @@ void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step cred
         CachedField::guard(
             FieldData::FIELD_cash,
             [price](CachedField::Done answer) { LM_UserDB::getInstance().useCashBuyItem(price, answer); },
-            [weak = self.weak_from_this(), credit, credited](bool spent) {
+            [weak = self.weak_from_this(), price, credit, credited](bool spent) {
                 auto tab = weak.lock();
                 if (!tab) return;
                 if (spent) {
-                    tab->creditThen(credit, credited);
+                    tab->creditThen(credit, credited, price);
                 } else {
                     tab->failed();
                 }

@@ -90,7 +90,8 @@ private:
     // The confirmation in its confirm-then-wait mode; `confirmed` runs on OK, close ends the flow.
     void confirm(int index, Confirmed confirmed);
     // Every refusal and failed write ends here: "serverBuyError" replaces the waiting box.
-    void creditThen(Credit credit, Step credited);
+    // Stores the goods; when that fails, the diamonds paid for them (`refund`) are given back first.
+    void creditThen(Credit credit, Step credited, double refund = 0);
     void failed();
     void done() { nowIndex_ = -1; }
 
