@@ -21,8 +21,8 @@ public:
     // Puts the remembered value back, unless the field has been written again since markWritten.
     void restore() const;
 
-    // Starts an operation that writes `key` and answers once (an economy operation of LM_UserDB, or a
-    // UserDB write through writeAnswer); when it answers false the field is restored before `done`.
+    // Starts an operation that writes `key` through UserDB and answers once; when it answers false the
+    // field is restored before `done`. LM_UserDB's economy operations guard their own writes with it.
     static void guard(const std::string& key, const std::function<void(Done answer)>& start, Done done);
     // A UserDB write of `key`, guarded: `value` replaces the field, or with `join` ':' or '-' is added
     // to its cached text after that separator (updateAddData, updateAddFriendData).

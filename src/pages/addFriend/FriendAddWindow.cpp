@@ -128,12 +128,8 @@ void FriendAddWindow::rewardFirstRecommender() {
     const auto& promoters = Config::_ins().share.promoterIds;
     const bool promoter = std::find(promoters.begin(), promoters.end(), nowUserId) != promoters.end();
     const double reward = promoter ? PROMOTER_REWARD : REWARD;
-    CachedField::guard(
-        FieldData::FIELD_cash,
-        [reward](CachedField::Done done) {
-            LM_UserDB::getInstance().buyAddCash(reward, done, SOURCE,
-                                                std::to_string(static_cast<int>(reward)));
-        },
+    LM_UserDB::getInstance().buyAddCash(
+        reward,
         [weak = weak_from_this()](bool ok) {
             auto self = weak.lock();
             if (!self) return;
@@ -146,7 +142,8 @@ void FriendAddWindow::rewardFirstRecommender() {
             form.loadRecommendations();
             neighbours::reloadRanking();
             form.finish(AlertPop::SENDED_NEWFRIEND);
-        });
+        },
+        SOURCE, std::to_string(static_cast<int>(reward)));
 }
 
 void FriendAddWindow::loadRecommendations() {

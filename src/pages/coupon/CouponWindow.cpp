@@ -1,7 +1,6 @@
 #include "pages/coupon/CouponWindow.h"
 
 #include "DataDB/LM_UserDB.h"
-#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "engine/native/NativeClip.h"
@@ -91,12 +90,12 @@ void CouponWindow::answered(const ServerValue& reply) {
         finish(outcome.alertKind, outcome.closeButton, outcome.category);
         return;
     }
-    CachedField::guard(
-        FieldData::FIELD_cash,
-        [](CachedField::Done done) { LM_UserDB::getInstance().buyAddCash(REWARD, done, SOURCE, "50"); },
+    LM_UserDB::getInstance().buyAddCash(
+        REWARD,
         [weak = weak_from_this()](bool ok) {
             if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
-        });
+        },
+        SOURCE, "50");
 }
 
 void CouponWindow::rewarded(bool ok) {

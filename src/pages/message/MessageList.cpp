@@ -6,7 +6,6 @@
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
-#include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
 #include "pages/Neighbours.h"
@@ -196,21 +195,18 @@ bool MessageList::begin(const GiftData& record, bool senderValid) {
 void MessageList::acceptLife(const GiftData& record) {
     pending_ = record;
     openAlert(AlertPop::WAITING, false, false);
-    CachedField::guard(
-        FieldData::FIELD_life, [](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(1, done); },
-        [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-            if (alive.expired()) return;
-            if (!ok) {
-                if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
-                finish(AlertPop::SERVERCONNECTERROR);
-                return;
-            }
-            // The gift leaves the box once its life is stored.
-            remove(record);
-            finish(AlertPop::RECIEVED_LIFE, true);
-            refresh();
-            if (onLifeTaken) onLifeTaken();
-        });
+    LM_UserDB::getInstance().itemAddLife(1, [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
+        if (alive.expired()) return;
+        if (!ok) {
+            finish(AlertPop::SERVERCONNECTERROR);
+            return;
+        }
+        // The gift leaves the box once its life is stored.
+        remove(record);
+        finish(AlertPop::RECIEVED_LIFE, true);
+        refresh();
+        if (onLifeTaken) onLifeTaken();
+    });
 }
 
 void MessageList::acceptFriend(const GiftData& record) {
@@ -290,9 +286,8 @@ void MessageList::acceptInvitationFriend(const GiftData& record) {
                 finish(AlertPop::SERVERCONNECTERROR);
                 return;
             }
-            CachedField::guard(
-                FieldData::FIELD_coin,
-                [](CachedField::Done done) { LM_UserDB::getInstance().saveCoinXP(NF_COINS, done, true); },
+            LM_UserDB::getInstance().saveCoinXP(
+                NF_COINS,
                 [alive, this, record](bool coinsOk) {
                     if (alive.expired()) return;
                     if (!coinsOk) {
@@ -303,7 +298,8 @@ void MessageList::acceptInvitationFriend(const GiftData& record) {
                     remove(record);
                     refresh();
                     neighbours::refreshTopBar();
-                });
+                },
+                true);
         },
         '-');
 }

@@ -6,7 +6,6 @@
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
-#include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -141,23 +140,19 @@ void MessageWindow::receiveAll() {
     if (lives <= 0) return;
     openAlert(AlertPop::WAITING, false, false);
     auto alive = std::weak_ptr<int>(life_);
-    CachedField::guard(
-        FieldData::FIELD_life,
-        [lives](CachedField::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); },
-        [alive, this](bool ok) {
-            if (alive.expired()) return;
-            if (!ok) {
-                // The gifts stay in the box for another try.
-                if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
-                openAlert(AlertPop::SERVERCONNECTERROR, false);
-                updateRecivedAllBt();
-                return;
-            }
-            local()->useGiftLifeAll();
-            openAlert(AlertPop::RECIEVED_LIFE, true);
-            list_->viewOn(0);
+    LM_UserDB::getInstance().itemAddLife(lives, [alive, this](bool ok) {
+        if (alive.expired()) return;
+        if (!ok) {
+            // The gifts stay in the box for another try.
+            openAlert(AlertPop::SERVERCONNECTERROR, false);
             updateRecivedAllBt();
-        });
+            return;
+        }
+        local()->useGiftLifeAll();
+        openAlert(AlertPop::RECIEVED_LIFE, true);
+        list_->viewOn(0);
+        updateRecivedAllBt();
+    });
 }
 
 void MessageWindow::endEvent() {

@@ -179,10 +179,8 @@ void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step cred
         return;
     }
     confirm(index, [price, credit, credited](ShopCell& self) {
-        CachedField::guard(
-            FieldData::FIELD_cash,
-            [price](CachedField::Done answer) { LM_UserDB::getInstance().useCashBuyItem(price, answer); },
-            [weak = self.weak_from_this(), price, credit, credited](bool spent) {
+        LM_UserDB::getInstance().useCashBuyItem(
+            price, [weak = self.weak_from_this(), price, credit, credited](bool spent) {
                 auto tab = weak.lock();
                 if (!tab) return;
                 if (spent) {

@@ -1,8 +1,6 @@
 #include "pages/shop/buyCash/ShopCellDia.h"
 
 #include "DataDB/LM_UserDB.h"
-#include "DataDB/amf/CachedField.h"
-#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -27,14 +25,8 @@ void ShopCellDia::buildExtras(engine::Container& parent) {
 
 void ShopCellDia::buy(int index) {
     const std::string amount = std::to_string(diaNums[static_cast<std::size_t>(index)]);
-    auto credit = [amount](CachedField::Done done) {
-        CachedField::guard(
-            FieldData::FIELD_cash,
-            [amount](CachedField::Done answer) {
-                LM_UserDB::getInstance().buyAddCash(std::stod(amount), answer, LM_UserDB::SHOP_SOURCE,
-                                                    amount);
-            },
-            done);
+    auto credit = [amount](LM_UserDB::Done done) {
+        LM_UserDB::getInstance().buyAddCash(std::stod(amount), done, LM_UserDB::SHOP_SOURCE, amount);
     };
     auto credited = [amount] {
         Config::_ins().sendEvent("BUY_CASH", userID(), amount);

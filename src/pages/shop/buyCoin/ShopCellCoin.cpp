@@ -1,8 +1,6 @@
 #include "pages/shop/buyCoin/ShopCellCoin.h"
 
 #include "DataDB/LM_UserDB.h"
-#include "DataDB/amf/CachedField.h"
-#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -18,12 +16,7 @@ std::vector<ShopPack> ShopCellCoin::packs() const {
 
 void ShopCellCoin::buy(int index) {
     const int coins = addCoin[static_cast<std::size_t>(index)];
-    auto credit = [coins](CachedField::Done done) {
-        CachedField::guard(
-            FieldData::FIELD_coin,
-            [coins](CachedField::Done answer) { LM_UserDB::getInstance().saveCoinXP(coins, answer, true); },
-            done);
-    };
+    auto credit = [coins](LM_UserDB::Done done) { LM_UserDB::getInstance().saveCoinXP(coins, done, true); };
     auto credited = [coins] {
         const std::string amount = std::to_string(coins);
         Config::_ins().sendEvent("BUY_COIN", userID(), amount);

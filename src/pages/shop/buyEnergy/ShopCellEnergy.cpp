@@ -1,10 +1,7 @@
 #include "pages/shop/buyEnergy/ShopCellEnergy.h"
 
 #include "DataDB/LM_UserDB.h"
-#include "DataDB/amf/CachedField.h"
-#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
-#include "data/GameTimeManger.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
 
@@ -20,17 +17,7 @@ void ShopCellEnergy::buy(int index) {
     const auto k = static_cast<std::size_t>(index);
     const int lives = addLifeNum[k];
     const std::string name = itemNames[k];
-    auto credit = [lives](CachedField::Done done) {
-        CachedField::guard(
-            FieldData::FIELD_life,
-            [lives](CachedField::Done answer) { LM_UserDB::getInstance().itemAddLife(lives, answer); },
-            [done](bool ok) {
-                // The next life's time follows the lives put back.
-                if (GameTimeManger* clock = Config::_ins().gameTimeManger; clock && !ok)
-                    clock->checkNextEnergyTime();
-                done(ok);
-            });
-    };
+    auto credit = [lives](LM_UserDB::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); };
     auto credited = [name] {
         Config& config = Config::_ins();
         config.sendEvent("BUY_LIFE", userID(), name);
