@@ -24,10 +24,6 @@ std::string cached(const std::string& key) {
     return UserDB::getInstance().getDataByField(key).asText();
 }
 
-void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
-}
-
 }  // namespace
 
 FriendAddWindow::FriendAddWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer)
@@ -48,7 +44,7 @@ void FriendAddWindow::reInput() {
 
 void FriendAddWindow::finish(const std::string& alertKind, bool closeButton) {
     close();
-    openAlert(alertKind, closeButton);
+    AlertPop::open(alertKind, closeButton);
 }
 
 void FriendAddWindow::submit() {
@@ -64,7 +60,7 @@ void FriendAddWindow::submit() {
         reInput();
         return;
     }
-    openAlert(AlertPop::WAITING, false, false);
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     const std::string message =
         typeMessage + ":" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(

@@ -119,6 +119,12 @@ void AlertPop::openAlert(const std::string& kind, bool closeFlag, Callback callb
     arm();
 }
 
+void AlertPop::open(const std::string& kind, bool closeFlag, Callback callback, const std::string& prefix,
+                    bool okFlag, bool okWait) {
+    if (AlertPop* alert = Config::_ins().alert)
+        alert->openAlert(kind, closeFlag, std::move(callback), prefix, okFlag, okWait);
+}
+
 void AlertPop::arm() {
     dimmer_->setTouchable(true);
     std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());

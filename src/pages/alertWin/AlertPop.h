@@ -59,6 +59,9 @@ public:
     // callback is then never called).
     void openAlert(const std::string& kind, bool closeFlag = true, Callback callback = {},
                    const std::string& prefix = "", bool okFlag = true, bool okWait = false);
+    // The game's box (Config::alert) opened as by openAlert; nothing where the game has none.
+    static void open(const std::string& kind, bool closeFlag = true, Callback callback = {},
+                     const std::string& prefix = "", bool okFlag = true, bool okWait = false);
 
     bool isOpen() const { return visible() && parent() != nullptr; }
     bool waiting() const { return isOpen() && waiting_; }

@@ -59,7 +59,7 @@ void CouponWindow::submit() {
         reInput();
         return;
     }
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false);
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     auto onReply = [weak = weak_from_this()](const ServerValue& reply) {
         if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).answered(reply);
     };
@@ -68,7 +68,7 @@ void CouponWindow::submit() {
         auto self = weak.lock();
         if (!self) return;
         self->close();
-        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+        AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
     };
     UserDB::getInstance().getCouponData(code, playerName(), onReply, onFailure);
 }
@@ -102,7 +102,7 @@ void CouponWindow::rewarded(bool ok) {
     if (!ok) {
         // The code is used up on the server, but the diamonds were not stored.
         close();
-        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+        AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
         return;
     }
     neighbours::refreshTopBar();
@@ -111,6 +111,6 @@ void CouponWindow::rewarded(bool ok) {
 
 void CouponWindow::finish(const std::string& alertKind, bool closeButton, const std::string& category) {
     close();
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(alertKind, closeButton);
+    AlertPop::open(alertKind, closeButton);
     Config::_ins().sendEvent(category, playerName());
 }

@@ -24,10 +24,6 @@ std::string cached(const std::string& key) {
     return UserDB::getInstance().getDataByField(key).asText();
 }
 
-void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
-}
-
 bool sameRecord(const GiftData& a, const GiftData& b) {
     return a.type == b.type && a.sender == b.sender && a.senderUID == b.senderUID;
 }
@@ -177,24 +173,24 @@ bool MessageList::remove(const GiftData& record) {
 
 void MessageList::finish(const std::string& alertKind, bool closeButton) {
     pending_.reset();
-    openAlert(alertKind, closeButton);
+    AlertPop::open(alertKind, closeButton);
 }
 
 bool MessageList::begin(const GiftData& record, bool senderValid) {
     if (!senderValid) {
         remove(record);
         refresh();
-        openAlert(AlertPop::NOTFIND_FRIEND, false);
+        AlertPop::open(AlertPop::NOTFIND_FRIEND, false);
         return false;
     }
     pending_ = record;
-    openAlert(AlertPop::WAITING, false);
+    AlertPop::open(AlertPop::WAITING, false);
     return true;
 }
 
 void MessageList::acceptLife(const GiftData& record) {
     pending_ = record;
-    openAlert(AlertPop::WAITING, false, false);
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     LM_UserDB::getInstance().itemAddLife(1, [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
         if (alive.expired()) return;
         if (!ok) {
@@ -246,7 +242,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
             CachedField::write(
                 FieldData::FIELD_FRIEND_LIST, uid->asText(),
                 [alive](bool ok) {
-                    if (!alive.expired() && !ok) openAlert(AlertPop::SERVERCONNECTERROR, false);
+                    if (!alive.expired() && !ok) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
                 },
                 '-');
         },

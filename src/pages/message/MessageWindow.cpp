@@ -24,10 +24,6 @@ UserLocalDataManager* local() {
     return Config::_ins().localDB;
 }
 
-void openAlert(const std::string& kind, bool closeButton, bool okButton = true) {
-    if (AlertPop* alert = Config::_ins().alert) alert->openAlert(kind, closeButton, {}, "", okButton);
-}
-
 }  // namespace
 
 MessageWindow::MessageWindow(engine::Runtime& runtime) : runtime_(runtime) {}
@@ -108,7 +104,7 @@ void MessageWindow::fetched() {
             if (alive.expired() || !opening_) return;
             // The box as stored is still worth showing, and the player can leave.
             listed();
-            openAlert(AlertPop::SERVERCONNECTERROR, false);
+            AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
         });
 }
 
@@ -138,18 +134,18 @@ void MessageWindow::receiveAll() {
     const int lives = local()->getGiftLifeNum();
     receiveAllBt->setVisible(false);
     if (lives <= 0) return;
-    openAlert(AlertPop::WAITING, false, false);
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     auto alive = std::weak_ptr<int>(life_);
     LM_UserDB::getInstance().itemAddLife(lives, [alive, this](bool ok) {
         if (alive.expired()) return;
         if (!ok) {
             // The gifts stay in the box for another try.
-            openAlert(AlertPop::SERVERCONNECTERROR, false);
+            AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
             updateRecivedAllBt();
             return;
         }
         local()->useGiftLifeAll();
-        openAlert(AlertPop::RECIEVED_LIFE, true);
+        AlertPop::open(AlertPop::RECIEVED_LIFE, true);
         list_->viewOn(0);
         updateRecivedAllBt();
     });

@@ -9,15 +9,6 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/shop/ShopLM.h"
 
-namespace {
-
-void openAlert(const std::string& kind, AlertPop::Callback callback = {}, bool wait = false) {
-    if (AlertPop* alert = Config::_ins().alert)
-        alert->openAlert(kind, true, std::move(callback), "", true, wait);
-}
-
-}  // namespace
-
 ShopCell::ShopCell(engine::Container& parent, const std::map<std::string, GameAsset::Entry>& textures,
                    const ViewData& places)
     : parent_(parent), textures_(textures), places_(places) {}
@@ -127,13 +118,13 @@ void ShopCell::endEvent() {
 
 void ShopCell::failed() {
     done();
-    openAlert(AlertPop::SERVERBUYERROR);
+    AlertPop::open(AlertPop::SERVERBUYERROR);
 }
 
 void ShopCell::confirm(int index, Confirmed confirmed) {
     nowIndex_ = index;
-    openAlert(
-        AlertPop::BUYITEM,
+    AlertPop::open(
+        AlertPop::BUYITEM, true,
         [weak = weak_from_this(), confirmed = std::move(confirmed)](bool ok) {
             auto self = weak.lock();
             if (!self) return;
@@ -143,7 +134,7 @@ void ShopCell::confirm(int index, Confirmed confirmed) {
             }
             confirmed(*self);
         },
-        true);
+        "", true, true);
 }
 
 void ShopCell::creditThen(Credit credit, Step credited, double refund) {
@@ -173,7 +164,7 @@ void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step cred
     const double cash = UserDB::getInstance().getDataByField(FieldData::FIELD_cash).toNumber().value_or(0);
     if (!(price <= cash)) {
         done();
-        openAlert(AlertPop::LACKINGCASH, [](bool ok) {
+        AlertPop::open(AlertPop::LACKINGCASH, true, [](bool ok) {
             if (auto* shop = dynamic_cast<ShopLM*>(Config::_ins().shopWindow); ok && shop) shop->viewList(0);
         });
         return;

@@ -31,7 +31,7 @@ void ShopCellDia::buy(int index) {
     auto credited = [amount] {
         Config::_ins().sendEvent("BUY_CASH", userID(), amount);
         neighbours::refreshTopBar();
-        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::BUYITEM_SUCCESS);
+        AlertPop::open(AlertPop::BUYITEM_SUCCESS);
     };
     buyOnConfirm(index, credit, credited);
 }

@@ -21,7 +21,7 @@ void ShopCellCoin::buy(int index) {
         const std::string amount = std::to_string(coins);
         Config::_ins().sendEvent("BUY_COIN", userID(), amount);
         neighbours::refreshTopBar();
-        if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::BUYED_ITEM);
+        AlertPop::open(AlertPop::BUYED_ITEM);
         logPurchase("BC-" + amount);
     };
     buyWithDiamonds(index, needCash[static_cast<std::size_t>(index)], credit, credited);

@@ -21,7 +21,7 @@ void ShopCellEnergy::buy(int index) {
     auto credited = [name] {
         Config& config = Config::_ins();
         config.sendEvent("BUY_LIFE", userID(), name);
-        if (AlertPop* alert = config.alert) alert->openAlert(AlertPop::BUYED_ITEM);
+        AlertPop::open(AlertPop::BUYED_ITEM);
         if (neighbours::nowMain()) neighbours::redrawLives();
         neighbours::refreshTopBar();
         logPurchase("BL-" + name);
