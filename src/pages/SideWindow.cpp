@@ -1,10 +1,26 @@
 #include "pages/SideWindow.h"
 
+#include <utility>
+
 #include "data/Config.h"
 
-void SideWindow::showOn(const std::shared_ptr<engine::Container>& layer) {
+void SideWindow::keep(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
+    closeCallback_ = std::move(closeCallback);
+    layer_ = layer;
+}
+
+void SideWindow::showOn() {
     setVisible(true);
-    if (layer) layer->addChild(shared_from_this());
+    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
+    open_ = true;
+}
+
+bool SideWindow::closing() {
+    return std::exchange(open_, false);
+}
+
+void SideWindow::callClose() const {
+    if (auto callback = closeCallback_) callback();
 }
 
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {

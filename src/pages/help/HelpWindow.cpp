@@ -34,8 +34,7 @@ double HelpWindow::pageTop() {
 
 void HelpWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
     Config::_ins().helpWindow = this;
-    closeCallback_ = std::move(closeCallback);
-    layer_ = layer;
+    keep(std::move(closeCallback), layer);
     inited = true;
 
     const std::string& ui = GameAsset::ATLAS_UI;
@@ -88,17 +87,14 @@ void HelpWindow::startEvent() {
     coverStage(*dimmer);
     dropIn(OPEN_DELAY_MS);
     viewPage(0);
-    setVisible(true);
-    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
-    open_ = true;
+    showOn();
     Config& config = Config::_ins();
     if (config.game && config.game->nowMain && config.subUI) config.subUI->endEvent();
 }
 
 void HelpWindow::endEvent() {
-    if (!open_) return;
-    open_ = false;
-    if (auto callback = closeCallback_) callback();
+    if (!closing()) return;
+    callClose();
     arm(false);
     riseOut();
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/display/Button.h"
-#include "pages/PageView.h"
+#include "pages/SideWindow.h"
 
 // The picture tutorial: seven full-size pages that explain play, on the UI layer above the screens.
 // It shows before a game while the first-play flag is set (its close then starts the game) and from
 // the settings (its close then brings the lobby back). OK turns the page and closes on the last one;
 // the video button opens the video page. Make it with std::make_shared.
-class HelpWindow : public PageView {
+class HelpWindow : public SideWindow {
 public:
     static constexpr int PAGE_NUM = 7;
     static constexpr double PAGE_HEIGHT = 768;
@@ -41,8 +41,4 @@ public:
 
 private:
     void arm(bool on);
-
-    std::function<void()> closeCallback_;
-    std::weak_ptr<engine::Container> layer_;
-    bool open_ = false;
 };

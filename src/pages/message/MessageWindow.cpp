@@ -32,8 +32,7 @@ MessageWindow::~MessageWindow() = default;
 
 void MessageWindow::init(std::function<void()> closeCallback,
                          const std::shared_ptr<engine::Container>& layer) {
-    closeCallback_ = std::move(closeCallback);
-    layer_ = layer;
+    keep(std::move(closeCallback), layer);
     setName("messageWindow");
     win = std::make_shared<engine::Container>();
     win->setPosition(15, std::floor((Config::mStageHeight - HT) / 2));
@@ -78,7 +77,7 @@ void MessageWindow::startEvent() {
     updateRecivedAllBt();
     opening_ = true;
     dropIn(0, [this] { fetched(); });
-    showOn(layer_.lock());
+    showOn();
 }
 
 void MessageWindow::fetched() {
@@ -152,7 +151,7 @@ void MessageWindow::receiveAll() {
 }
 
 void MessageWindow::endEvent() {
-    if (auto callback = closeCallback_) callback();
+    callClose();
     disarm();
     opening_ = false;
     for (auto& button : {closeBt, receiveAllBt, okBt})

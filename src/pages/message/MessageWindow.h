@@ -52,8 +52,6 @@ private:
     void receiveAll();
 
     engine::Runtime& runtime_;
-    std::function<void()> closeCallback_;
-    std::weak_ptr<engine::Container> layer_;
     std::unique_ptr<MessageList> list_;
     bool armed_ = false;
     bool opening_ = false;

@@ -43,8 +43,7 @@ UserLocalDataManager& local() {
 }  // namespace
 
 void SetupWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
-    closeCallback_ = std::move(closeCallback);
-    layer_ = layer;
+    keep(std::move(closeCallback), layer);
     inited = true;
 
     const std::string& ui = GameAsset::ATLAS_UI;
@@ -118,22 +117,18 @@ void SetupWindow::startEvent() {
     page->setY(std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
     updateIcons();
     dropIn();
-    setVisible(true);
-    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
-    open_ = true;
+    showOn();
 }
 
 void SetupWindow::endEvent() {
-    if (!open_) return;
-    open_ = false;
-    if (auto callback = closeCallback_) callback();
+    if (!closing()) return;
+    callClose();
     arm(false);
     riseOut();
 }
 
 void SetupWindow::endEventDirect() {
-    if (!open_) return;
-    open_ = false;
+    if (!closing()) return;
     arm(false);
     slideAway(Config::mStageHeight, DIRECT_MS, engine::Ease::OutQuart);
 }

@@ -7,7 +7,7 @@
 
 #include "engine/display/Button.h"
 #include "engine/display/TextField.h"
-#include "pages/PageView.h"
+#include "pages/SideWindow.h"
 #include "pages/setup/SetupTextData.h"
 
 class GameSound;
@@ -16,7 +16,7 @@ class UserLocalDataManager;
 // The settings window: the music and effect switches (kept on the device, obeyed at the next start),
 // the story and the tutorial again, the support text with the player's id and the credits. A side
 // window of the second content layer, opened from the bottom menu. Make it with std::make_shared.
-class SetupWindow : public PageView {
+class SetupWindow : public SideWindow {
 public:
     inline static const std::string BGM = "btBgm";
     inline static const std::string EFFECT = "btEff";
@@ -52,8 +52,4 @@ private:
                 void (UserLocalDataManager::*setOff)(), void (GameSound::*apply)(double));
     void updateIcons();
     void arm(bool on);
-
-    std::function<void()> closeCallback_;
-    std::weak_ptr<engine::Container> layer_;
-    bool open_ = false;
 };

@@ -61,8 +61,7 @@ ShopLM::~ShopLM() {
 }
 
 void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
-    closeCallback_ = std::move(closeCallback);
-    layer_ = layer;
+    keep(std::move(closeCallback), layer);
     setName("shopWindow");
     for (const std::string& name : pictureNames())
         textures[name].texture = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, name);
@@ -142,7 +141,7 @@ void ShopLM::startEvent() {
     arm(true);
     viewList(Config::_ins().shopIndex);
     dropIn();
-    showOn(layer_.lock());
+    showOn();
     if (neighbours::nowMain()) neighbours::endBottomMenu();
 }
 
@@ -162,7 +161,7 @@ void ShopLM::viewList(int tab) {
 }
 
 void ShopLM::endEvent() {
-    if (auto callback = closeCallback_) callback();
+    callClose();
     arm(false);
     setY(0);
     riseOut([this] {

@@ -54,8 +54,6 @@ private:
     void arm(bool on);
     void openCoupon();
 
-    std::function<void()> closeCallback_;
-    std::weak_ptr<engine::Container> layer_;
     std::array<std::shared_ptr<ShopCell>, TAB_NUM> tabs_;
     std::array<std::shared_ptr<engine::Image>, TAB_NUM> titles_;
     std::array<engine::ListenerId, TAB_NUM> titleListeners_{};

@@ -55,8 +55,7 @@ std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::st
 void ColectionView::init(std::function<void()> closeCallback,
                          const std::shared_ptr<engine::Container>& layer) {
     Config::_ins().collection = this;
-    closeCallback_ = std::move(closeCallback);
-    layer_ = layer;
+    keep(std::move(closeCallback), layer);
     inited = true;
 
     const std::string& ui = GameAsset::ATLAS_UI;
@@ -155,17 +154,14 @@ void ColectionView::startEvent() {
     setX(0);
     dropIn();
     updateViews();
-    setVisible(true);
-    if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
-    open_ = true;
+    showOn();
     arm(true);
 }
 
 void ColectionView::endEvent() {
-    if (!open_) return;
-    open_ = false;
+    if (!closing()) return;
     riseOut();
-    if (auto callback = closeCallback_) callback();
+    callClose();
     arm(false);
 }
 

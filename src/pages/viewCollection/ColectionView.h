@@ -7,14 +7,14 @@
 
 #include "engine/display/Button.h"
 #include "engine/display/TextField.h"
-#include "pages/PageView.h"
+#include "pages/SideWindow.h"
 #include "pages/viewCollection/ColectionTextData.h"
 
 // The collection: the player's best clear count of one game as a ring of the 18 monsters of a stage
 // around its boss. Those of the current stage already beaten show defeated, the next one to beat is
 // enlarged and the rest are faint; a disc behind the boss fills with the share of the stage reached.
 // A side window of the content layer, opened from the bottom menu. Make it with std::make_shared.
-class ColectionView : public PageView {
+class ColectionView : public SideWindow {
 public:
     static constexpr int RING_NUM = 18;
     static constexpr int STAGE_CLEARS = 19;  // 18 ring monsters and the stage boss
@@ -48,8 +48,4 @@ public:
 
 private:
     void arm(bool on);
-
-    std::function<void()> closeCallback_;
-    std::weak_ptr<engine::Container> layer_;
-    bool open_ = false;
 };
