@@ -32,6 +32,8 @@ public:
 
     virtual void startEvent() {}
     virtual void endEvent() {}
+    // On its layer and visible (it may still be sliding).
+    bool shown() const { return visible() && parent() != nullptr; }
 
     // The factories add what they build on top of `parent` and return it.
     std::shared_ptr<engine::Image> getImage(const std::string& name, engine::Container& parent,

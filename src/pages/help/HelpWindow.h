@@ -27,7 +27,6 @@ public:
     // Shows page n, clamped to the pages there are.
     void viewPage(int n);
 
-    bool shown() const { return visible() && parent() != nullptr; }
     // The window's top on the stage: the 768-unit page centred on it.
     static double pageTop();
 

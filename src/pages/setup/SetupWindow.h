@@ -34,8 +34,6 @@ public:
     // Closes downwards without the close callback: the story or the tutorial takes over.
     void endEventDirect();
 
-    bool shown() const { return visible() && parent() != nullptr; }
-
     SetupTextData textData;
     std::shared_ptr<engine::Container> page;
     std::map<std::string, std::shared_ptr<engine::Button>> buttons;

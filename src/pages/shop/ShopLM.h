@@ -36,8 +36,6 @@ public:
     // Slides out without the close callback, its tab still started: the coupon form is shown meanwhile.
     void closeWin();
 
-    // On its layer and visible (it may still be sliding).
-    bool shown() const { return visible() && parent() != nullptr; }
     int shownTab() const { return shownTab_; }
     const std::array<std::shared_ptr<ShopCell>, TAB_NUM>& tabs() const { return tabs_; }
     const std::array<std::shared_ptr<engine::Image>, TAB_NUM>& tabTitles() const { return titles_; }

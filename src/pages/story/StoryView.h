@@ -28,7 +28,6 @@ public:
     // Frees the pictures and leaves the parent.
     void endEvent() override;
 
-    bool shown() const { return visible() && parent() != nullptr; }
     // An image of the current showing, or null between showings.
     std::shared_ptr<engine::Image> image(const std::string& region) const;
 

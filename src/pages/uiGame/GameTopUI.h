@@ -27,7 +27,6 @@ public:
     void startEvent() override;
     void endEvent() override;
     bool added() const { return parent() != nullptr; }
-    bool shown() const { return visible() && added(); }
 
     void updateView() override;
     void updateCoin();

@@ -30,8 +30,6 @@ public:
     // Redraws from the stored best clear count.
     void updateViews();
 
-    bool shown() const { return visible() && parent() != nullptr; }
-
     ColectionTextData textData;
     int maxMonIndex = 0;  // the best clear count of the last redraw
     std::shared_ptr<engine::Container> page;
