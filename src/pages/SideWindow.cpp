@@ -23,6 +23,11 @@ void SideWindow::callClose() const {
     if (auto callback = closeCallback_) callback();
 }
 
+LayoutEntry SideWindow::picture(double x, double y, double scale, const std::string& atlas,
+                                const std::string& region, const std::string& type) {
+    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
+}
+
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {
     auto title = std::make_shared<engine::TextField>(200, 44, text, "NanumGothic ExtraBold", 25,
                                                      engine::Color::fromRgb(0x7A3A12));

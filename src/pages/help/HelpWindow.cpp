@@ -17,11 +17,6 @@ constexpr double MARGIN = 6;
 constexpr double BUTTON_GAP = 12;
 constexpr int OPEN_DELAY_MS = 100;
 
-LayoutEntry picture(double x, double y, double scale, const std::string& atlas, const std::string& region,
-                    const std::string& type = "image") {
-    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
-}
-
 }  // namespace
 
 const std::array<std::string, HelpWindow::PAGE_NUM> HelpWindow::PAGES = {

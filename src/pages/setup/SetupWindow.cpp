@@ -21,11 +21,6 @@ constexpr double ICON_Y = 86;
 const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
 const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
-LayoutEntry picture(double x, double y, double scale, const std::string& atlas, const std::string& region,
-                    const std::string& type = "image") {
-    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
-}
-
 std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content,
                                         engine::HAlign align, engine::Color colour = TEXT_COLOUR) {
     auto field = std::make_shared<engine::TextField>(*place.width, *place.height, content,

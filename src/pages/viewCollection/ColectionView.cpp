@@ -35,11 +35,6 @@ std::string slotName(int slot) {
     return "f" + std::to_string(slot + 1);
 }
 
-LayoutEntry picture(double x, double y, double scale, const std::string& atlas, const std::string& region,
-                    const std::string& type = "image") {
-    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
-}
-
 std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::string& font,
                                          engine::HAlign align) {
     auto text = std::make_shared<engine::TextField>(*place.width, *place.height, "", font, *place.size,
