@@ -237,12 +237,7 @@ TEST_F(Messages, TheListScrollsOverItsRecordsWithNoGap) {
                (shown.back().first + 58 >= 481 || shown.back().second == 9);
     };
     for (int step = 0; step < 24; ++step) {
-        h->touch(1, engine::TouchPhase::Began, {240, top + 400});
-        h->step();
-        h->touch(1, engine::TouchPhase::Moved, {240, top + 392});
-        h->step();
-        h->touch(1, engine::TouchPhase::Ended, {240, top + 392});
-        h->step();
+        h->drag({240, top + 400}, {240, top + 392}, 1);
         EXPECT_TRUE(coveredInOrder()) << "offset " << list().scroll().offset();
     }
     EXPECT_DOUBLE_EQ(list().scroll().offset(), 174);

@@ -193,20 +193,10 @@ TEST_F(SideWindows, StoryNextActsOnTheTouchThatBeganOnIt) {
     const engine::Rect next = story->image("nextStory")->bounds(nullptr);
     const engine::Point on{next.x + next.width / 2, next.y + next.height / 2};
     const engine::Point beside{240, 300};
-    h().touch(1, engine::TouchPhase::Began, beside);
-    h().step();
-    h().touch(1, engine::TouchPhase::Moved, on);
-    h().step();
-    h().touch(1, engine::TouchPhase::Ended, on);
-    h().step();
+    h().drag(beside, on, 1);
     EXPECT_EQ(story->storyCount, 0);
 
-    h().touch(2, engine::TouchPhase::Began, on);
-    h().step();
-    h().touch(2, engine::TouchPhase::Moved, beside);
-    h().step();
-    h().touch(2, engine::TouchPhase::Ended, beside);
-    h().step();
+    h().drag(on, beside, 1);
     EXPECT_EQ(story->storyCount, 1);
     EXPECT_EQ(closes, 0);
     story->endEvent();
