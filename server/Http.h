@@ -26,6 +26,9 @@ struct HttpReply {
     bool drop = false;  // promise a body, then break the connection
 };
 
+// A plain-text answer of one line.
+HttpReply textReply(int status, std::string line);
+
 // Answers a request after its handler has returned, once, from any thread.
 using HttpResponder = std::function<void(HttpReply)>;
 
