@@ -92,8 +92,6 @@ public:
     void forgetSettings();
     static constexpr std::chrono::milliseconds kSettingsFor{1000};
 
-    Sessions& sessions() { return sessions_; }
-
 private:
     struct Prepared;
     struct PendingWrite;
