@@ -72,7 +72,6 @@ public:
     // Closes every connection and returns when no handler runs any more.
     void stop();
     int port() const { return port_; }
-    const HttpLimits& limits() const { return limits_; }
 
     struct Connection;
     struct Request;
