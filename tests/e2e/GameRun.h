@@ -118,6 +118,13 @@ protected:
         ASSERT_TRUE(game().mainPage->shown());
     }
 
+    // A field of the player-data cache, read or set in place (no server call).
+    std::string cached(const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); }
+    void setCached(const std::string& key, const std::string& value) {
+        UserDB& db = UserDB::getInstance();
+        db.setData(db.getTableNameByField(key), key, value);
+    }
+
     // Shown on a layer, as a screen is while it is the current one.
     static bool onScreen(const engine::DisplayObject& screen) { return screen.visible() && screen.parent(); }
 

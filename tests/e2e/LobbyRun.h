@@ -137,7 +137,6 @@ protected:
     }
 
     std::string stored(const std::string& key) { return server.stored(player, key); }
-    std::string cached(const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); }
 
     std::string player;
 };
