@@ -81,12 +81,6 @@ std::string userID() {
     return local ? local->getUserID() : std::string();
 }
 
-void openShop(int tab) {
-    Config& config = Config::_ins();
-    config.shopIndex = tab;
-    if (config.shopWindow) config.shopWindow->startEvent();
-}
-
 }  // namespace
 
 viewSelectMonster::viewSelectMonster(engine::AnimationClock& clips) : clips_(clips) {
@@ -382,7 +376,7 @@ void viewSelectMonster::upgradeEnd(bool success, bool lackCoin, bool lackCash) {
         lackingCoin("");
     } else if (lackCash) {
         alert->openAlert(AlertPop::LACKINGCASH, true, [](bool ok) {
-            if (ok) openShop(0);
+            if (ok) Config::_ins().openShop(0);
         });
     } else {
         // A write the server refused: the cache holds what the server has, and the offer stands.
@@ -396,7 +390,7 @@ void viewSelectMonster::lackingCoin(const std::string& prefix) {
             AlertPop::LACKINGCOIN, true,
             [me = self()](bool ok) {
                 if (!ok) return;
-                openShop(1);
+                Config::_ins().openShop(1);
                 if (auto screen = me.lock()) screen->changeMoster(0);
             },
             prefix);
