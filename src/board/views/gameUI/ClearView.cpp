@@ -1,11 +1,11 @@
 #include "board/views/gameUI/ClearView.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "DataDB/ClearCount.h"
 #include "DataDB/DBManager.h"
 #include "board/BoardManager.h"
 #include "board/views/BoardView.h"
@@ -125,11 +125,7 @@ double ClearView::shakeAmplitude(int line) {
 }
 
 int ClearView::bestClearCount() {
-    const std::string field = DBManager::_ins().getField("collection");
-    const std::string head = field.substr(0, field.find('-'));
-    int best = 0;
-    auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), best);
-    return error == std::errc() && end == head.data() + head.size() ? std::max(best, 0) : 0;
+    return ::bestClearCount(DBManager::_ins().getField("collection"));
 }
 
 void ClearView::setMonImage(Face face, int line) {
