@@ -26,6 +26,7 @@ class GameOver;
 class GameScore;
 class GameTimer;
 class MagicSlot;
+struct MonsterAttData;
 class NowScore;
 class NowScoreView;
 class ShieldItemWin;
@@ -171,7 +172,7 @@ private:
 
     // The start sequence; every step checks that its game still runs.
     bool current(const Run& run) const { return gameOn_ && run == startRun_; }
-    void startSequence();
+    void startSequence(const MonsterAttData& pet);
     void pay(const Run& run, bool quiet);
     void lifeSpent(const Run& run, bool ok);
     void shrink(const Run& run);

@@ -54,10 +54,8 @@ void GameLayerView::startGameAct() {
 
     nowMonsterIndex = std::clamp(config.monsterIndex, 0, 6);
     const MonsterAttData pet = DBManager::_ins().monsterDB->getMonsterInfo(nowMonsterIndex);
-    for (size_t k = 0; k < magicImtemIndex.size(); ++k) {
-        auto level = pet.weaponLevel.find(std::string(1, static_cast<char>('A' + k)));
-        magicImtemIndex[k] = level == pet.weaponLevel.end() ? 0 : level->second;
-    }
+    for (size_t k = 0; k < magicImtemIndex.size(); ++k)
+        magicImtemIndex[k] = pet.weaponLevelOf(std::string(1, static_cast<char>('A' + k)));
 
     config.isComboMode = false;
     endFireView();
@@ -70,17 +68,16 @@ void GameLayerView::startGameAct() {
     clearWin->reFace();
 
     if (BoardView* board = BoardManager::_ins().boardView.get()) board->createBoardAllView();
-    startSequence();
+    startSequence(pet);
     pauseArmed_ = true;
     nowScoreView->viewNowScore(config.startFireNum);
     shieldWin->init();
     updateBlooms();
 }
 
-void GameLayerView::startSequence() {
+void GameLayerView::startSequence(const MonsterAttData& pet) {
     auto run = std::make_shared<StartRun>();
     startRun_ = run;
-    const MonsterAttData pet = DBManager::_ins().monsterDB->getMonsterInfo(nowMonsterIndex);
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(startImg);
     startImg->setTexture(
