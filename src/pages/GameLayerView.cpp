@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
-#include "board/views/BoardView.h"
 #include "board/views/gameUI/ClearView.h"
 #include "board/views/gameUI/CoinViews.h"
 #include "board/views/gameUI/ComboView.h"
@@ -284,16 +282,6 @@ void GameLayerView::buildHud() {
     config.coinView = coinView.get();
     config.nowScoreView = nowScoreView.get();
     config.nowScore = nowScore.get();
-
-    // What each piece stops at the end of a game.
-    addStop([this] { clearWin->abort(); });
-    addStop([this] { blooms->abort(); });
-    addStop([this] { nowScore->abort(); });
-    addStop([this] { coinView->flushAll(); });
-    addStop([this] { gameOver->abort(); });
-    addStop([this] { magicSlot->initView(); });
-    addStop([this] { comboView->endEvent(); });
-    addStop([this] { GameLoopManager::_ins().removeUnit(gameScoreView.get()); });
 }
 
 // Picture tables

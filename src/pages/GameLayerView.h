@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,8 +95,6 @@ public:
     void stopAllGameMotions();
     void updateBlooms();
     void viewAlertBg();
-    // One more thing to stop at the end of every game; the HUD pieces add theirs.
-    void addStop(std::function<void()> stop);
 
     // Whether a game runs on this screen: from startGameAct to the next stopAll.
     bool playing() const { return gameOn_; }
@@ -185,5 +182,4 @@ private:
     Run startRun_;
     bool gameOn_ = false;
     bool pauseArmed_ = false;
-    std::vector<std::function<void()>> stops_;
 };

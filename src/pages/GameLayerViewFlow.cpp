@@ -15,8 +15,10 @@
 #include "board/views/gameUI/GameScore.h"
 #include "board/views/gameUI/GameTimer.h"
 #include "board/views/gameUI/MagicSlot.h"
+#include "board/views/gameUI/NowScore.h"
 #include "board/views/gameUI/NowScoreView.h"
 #include "board/views/gameUI/ShieldItemWin.h"
+#include "board/views/gameUI/items/BloomEffect.h"
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "pages/GameLayerView.h"
@@ -39,10 +41,6 @@ void endGameAlert() {
 }
 
 }  // namespace
-
-void GameLayerView::addStop(std::function<void()> stop) {
-    stops_.push_back(std::move(stop));
-}
 
 // The start of a game
 
@@ -197,8 +195,15 @@ void GameLayerView::stopAll() {
     tweens.killTweensOf(startImgBG);
     parkSideBars();
     if (const auto& ball = itemEffects[FIREBALL]) tweens.killTweensOf(ball);
-    for (const auto& stop : stops_)
-        stop();
+    // What each HUD piece stops at the end of a game.
+    clearWin->abort();
+    blooms->abort();
+    nowScore->abort();
+    coinView->flushAll();
+    gameOver->abort();
+    magicSlot->initView();
+    comboView->endEvent();
+    GameLoopManager::_ins().removeUnit(gameScoreView.get());
 }
 
 void GameLayerView::stopAllGameMotions() {
