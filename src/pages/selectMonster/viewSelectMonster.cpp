@@ -284,9 +284,7 @@ void viewSelectMonster::changeMoster(int index) {
             : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
     for (std::size_t k = 0; k < weapons.size(); ++k) {
         const std::string letter(1, static_cast<char>('A' + k));
-        const auto found = pet.weaponLevel.find(letter);
-        weapons[k]->setTexture(region(
-            GameAsset::ATLAS_UI, weaponIcon(letter[0], found == pet.weaponLevel.end() ? 0 : found->second)));
+        weapons[k]->setTexture(region(GameAsset::ATLAS_UI, weaponIcon(letter[0], pet.weaponLevelOf(letter))));
     }
     bonusText->setText(PetTextData::getText("p" + std::to_string(index + 1) + (pet.isOwn ? "_1" : "")));
 

@@ -288,10 +288,7 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
     if (!alert) return;
     if (atOnce) {
         alert->openAlert(AlertPop::LACKINGCASH, true, [](bool toShop) {
-            if (!toShop) return;
-            Config& config = Config::_ins();
-            config.shopIndex = 0;
-            if (config.shopWindow) config.shopWindow->startEvent();
+            if (toShop) Config::_ins().openShop(0);
         });
     } else {
         alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
