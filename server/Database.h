@@ -49,7 +49,6 @@ public:
 
     // Inside a transaction begun as a read, a write throws NeedsWriteTransaction.
     void requireWrite() const;
-    bool inReadTransaction() const { return readOnly_; }
     // True when no transaction is open (SQLite ends one on its own after some failures).
     bool inAutocommit() const;
 

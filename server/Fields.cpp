@@ -185,7 +185,7 @@ bool isValidName(std::string_view name) {
         if (c <= 0x20 || c == 0x7F || isAsciiPunctuation(c)) return false;
     }
     std::size_t units = utf16Length(name);
-    return units != SIZE_MAX && units >= 3 && units <= 24;
+    return units != SIZE_MAX && units >= kNameMinUnits && units <= kNameMaxUnits;
 }
 
 bool isWholeNumber(std::string_view text) {
@@ -250,7 +250,8 @@ std::optional<std::string> checkFormat(Format format, std::string_view v) {
             return std::nullopt;
         }
         case Format::UpgradeLevel:
-            if (!isDigits(v, 2) || toNumber(v) > 19) return bad("upgrade level must be 0 to 19");
+            if (!isDigits(v, 2) || toNumber(v) > kUpgradeLevelMax)
+                return bad("upgrade level must be 0 to " + std::to_string(kUpgradeLevelMax));
             return std::nullopt;
         case Format::Life: {
             auto p = split(v, ':');

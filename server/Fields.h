@@ -19,7 +19,7 @@ enum class Format {
     DeviceId,      // the device a player is bound to; "0" = none
     Day,           // "0" or day ":" streak
     DayCount,      // "0", "" or day ":" bosses ":" claimed
-    UpgradeLevel,  // 0 to 19
+    UpgradeLevel,  // 0 to kUpgradeLevelMax
     Life,          // lives ":" item ":" time
     Gift,          // the receiver's inbox; a client only ever writes "0"
     CashLog,       // "0" then ":" source "-" detail per credit
@@ -30,6 +30,9 @@ enum class Format {
     RqName,        // "0" or a login name
     Text,          // server-side text
 };
+
+// The highest level of the block-power and bonus-time upgrades.
+constexpr int kUpgradeLevelMax = 19;
 
 struct Field {
     std::string_view key;
@@ -67,6 +70,8 @@ std::optional<std::string> checkFormat(Format format, std::string_view value);
 // ASCII punctuation or control characters (so none of the separators "-", ":" and "," of the stored
 // formats). A new account's name must also pass newNameProblem (Names.h).
 bool isValidName(std::string_view name);
+constexpr std::size_t kNameMinUnits = 3;
+constexpr std::size_t kNameMaxUnits = 24;
 std::size_t utf16Length(std::string_view utf8);  // SIZE_MAX when the text is not valid UTF-8
 
 // A whole decimal number of at most 15 digits (so it fits every numeric reader without rounding).

@@ -31,13 +31,6 @@ HttpReply toHttp(GatewayReply reply) {
     return r;
 }
 
-HttpReply plain(int status, std::string text) {
-    HttpReply r;
-    r.status = status;
-    r.body = std::move(text) + "\n";
-    return r;
-}
-
 }  // namespace
 
 GameServer::GameServer(ServerOptions options)
@@ -54,7 +47,7 @@ GameServer::~GameServer() {
 HttpReply GameServer::route(const HttpRequest& request) {
     if (request.path == kGatewayPath) {
         if (request.method != "POST") {
-            HttpReply r = plain(405, "the gateway takes POST");
+            HttpReply r = textReply(405, "the gateway takes POST");
             r.headers.emplace_back("Allow", "POST");
             return r;
         }
@@ -83,7 +76,7 @@ HttpReply GameServer::route(const HttpRequest& request) {
         return {};
     }
     if (options_.testInterface && request.path.starts_with("/test/")) return testRoute(request);
-    return plain(404, "not found");
+    return textReply(404, "not found");
 }
 
 void GameServer::start() {

@@ -66,7 +66,8 @@ using GatewayAnswer = std::function<void(GatewayReply)>;
 // so that no caller's thread waits for another's write.
 class Gateway {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+    // A remoting request is decoded within the HTTP side's default body limit.
+    static constexpr std::size_t kMaxBodyBytes = HttpLimits{}.maxBodyBytes;
     static constexpr const char* kSessionHeader = "mbSession";
     static constexpr const char* kSessionCookie = "mb_session";
     static constexpr std::size_t kMaxBatch = 64;
@@ -90,8 +91,6 @@ public:
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
     void forgetSettings();
     static constexpr std::chrono::milliseconds kSettingsFor{1000};
-
-    Sessions& sessions() { return sessions_; }
 
 private:
     struct Prepared;

@@ -176,8 +176,7 @@ struct HttpServer::Callbacks {
             if (request->refused || request->oversized) return MHD_YES;
             // A response cannot be queued in the middle of a body: the connection is closed instead.
             if (request->body.size() + n > server.limits_.maxBodyBytes) {
-                server.logLine(peerOf(*request) + " body over " +
-                               std::to_string(server.limits_.maxBodyBytes) + " bytes: connection closed");
+                server.logLine(peerOf(*request) + " " + bodyOver(server) + ": connection closed");
                 return MHD_NO;
             }
             if (server.bodyBytes_.fetch_add(n) + n > server.limits_.bodyBudgetBytes) {
@@ -191,12 +190,7 @@ struct HttpServer::Callbacks {
         }
         if (request->refused) return MHD_YES;
         if (request->exchange) return answer(connection, request->exchange->reply);  // resumed with it
-        if (request->oversized) {
-            HttpReply tooLong;
-            tooLong.status = 413;
-            tooLong.body = "body over " + std::to_string(server.limits_.maxBodyBytes) + " bytes\n";
-            return answer(connection, tooLong);
-        }
+        if (request->oversized) return answer(connection, textReply(413, bodyOver(server)));
         HttpRequest r;
         r.method = method ? method : "";
         r.path = url ? url : "";
@@ -226,10 +220,7 @@ struct HttpServer::Callbacks {
             return MHD_YES;
         } catch (const std::exception& e) {
             server.logLine(r.peer + " " + r.path + ": " + e.what());
-            HttpReply failed;
-            failed.status = 500;
-            failed.body = "the server could not answer\n";
-            return answer(connection, failed);
+            return answer(connection, textReply(500, "the server could not answer"));
         }
     }
 
@@ -246,6 +237,10 @@ struct HttpServer::Callbacks {
         server.noneWaiting_.notify_all();
     }
 
+    static std::string bodyOver(const HttpServer& server) {
+        return "body over " + std::to_string(server.limits_.maxBodyBytes) + " bytes";
+    }
+
     static std::string peerOf(const Request& request) {
         return request.connection ? request.connection->peer : std::string();
     }
@@ -258,10 +253,7 @@ struct HttpServer::Callbacks {
         auto refuse = [&](int status, const std::string& why) {
             request.refused = true;
             server.logLine(peerOf(request) + " refused with " + std::to_string(status) + ": " + why);
-            HttpReply reply;
-            reply.status = status;
-            reply.body = why + "\n";
-            return answer(connection, reply);
+            return answer(connection, textReply(status, why));
         };
         if (scan.count > server.limits_.maxHeaders) return refuse(400, "too many header lines");
         // The library ends a header value at a NUL, so the bytes it consumed tell of one.
@@ -287,12 +279,10 @@ struct HttpServer::Callbacks {
                                             : std::strtoull(scan.contentLength.c_str(), nullptr, 10);
             // A little too long is read and dropped, so that the peer sees the 413 rather than a broken
             // write; far too long is answered at once and the connection closed.
-            if (length > 4ULL * server.limits_.maxBodyBytes)
-                return refuse(413, "body over " + std::to_string(server.limits_.maxBodyBytes) + " bytes");
+            if (length > 4ULL * server.limits_.maxBodyBytes) return refuse(413, bodyOver(server));
             if (length > server.limits_.maxBodyBytes) {
                 request.oversized = true;
-                server.logLine(peerOf(request) + " refused with 413: body over " +
-                               std::to_string(server.limits_.maxBodyBytes) + " bytes");
+                server.logLine(peerOf(request) + " refused with 413: " + bodyOver(server));
                 return MHD_YES;
             }
             request.body.reserve(static_cast<std::size_t>(length));
@@ -326,6 +316,13 @@ struct HttpServer::Callbacks {
         return queued;
     }
 };
+
+HttpReply textReply(int status, std::string line) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(line) + "\n";
+    return r;
+}
 
 HttpServer::HttpServer(HttpLimits limits, HttpHandler handler, LogSink log)
     : limits_(limits), handler_(std::move(handler)), log_(std::move(log)) {}

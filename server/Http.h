@@ -26,6 +26,9 @@ struct HttpReply {
     bool drop = false;  // promise a body, then break the connection
 };
 
+// A plain-text answer of one line.
+HttpReply textReply(int status, std::string line);
+
 // Answers a request after its handler has returned, once, from any thread.
 using HttpResponder = std::function<void(HttpReply)>;
 
@@ -69,7 +72,6 @@ public:
     // Closes every connection and returns when no handler runs any more.
     void stop();
     int port() const { return port_; }
-    const HttpLimits& limits() const { return limits_; }
 
     struct Connection;
     struct Request;

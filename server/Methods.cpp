@@ -49,7 +49,7 @@ const std::vector<Method>& table() {
           {"lives rise per write", kLivesRise},
           {"pet level rise per write, one pet", kPetRise},
           {"lvflower and lvtime rise per write", kUpgradeRise},
-          {"lvflower and lvtime at most", kUpgradeMax},
+          {"lvflower and lvtime at most", kUpgradeLevelMax},
           {"free12 item length from now, ms", kFree12Ms},
           {"free24 item length from now, ms", kFree24Ms},
           {"invitees before rq_event leaves 0", kInviteesForReward}}},

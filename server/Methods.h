@@ -91,9 +91,8 @@ constexpr std::int64_t kCashRise = 450;
 constexpr std::int64_t kLivesRise = 999;
 // A pet is bought at level 1 or raised one level, one pet per write.
 constexpr std::int64_t kPetRise = 1;
-// The block-power and bonus-time upgrades rise one level per purchase, up to level 19.
+// The block-power and bonus-time upgrades rise one level per purchase, up to kUpgradeLevelMax.
 constexpr std::int64_t kUpgradeRise = 1;
-constexpr std::int64_t kUpgradeMax = 19;
 // An unlimited-lives item ends at most its own length after now.
 constexpr std::int64_t kFree12Ms = 12LL * 60 * 60 * 1000;
 constexpr std::int64_t kFree24Ms = 24LL * 60 * 60 * 1000;

@@ -51,7 +51,9 @@ bool isMark(std::int8_t type) {
 std::optional<std::string> newNameProblem(std::string_view name) {
     std::size_t units = utf16Length(name);
     if (units == SIZE_MAX) return "not valid UTF-8";
-    if (units < 3 || units > 24) return "not 3 to 24 characters long";
+    if (units < kNameMinUnits || units > kNameMaxUnits)
+        return "not " + std::to_string(kNameMinUnits) + " to " + std::to_string(kNameMaxUnits) +
+               " characters long";
     bool afterBase = false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
     auto length = static_cast<std::int32_t>(name.size());

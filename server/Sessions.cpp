@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace gameserver {
@@ -48,18 +49,18 @@ std::string Sessions::open(std::int64_t uid, std::string deviceId, std::int64_t 
 
 void Sessions::sweep(std::int64_t nowMs) {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (nowMs - it->second.lastSeenMs <= kIdleMs) {
-            ++it;
-            continue;
-        }
-        auto own = byPlayer_.find(it->second.uid);
-        if (own != byPlayer_.end()) {
-            std::erase(own->second, it->first);
-            if (own->second.empty()) byPlayer_.erase(own);
-        }
-        it = sessions_.erase(it);
+        it = nowMs - it->second.lastSeenMs > kIdleMs ? expire(it) : std::next(it);
     }
     nextSweepMs_ = nowMs + kSweepEveryMs;
+}
+
+Sessions::Table::iterator Sessions::expire(Table::iterator it) {
+    auto own = byPlayer_.find(it->second.uid);
+    if (own != byPlayer_.end()) {
+        std::erase(own->second, it->first);
+        if (own->second.empty()) byPlayer_.erase(own);
+    }
+    return sessions_.erase(it);
 }
 
 std::optional<Session> Sessions::find(std::string_view token, std::int64_t nowMs) {
@@ -67,12 +68,7 @@ std::optional<Session> Sessions::find(std::string_view token, std::int64_t nowMs
     auto it = sessions_.find(token);
     if (it == sessions_.end()) return std::nullopt;
     if (nowMs - it->second.lastSeenMs > kIdleMs) {
-        auto own = byPlayer_.find(it->second.uid);
-        if (own != byPlayer_.end()) {
-            std::erase(own->second, it->first);
-            if (own->second.empty()) byPlayer_.erase(own);
-        }
-        sessions_.erase(it);
+        expire(it);
         return std::nullopt;
     }
     it->second.lastSeenMs = std::max(it->second.lastSeenMs, nowMs);
@@ -91,15 +87,6 @@ void Sessions::clear() {
     byPlayer_.clear();
     nextSweepMs_ = 0;
 }
-
-std::size_t Sessions::size() {
-    std::lock_guard lock(mutex_);
-    return sessions_.size();
-}
-
-}  // namespace gameserver
-
-namespace gameserver {
 
 int PeerSignups::recent(const std::string& peer, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);

@@ -34,17 +34,19 @@ public:
     std::optional<Session> find(std::string_view token, std::int64_t nowMs);
     void setGiftSeen(std::string_view token, std::optional<std::int64_t> seen);
     void clear();
-    std::size_t size();
 
 private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    using Table = std::unordered_map<std::string, Session, Hash, std::equal_to<>>;
     void sweep(std::int64_t nowMs);
+    // Ends an expired session, in its player's list too; returns the next one.
+    Table::iterator expire(Table::iterator it);
 
     std::mutex mutex_;
-    std::unordered_map<std::string, Session, Hash, std::equal_to<>> sessions_;
+    Table sessions_;
     // Each player's tokens, oldest first.
     std::unordered_map<std::int64_t, std::vector<std::string>> byPlayer_;
     std::int64_t nextSweepMs_ = 0;

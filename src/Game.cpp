@@ -4,7 +4,6 @@
 #include "DataDB/MonsterDB.h"
 #include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
-#include "board/views/gameUI/ComboView.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
@@ -260,7 +259,6 @@ void Game::endGame() {
     if (!gameRunning) return;
     gameRunning = false;
     GameLoopManager::_ins().stopPlay();
-    gameLayer->comboView->endEvent();
     gameLayer->setVisible(false);
     gameLayer->stopAll();
     gameLayer->stopAllGameMotions();

@@ -81,8 +81,7 @@ void Renderer::restoreTextures() {
             }
         }
     };
-    const std::size_t workers =
-        std::min<std::size_t>(live.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const std::size_t workers = std::min<std::size_t>(live.size(), decodeThreads());
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < workers; ++k) {
         threads.emplace_back([&work] {

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -22,6 +24,10 @@ SurfacePtr decodePng(const std::vector<std::uint8_t>& png) {
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
     if (!rgba) throw TextureError(std::string("texture: pixel conversion failed: ") + SDL_GetError());
     return rgba;
+}
+
+unsigned decodeThreads() {
+    return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
 }
 
 Texture::Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png, Reread reread)
@@ -67,10 +73,6 @@ SurfacePtr Texture::decodeAgain() const {
 void Texture::uploadAgain(SDL_Renderer* renderer, SurfacePtr decoded) {
     if (!decoded) throw TextureError("texture: no image data");
     upload(renderer, decoded.get());
-}
-
-void Texture::recreate(SDL_Renderer* renderer) {
-    uploadAgain(renderer, decodeAgain());
 }
 
 void Texture::upload(SDL_Renderer* renderer, SDL_Surface* surface) {

@@ -25,6 +25,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // PNG bytes decoded into ABGR8888 pixels. Pure work on bytes, with no renderer: it may run on any thread.
 // Throws TextureError when the bytes do not decode.
 SurfacePtr decodePng(const std::vector<std::uint8_t>& png);
+// How many threads decode pictures side by side: one per core, at most eight.
+unsigned decodeThreads();
 
 // A GPU texture at scale 1: one texel is one logical unit. A lost device context rebuilds the GPU handle
 // inside this same object, from what the texture keeps for that: the way to read its PNG bytes again
@@ -51,10 +53,9 @@ public:
     SDL_Texture* handle() const { return handle_; }
 
     // Builds the GPU handle again on `renderer` from what it keeps: decodeAgain (pure work, any thread)
-    // then uploadAgain on the renderer's thread; recreate does both.
+    // then uploadAgain on the renderer's thread.
     SurfacePtr decodeAgain() const;
     void uploadAgain(SDL_Renderer* renderer, SurfacePtr decoded);
-    void recreate(SDL_Renderer* renderer);
     // Drops the GPU handle before its renderer goes; the texture then draws nothing.
     void releaseHandle();
 

@@ -39,7 +39,7 @@ bool isReady(const std::future<Decoded>& f) {
 class TextureLoader::Workers {
 public:
     Workers() {
-        const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        const unsigned n = decodeThreads();
         for (unsigned i = 0; i < n; ++i) {
             threads_.emplace_back([this] {
                 // Below the main thread: the frames and the uploads go first, the decodes take what is left.

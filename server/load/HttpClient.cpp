@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -278,6 +279,26 @@ std::optional<HttpResponse> HttpConnection::send(std::string_view request) {
         if (fresh) return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::string gzipOfZeros(std::size_t zeros) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    std::string in(1 << 20, '\0'), out;
+    char buffer[1 << 16];
+    for (std::size_t done = 0; done < zeros; done += in.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(in.size());
+        bool last = done + in.size() >= zeros;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
 }
 
 }  // namespace gameserver::load

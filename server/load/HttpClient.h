@@ -71,4 +71,7 @@ private:
     std::string error_;
 };
 
+// A hostile peer's body: `zeros` zero bytes, gzip-compressed to about a thousandth of that.
+std::string gzipOfZeros(std::size_t zeros);
+
 }  // namespace gameserver::load

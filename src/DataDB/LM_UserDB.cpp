@@ -43,16 +43,15 @@ std::optional<double> finiteNumber(const std::string& text) {
 // and `onFailure` when it fails; a failure answered as such takes the new value out of the cache again.
 void write(const std::string& key, const std::string& value, LM_UserDB::Done callback,
            bool onFailure = false) {
-    auto done = [callback](const ServerValue&) {
+    if (!onFailure) {
+        CachedField::write(key, value, std::move(callback));
+        return;
+    }
+    // Answered true either way, the new value stays in the cache.
+    auto answer = [callback](auto&&...) {
         if (callback) callback(true);
     };
-    auto failed = [callback, onFailure](const ServerValue&, const ServerValue&) {
-        if (callback) callback(onFailure);
-    };
-    if (onFailure)
-        db().updateUserData(key, value, done, failed);
-    else
-        CachedField::write(key, value, callback);
+    db().updateUserData(key, value, answer, answer);
 }
 
 void write(const std::string& key, double value, LM_UserDB::Done callback, bool onFailure = false) {

@@ -6,6 +6,7 @@
 #include "data/LevelXP.h"
 #include "data/Score.h"
 #include "data/Top100.h"
+#include "pages/PageView.h"
 
 namespace {
 
@@ -189,4 +190,9 @@ void Config::setDayEvent() {
 
 std::string Config::getDayEventString() const {
     return std::to_string(dayIndex()) + ":" + std::to_string(dayRelayCount);
+}
+
+void Config::openShop(int tab) {
+    shopIndex = tab;
+    if (shopWindow) shopWindow->startEvent();
 }

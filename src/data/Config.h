@@ -132,6 +132,8 @@ public:
     double userPointY = 0;
     int shopIndex = 0;      // 0 diamonds, 1 coins, 2 lives
     int dayRelayCount = 0;  // the attendance streak, set by setDayEvent
+    // Opens the shop, when it is registered, on the tab it sets as shopIndex.
+    void openShop(int tab);
 
     // Start-item effects of the next game
     int defenceNum = 0;

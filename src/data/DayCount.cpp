@@ -1,6 +1,9 @@
 #include "data/DayCount.h"
 
 #include <charconv>
+#include <vector>
+
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -11,26 +14,13 @@ long long number(std::string_view text) {
     return value;
 }
 
-// The piece from `from` up to the next ":"; `from` moves past it.
-std::string_view part(std::string_view text, std::size_t& from) {
-    if (from > text.size()) return {};
-    const std::size_t end = text.find(':', from);
-    std::string_view piece =
-        text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
-    from = end == std::string_view::npos ? text.size() + 1 : end + 1;
-    return piece;
-}
-
 }  // namespace
 
 DayCount DayCount::parse(std::string_view field) {
     if (field.empty() || field == "0") return {};
-    std::size_t at = 0;
-    DayCount record;
-    record.day = static_cast<int>(number(part(field, at)));
-    record.count = number(part(field, at));
-    record.claimed = static_cast<int>(number(part(field, at)));
-    return record;
+    const std::vector<std::string> parts = UTIL::split(field, ':');
+    auto at = [&](std::size_t i) { return i < parts.size() ? number(parts[i]) : 0; };
+    return {static_cast<int>(at(0)), at(1), static_cast<int>(at(2))};
 }
 
 DayCount DayCount::afterGame(int today, long long bosses) const {

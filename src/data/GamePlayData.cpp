@@ -64,8 +64,7 @@ void GamePlayData::selectedMonster() {
 }
 
 int GamePlayData::getNowMonsterWeaponLevel(const std::string& letter) const {
-    auto it = nowMonsterData_.weaponLevel.find(letter);
-    return it == nowMonsterData_.weaponLevel.end() ? 0 : it->second;
+    return nowMonsterData_.weaponLevelOf(letter);
 }
 
 void GamePlayData::addGainMagic(const std::map<std::string, int>& counts, int /*cleared*/) {

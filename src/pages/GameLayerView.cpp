@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-#include "board/BoardManager.h"
 #include "board/controller/GameLoopManager.h"
-#include "board/views/BoardView.h"
 #include "board/views/gameUI/ClearView.h"
 #include "board/views/gameUI/CoinViews.h"
 #include "board/views/gameUI/ComboView.h"
 #include "board/views/gameUI/GameOver.h"
 #include "board/views/gameUI/GameScore.h"
 #include "board/views/gameUI/GameTimer.h"
+#include "board/views/gameUI/LifeGauge.h"
 #include "board/views/gameUI/MagicSlot.h"
 #include "board/views/gameUI/NowScore.h"
 #include "board/views/gameUI/NowScoreView.h"
@@ -28,7 +28,6 @@ constexpr double HOLDER_SIZE = 60;
 constexpr double PET_BLOCK_SIZE = 62;
 constexpr int PET_BLOCK_FRAME = 11;
 constexpr int MONSTER_KINDS = 18;
-constexpr int GAUGE_FRAMES = 20;
 constexpr double POP_SHIFT = 24;
 constexpr double ITEM_SHIFT = 96.5;
 
@@ -60,17 +59,6 @@ bool validSlot(int slot) {
 
 bool basicFrame(int frame) {
     return frame >= 1 && frame <= 5;
-}
-
-std::string gaugePicture(int frame) {
-    char name[16];
-    std::snprintf(name, sizeof name, "gaugeBar%04d", std::clamp(frame, 0, GAUGE_FRAMES - 1));
-    return name;
-}
-
-// The gauge's picture for a share of life: 19 - floor(19 * ratio), full at 1.
-int gaugeFrame(double ratio) {
-    return std::clamp(19 - static_cast<int>(std::floor(19 * ratio)), 0, GAUGE_FRAMES - 1);
 }
 
 }  // namespace
@@ -208,7 +196,7 @@ void GameLayerView::buildCells() {
         holder->addChild(block);
         blockImgs.push_back(block);
 
-        auto gauge = image(gamePicture(gaugePicture(0)));
+        auto gauge = image(gamePicture(lifeGaugePicture(1)));
         gauge->setScale(0.35);
         gauge->setPosition(15, 52);
         holder->addChild(gauge);
@@ -294,16 +282,6 @@ void GameLayerView::buildHud() {
     config.coinView = coinView.get();
     config.nowScoreView = nowScoreView.get();
     config.nowScore = nowScore.get();
-
-    // What each piece stops at the end of a game.
-    addStop([this] { clearWin->abort(); });
-    addStop([this] { blooms->abort(); });
-    addStop([this] { nowScore->abort(); });
-    addStop([this] { coinView->flushAll(); });
-    addStop([this] { gameOver->abort(); });
-    addStop([this] { magicSlot->initView(); });
-    addStop([this] { comboView->endEvent(); });
-    addStop([this] { GameLoopManager::_ins().removeUnit(gameScoreView.get()); });
 }
 
 // Picture tables
@@ -383,14 +361,7 @@ void GameLayerView::changeImage(int slot, int frame, const std::string& kind, bo
 }
 
 void GameLayerView::setGuges(int slot, double ratio) {
-    if (!validSlot(slot)) return;
-    engine::Image& gauge = *gauges[static_cast<size_t>(slot)];
-    if (!(ratio > 0)) {
-        gauge.setVisible(false);
-        return;
-    }
-    gauge.setTexture(gamePicture(gaugePicture(gaugeFrame(ratio))));
-    gauge.setVisible(true);
+    if (validSlot(slot)) showLifeGauge(*gauges[static_cast<size_t>(slot)], ratio);
 }
 
 void GameLayerView::changeConnectedView(int slot, int frame, const std::string&) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@ class GameOver;
 class GameScore;
 class GameTimer;
 class MagicSlot;
+struct MonsterAttData;
 class NowScore;
 class NowScoreView;
 class ShieldItemWin;
@@ -95,8 +95,6 @@ public:
     void stopAllGameMotions();
     void updateBlooms();
     void viewAlertBg();
-    // One more thing to stop at the end of every game; the HUD pieces add theirs.
-    void addStop(std::function<void()> stop);
 
     // Whether a game runs on this screen: from startGameAct to the next stopAll.
     bool playing() const { return gameOn_; }
@@ -171,7 +169,7 @@ private:
 
     // The start sequence; every step checks that its game still runs.
     bool current(const Run& run) const { return gameOn_ && run == startRun_; }
-    void startSequence();
+    void startSequence(const MonsterAttData& pet);
     void pay(const Run& run, bool quiet);
     void lifeSpent(const Run& run, bool ok);
     void shrink(const Run& run);
@@ -184,5 +182,4 @@ private:
     Run startRun_;
     bool gameOn_ = false;
     bool pauseArmed_ = false;
-    std::vector<std::function<void()>> stops_;
 };

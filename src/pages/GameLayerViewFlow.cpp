@@ -15,8 +15,10 @@
 #include "board/views/gameUI/GameScore.h"
 #include "board/views/gameUI/GameTimer.h"
 #include "board/views/gameUI/MagicSlot.h"
+#include "board/views/gameUI/NowScore.h"
 #include "board/views/gameUI/NowScoreView.h"
 #include "board/views/gameUI/ShieldItemWin.h"
+#include "board/views/gameUI/items/BloomEffect.h"
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "pages/GameLayerView.h"
@@ -40,10 +42,6 @@ void endGameAlert() {
 
 }  // namespace
 
-void GameLayerView::addStop(std::function<void()> stop) {
-    stops_.push_back(std::move(stop));
-}
-
 // The start of a game
 
 void GameLayerView::startGameAct() {
@@ -54,10 +52,8 @@ void GameLayerView::startGameAct() {
 
     nowMonsterIndex = std::clamp(config.monsterIndex, 0, 6);
     const MonsterAttData pet = DBManager::_ins().monsterDB->getMonsterInfo(nowMonsterIndex);
-    for (size_t k = 0; k < magicImtemIndex.size(); ++k) {
-        auto level = pet.weaponLevel.find(std::string(1, static_cast<char>('A' + k)));
-        magicImtemIndex[k] = level == pet.weaponLevel.end() ? 0 : level->second;
-    }
+    for (size_t k = 0; k < magicImtemIndex.size(); ++k)
+        magicImtemIndex[k] = pet.weaponLevelOf(std::string(1, static_cast<char>('A' + k)));
 
     config.isComboMode = false;
     endFireView();
@@ -70,17 +66,16 @@ void GameLayerView::startGameAct() {
     clearWin->reFace();
 
     if (BoardView* board = BoardManager::_ins().boardView.get()) board->createBoardAllView();
-    startSequence();
+    startSequence(pet);
     pauseArmed_ = true;
     nowScoreView->viewNowScore(config.startFireNum);
     shieldWin->init();
     updateBlooms();
 }
 
-void GameLayerView::startSequence() {
+void GameLayerView::startSequence(const MonsterAttData& pet) {
     auto run = std::make_shared<StartRun>();
     startRun_ = run;
-    const MonsterAttData pet = DBManager::_ins().monsterDB->getMonsterInfo(nowMonsterIndex);
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(startImg);
     startImg->setTexture(
@@ -200,8 +195,15 @@ void GameLayerView::stopAll() {
     tweens.killTweensOf(startImgBG);
     parkSideBars();
     if (const auto& ball = itemEffects[FIREBALL]) tweens.killTweensOf(ball);
-    for (const auto& stop : stops_)
-        stop();
+    // What each HUD piece stops at the end of a game.
+    clearWin->abort();
+    blooms->abort();
+    nowScore->abort();
+    coinView->flushAll();
+    gameOver->abort();
+    magicSlot->initView();
+    comboView->endEvent();
+    GameLoopManager::_ins().removeUnit(gameScoreView.get());
 }
 
 void GameLayerView::stopAllGameMotions() {

@@ -25,12 +25,14 @@
 #include "engine/runtime/Harness.h"
 #include "pages/GameLayerView.h"
 #include "pages/PageView.h"
+#include "pages/bgLayerView.h"
 #include "pages/dailyBonus/DayWindow.h"
 #include "pages/login/LoginBeta.h"
 #include "pages/main/MainPage.h"
 #include "pages/resultGame/ResultWindow.h"
 #include "pages/selectMap/SelectMapView.h"
 #include "pages/selectMonster/viewSelectMonster.h"
+#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameSubUI.h"
 #include "pages/uiGame/GameTopUI.h"
 #include "startGame.h"
@@ -101,6 +103,26 @@ protected:
     void tapButton(const std::string& screenLabel, const std::shared_ptr<engine::DisplayObject>& button) {
         ASSERT_TRUE(button) << screenLabel;
         h->tap(*button);
+    }
+    // The title's touch, once the heroine has arrived.
+    void touchTitle() {
+        h->advance(1000);
+        h->tap(*game().bgLayer->bgMirel);
+        h->advance(400);
+    }
+    // From the title (the story skipped on a first launch) to the lobby, slid in.
+    void toLobby() {
+        touchTitle();
+        if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
+        h->advance(700);  // the lobby slides in, then takes presses
+        ASSERT_TRUE(game().mainPage->shown());
+    }
+
+    // A field of the player-data cache, read or set in place (no server call).
+    std::string cached(const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); }
+    void setCached(const std::string& key, const std::string& value) {
+        UserDB& db = UserDB::getInstance();
+        db.setData(db.getTableNameByField(key), key, value);
     }
 
     // Shown on a layer, as a screen is while it is the current one.

@@ -34,10 +34,6 @@ protected:
         for (int i : indexes)
             press(*items().items[static_cast<std::size_t>(i)]);
     }
-    void setCached(const std::string& key, const std::string& value) {
-        UserDB& db = UserDB::getInstance();
-        db.setData(db.getTableNameByField(key), key, value);
-    }
     std::vector<std::string> events(const std::string& category) {
         std::vector<std::string> found;
         for (const auto& call : h->fakes().tracker->calls)

@@ -76,12 +76,8 @@ protected:
     }
     // From the title (the story skipped on a first launch) to the lobby, slid in and armed.
     void toLobby() {
-        h->advance(1000);
-        h->tap(*game().bgLayer->bgMirel);
-        h->advance(400);
-        if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
-        h->advance(SETTLE_MS);
-        ASSERT_TRUE(lobby().shown());
+        GameRun::toLobby();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(lobby().armed());
     }
     void toItemScreen() {
@@ -141,7 +137,6 @@ protected:
     }
 
     std::string stored(const std::string& key) { return server.stored(player, key); }
-    std::string cached(const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); }
 
     std::string player;
 };

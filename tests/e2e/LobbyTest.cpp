@@ -476,9 +476,7 @@ TEST_F(Lobby, ArrivalsAskToUpdateAndAWindowOpenedDuringTheSlideLeavesNothingBehi
     launch("device-alice");
     ASSERT_TRUE(until([&] { return entry->isGameStart; }));
     ASSERT_TRUE(Config::UPDATE);
-    h->advance(1000);
-    h->tap(*game().bgLayer->bgMirel);
-    h->advance(400);
+    touchTitle();
     tapButton("story", game().storyView->image("stopStory"));
     h->advance(400);
     ASSERT_TRUE(lobby().shown());

@@ -17,10 +17,6 @@ class Pets : public e2e::LobbyRun {
 protected:
     static constexpr const char* LEVEL_5_XP = "100";
 
-    void setCached(const std::string& key, const std::string& value) {
-        UserDB& db = UserDB::getInstance();
-        db.setData(db.getTableNameByField(key), key, value);
-    }
     // The pet screen showing pet i for a stored level and pet field, as a new reading finds them.
     void show(int index, const std::string& xp, const std::string& owned) {
         setCached(F::FIELD_xp, xp);

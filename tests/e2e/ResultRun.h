@@ -19,10 +19,8 @@
 #include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/alertWin/AlertPop.h"
-#include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
 #include "pages/resultGame/ResultWindow.h"
-#include "pages/story/StoryView.h"
 #include "pages/uiGame/GameTopUI.h"
 #include "tests/e2e/GameRun.h"
 
@@ -87,14 +85,6 @@ protected:
         }
         launch("device-" + name);
         ASSERT_TRUE(until([&] { return entry->isGameStart; }));
-    }
-    void toLobby() {
-        h->advance(1000);
-        h->tap(*game().bgLayer->bgMirel);
-        h->advance(400);
-        if (game().storyView->shown()) tapButton("story", game().storyView->image("stopStory"));
-        h->advance(700);  // the lobby slides in, then takes presses
-        ASSERT_TRUE(game().mainPage->shown());
     }
     // From the lobby through the item screen (and the tutorial when it comes) into a game with the pet.
     void startGame(int pet) {

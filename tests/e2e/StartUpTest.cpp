@@ -332,9 +332,7 @@ TEST_F(GameRun, ALostContextOnlyFitsTheStageAgain) {
 // The flow with its stand-ins, from the lobby through a game to the result, which settles once.
 TEST_F(GameRun, TheFlowWalksThroughAGameAndEndsItOnce) {
     createAccount("device-g", "gina");
-    h->advance(1000);
-    h->tap(*game().bgLayer->bgMirel);
-    h->advance(400);
+    touchTitle();
     ASSERT_TRUE(game().storyView->shown());
     // The pause overlay lies above the story.
     h->backKey();

@@ -21,9 +21,7 @@ protected:
     const std::vector<std::string>& music() { return h->fakes().audio->log(); }
 
     void toLobby() {
-        h->advance(1000);
-        h->tap(*game().bgLayer->bgMirel);
-        h->advance(400);
+        touchTitle();
         tapButton("story", game().storyView->image("stopStory"));
         h->advance(700);  // the lobby has slid in
         ASSERT_TRUE(game().mainPage->shown());

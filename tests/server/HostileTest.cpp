@@ -2,7 +2,6 @@
 // server's memory watched. Hostile peers connect from other loopback addresses than the player's.
 #include <malloc.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -22,6 +21,7 @@ namespace gameserver::test {
 namespace {
 
 using load::Endpoint;
+using load::gzipOfZeros;
 using load::HttpConnection;
 
 // Bytes the process's heap holds now (freed blocks a sanitizer keeps in quarantine not counted).
@@ -42,22 +42,6 @@ std::size_t rssBytes() {
 }
 
 constexpr std::size_t kMiB = 1 << 20;
-
-std::string gzipOfZeros(std::size_t zeros) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    std::string in(kMiB, '\0'), out(zeros / 500 + 4096, '\0');
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    for (std::size_t done = 0; done < zeros; done += in.size()) {
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(in.size());
-        deflate(&z, done + in.size() >= zeros ? Z_FINISH : Z_NO_FLUSH);
-    }
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 class HostileTest : public ServerTest {
 protected:

@@ -44,12 +44,8 @@ void GameClock::addTime(std::int64_t ms) {
     }
 }
 
-std::int64_t GameClock::clearBossBonusMs(int lvtime) {
-    return 1000 + (static_cast<std::int64_t>(lvtime) + 1) * 100;
-}
-
 void GameClock::addClearBossTime(int lvtime) {
-    addTime(clearBossBonusMs(lvtime));
+    addTime(1000 + (static_cast<std::int64_t>(lvtime) + 1) * 100);
 }
 
 void GameClock::addExtraTime(double seconds) {

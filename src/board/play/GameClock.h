@@ -37,7 +37,6 @@ public:
     void addTime(std::int64_t ms);
     // A beaten combo threshold: 1 + (lvtime + 1) * 0.1 s by the bonus-time upgrade level.
     void addClearBossTime(int lvtime);
-    static std::int64_t clearBossBonusMs(int lvtime);
     // After a time over: the clock goes on with this many more seconds; nothing in any other state.
     void addExtraTime(double seconds);
     // The waits of a wave change. A second waitStart before the waitEnd takes the new moment, so the

@@ -13,7 +13,3 @@ std::int64_t TweenPlayTime::nowMs() const {
 void TweenPlayTime::after(std::int64_t delayMs, std::function<void()> fn) {
     tweens_.delayedCall(delayMs, std::move(fn), owner_);
 }
-
-void TweenPlayTime::cancelAll() {
-    tweens_.killTweensOf(owner_);
-}

@@ -17,8 +17,6 @@ public:
 
     std::int64_t nowMs() const override;
     void after(std::int64_t delayMs, std::function<void()> fn) override;
-    // Drops every delayed call still to come.
-    void cancelAll();
 
 private:
     const engine::Runtime& runtime_;

@@ -98,12 +98,11 @@ void BlockImage::setView(const std::string& code) {
     type = code;
     retrack(PX, PY, wasFree);
     typeInternal_ = code;
-    if (code.find("em_") == std::string::npos) {
+    if (!cellcode::isMonster(code)) {
         life = -1;
         originLife = 0;
         screen().setGuges(index_, 0);
-        bool item = code.find("item") != std::string::npos;
-        const auto& table = item ? Config::BLOCK_ITEMFRAME : Config::BLOCK_FRAME;
+        const auto& table = cellcode::isItem(code) ? Config::BLOCK_ITEMFRAME : Config::BLOCK_FRAME;
         auto it = table.find(code);
         frame_ = it == table.end() ? 0 : it->second;
         screen().changeImage(index_, frame_, "block", true);
@@ -157,8 +156,7 @@ void BlockImage::changThunderBlock() {
 
 void BlockImage::clear(bool pop) {
     isMoving = false;
-    bool plain =
-        typeInternal_.find("item") == std::string::npos && typeInternal_.find("em_") == std::string::npos;
+    const bool plain = !cellcode::isItem(typeInternal_) && !cellcode::isMonster(typeInternal_);
     if (plain && pop) screen().viewEffect(index_, base->x(), base->y());
     base->setPosition(base->x(), OUT_Y);
 }

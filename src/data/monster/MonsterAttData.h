@@ -22,4 +22,10 @@ struct MonsterAttData {
     std::vector<int> needBlockData;
     std::vector<std::string> itemBlockTypeData;
     std::map<std::string, int> weaponLevel;
+
+    // The weapon level of a letter "A" to "E"; 0 for a letter the pet has no weapon of.
+    int weaponLevelOf(const std::string& letter) const {
+        auto it = weaponLevel.find(letter);
+        return it == weaponLevel.end() ? 0 : it->second;
+    }
 };

@@ -175,18 +175,7 @@ void FriendCell::setRankingIndex(int row) {
     setPet(entry.petType);
     petView->setVisible(true);
     showRank(row);
-
-    isViewLifeTime = showCooldown(entry.life);
-    if (isOwnEntry()) {
-        enrgyBt->setVisible(false);
-        offSendEnergy->setVisible(false);
-        offRemainTimeText->setVisible(false);
-        isViewLifeTime = false;
-    }
-    if (scoreIsZero(entry)) {
-        enrgyBt->setVisible(false);
-        numPink->setVisible(false);
-    }
+    showSendLife(entry);
 }
 
 bool FriendCell::showCooldown(double until) {
@@ -203,18 +192,23 @@ bool FriendCell::showCooldown(double until) {
 
 void FriendCell::updateSendEnergy() {
     if (!isViewLifeTime || kind != TYPE_FRIEND) return;
-    const FriendRankingData entry = UserDB::getInstance().getFriendRankingData(cellIndex - 1);
+    showSendLife(UserDB::getInstance().getFriendRankingData(cellIndex - 1));
+}
+
+void FriendCell::showSendLife(const FriendRankingData& entry) {
     isViewLifeTime = showCooldown(entry.life);
-    if (isOwnEntry() || entry.uid.empty()) {
-        enrgyBt->setVisible(false);
-        offSendEnergy->setVisible(false);
-        offRemainTimeText->setVisible(false);
-        isViewLifeTime = false;
-    }
+    if (isOwnEntry() || entry.uid.empty()) hideSendLife();
     if (scoreIsZero(entry)) {
         enrgyBt->setVisible(false);
         numPink->setVisible(false);
     }
+}
+
+void FriendCell::hideSendLife() {
+    enrgyBt->setVisible(false);
+    offSendEnergy->setVisible(false);
+    offRemainTimeText->setVisible(false);
+    isViewLifeTime = false;
 }
 
 void FriendCell::showGauge() {
@@ -224,10 +218,7 @@ void FriendCell::showGauge() {
     friendAddIcon1->setVisible(true);
     friendAddIcon1->setTexture(ui("friendNumGamge" + std::to_string(taken ? 11 : n)));
     friendAddIcon1->setTouchable(!taken && n == EVENT_FRIENDS);
-    enrgyBt->setVisible(false);
-    offSendEnergy->setVisible(false);
-    offRemainTimeText->setVisible(false);
-    isViewLifeTime = false;
+    hideSendLife();
 }
 
 void FriendCell::offRanking() {
@@ -235,7 +226,6 @@ void FriendCell::offRanking() {
     isOffed = true;
     cellUserID.clear();
     cellUserName.clear();
-    enrgyBt->setVisible(false);
     petView->setVisible(false);
     ranking->setVisible(false);
     ranking2->setVisible(false);
@@ -243,9 +233,7 @@ void FriendCell::offRanking() {
     numPink->setNum(0);
     numPink->setVisible(false);
     // A blank row shows no cooldown left over from the entry it held.
-    offSendEnergy->setVisible(false);
-    offRemainTimeText->setVisible(false);
-    isViewLifeTime = false;
+    hideSendLife();
     friendAddEventText->setVisible(false);
     friendAddIcon1->setVisible(false);
     friendAddIcon1->setTouchable(false);

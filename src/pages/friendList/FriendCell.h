@@ -9,6 +9,7 @@
 
 class CommaNumUIPinkUnit;
 class NumUnitRanking;
+struct FriendRankingData;
 struct RemainTime;
 
 // One row of the friend ranking, 427 by 72 units. The own row ("typeMy") shows the player with the two
@@ -68,6 +69,10 @@ private:
     void showGauge();
     void showRank(int rank);
     void setPet(int petType);
+    // The send-life button or the entry's cooldown; neither on the player's own entry or a blank one, no
+    // button (and no score) for an entry without a score.
+    void showSendLife(const FriendRankingData& entry);
+    void hideSendLife();
     // Shows the cooldown of the entry while it runs; false when none runs.
     bool showCooldown(double until);
     bool isOwnEntry() const;

@@ -190,9 +190,7 @@ void MainPage::moveOut() {
 void MainPage::openLifeShop(bool ok) {
     if (!ok) return;
     arm(false);
-    Config& config = Config::_ins();
-    config.shopIndex = 2;
-    if (config.shopWindow) config.shopWindow->startEvent();
+    Config::_ins().openShop(2);
 }
 
 void MainPage::updateRankingTime(const RemainTime& t) {

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <map>
-#include <string>
-#include <string_view>
+#include "pages/TextTable.h"
 
-// The texts of the result screen, by language.
-class ResultTextData {
+// The texts of the result screen.
+class ResultTextData : public TextTable {
 public:
-    ResultTextData();
-
-    // The entry's text in the language; the empty text for a missing entry or language.
-    std::string getText(std::string_view name, std::string_view language = "ko") const;
-
-    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> datas;
+    ResultTextData() {
+        datas["ko"] = {
+            {"score", "최종 점수"},
+            {"coin", "골드 코인"},
+            {"xp", "경  험  치"},
+            {"nextXP", "다음 레벨까지"},
+            {"rewardLevel", "레벨업 보상! : 다이아1개, 새싹 5개"},
+        };
+    }
 };

@@ -294,12 +294,6 @@ void SelectMapView::updateItemButtons() {
     }
 }
 
-void SelectMapView::openShop(int tab) {
-    Config& config = Config::_ins();
-    config.shopIndex = tab;
-    if (config.shopWindow) config.shopWindow->startEvent();
-}
-
 void SelectMapView::startGameAct() {
     Config& config = Config::_ins();
     Game* game = config.game;
@@ -313,7 +307,7 @@ void SelectMapView::startGameAct() {
     if (!LM_UserDB::mayPlay(lm.getLifeData(), LM_UserDB::now())) {
         if (alert)
             alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
-                if (auto screen = self.lock(); screen && ok) screen->openShop(2);
+                if (self.lock() && ok) Config::_ins().openShop(2);
             });
         return;
     }
@@ -328,7 +322,7 @@ void SelectMapView::startGameAct() {
                     if (!screen || !ok) return;
                     screen->selectedItemData.fill(0);
                     screen->updateItemButtons();
-                    screen->openShop(1);
+                    Config::_ins().openShop(1);
                 },
                 std::to_string(static_cast<long long>(std::abs(use.remainCoin))) + " ");
         return;

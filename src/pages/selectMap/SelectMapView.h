@@ -68,7 +68,6 @@ private:
     void startGameAct();
     void viewPetAct();
     void closeAct();
-    void openShop(int tab);
     std::weak_ptr<SelectMapView> self();
 
     std::weak_ptr<engine::Container> layer_;

@@ -186,10 +186,7 @@ void UpgradeWin::buy(Kind kind) {
         return;
     }
     alert->openAlert(AlertPop::LACKINGCOIN, true, [](bool ok) {
-        if (!ok) return;
-        Config& config = Config::_ins();
-        config.shopIndex = 1;
-        if (config.shopWindow) config.shopWindow->startEvent();
+        if (ok) Config::_ins().openShop(1);
     });
 }
 

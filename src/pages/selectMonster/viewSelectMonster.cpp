@@ -81,12 +81,6 @@ std::string userID() {
     return local ? local->getUserID() : std::string();
 }
 
-void openShop(int tab) {
-    Config& config = Config::_ins();
-    config.shopIndex = tab;
-    if (config.shopWindow) config.shopWindow->startEvent();
-}
-
 }  // namespace
 
 viewSelectMonster::viewSelectMonster(engine::AnimationClock& clips) : clips_(clips) {
@@ -290,9 +284,7 @@ void viewSelectMonster::changeMoster(int index) {
             : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
     for (std::size_t k = 0; k < weapons.size(); ++k) {
         const std::string letter(1, static_cast<char>('A' + k));
-        const auto found = pet.weaponLevel.find(letter);
-        weapons[k]->setTexture(region(
-            GameAsset::ATLAS_UI, weaponIcon(letter[0], found == pet.weaponLevel.end() ? 0 : found->second)));
+        weapons[k]->setTexture(region(GameAsset::ATLAS_UI, weaponIcon(letter[0], pet.weaponLevelOf(letter))));
     }
     bonusText->setText(PetTextData::getText("p" + std::to_string(index + 1) + (pet.isOwn ? "_1" : "")));
 
@@ -382,7 +374,7 @@ void viewSelectMonster::upgradeEnd(bool success, bool lackCoin, bool lackCash) {
         lackingCoin("");
     } else if (lackCash) {
         alert->openAlert(AlertPop::LACKINGCASH, true, [](bool ok) {
-            if (ok) openShop(0);
+            if (ok) Config::_ins().openShop(0);
         });
     } else {
         // A write the server refused: the cache holds what the server has, and the offer stands.
@@ -396,7 +388,7 @@ void viewSelectMonster::lackingCoin(const std::string& prefix) {
             AlertPop::LACKINGCOIN, true,
             [me = self()](bool ok) {
                 if (!ok) return;
-                openShop(1);
+                Config::_ins().openShop(1);
                 if (auto screen = me.lock()) screen->changeMoster(0);
             },
             prefix);

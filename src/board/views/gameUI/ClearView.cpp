@@ -1,14 +1,15 @@
 #include "board/views/gameUI/ClearView.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "DataDB/ClearCount.h"
 #include "DataDB/DBManager.h"
 #include "board/BoardManager.h"
 #include "board/views/BoardView.h"
+#include "board/views/gameUI/LifeGauge.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
@@ -21,7 +22,6 @@ constexpr double PORTRAIT_SCALE = 0.75;
 constexpr double BUBBLE_X = 190.75;
 constexpr double PREVIEW_X = 380;
 constexpr double WITCH_X = 435;
-constexpr int GAUGE_FRAMES = 20;
 
 std::shared_ptr<engine::SubTexture> gamePicture(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, region);
@@ -100,7 +100,7 @@ ClearView::ClearView(PlayTime& time, Hooks hooks)
     readyMonIamge = piece("mon01", 69, 69, PREVIEW_X, B - 72, 0.45);
     nextIcon = piece("popNext", 0, 0, 320, B - 117, 0.4);
     readyWitchIamge = piece("mon19", 69, 69, WITCH_X, B - 85, 0.65);
-    gauge = piece("gaugeBar0000", 0, 0, 207.2, B + 100.3, 0.8);
+    gauge = piece(lifeGaugePicture(1), 0, 0, 207.2, B + 100.3, 0.8);
     for (const auto& p : {monBg, monIamge, popImage, readyMonIamge, nextIcon, readyWitchIamge, gauge})
         addChild(p);
 }
@@ -125,11 +125,7 @@ double ClearView::shakeAmplitude(int line) {
 }
 
 int ClearView::bestClearCount() {
-    const std::string field = DBManager::_ins().getField("collection");
-    const std::string head = field.substr(0, field.find('-'));
-    int best = 0;
-    auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), best);
-    return error == std::errc() && end == head.data() + head.size() ? std::max(best, 0) : 0;
+    return ::bestClearCount(DBManager::_ins().getField("collection"));
 }
 
 void ClearView::setMonImage(Face face, int line) {
@@ -180,15 +176,7 @@ void ClearView::bounce() {
 }
 
 void ClearView::setGuges(double ratio) {
-    if (!(ratio > 0)) {
-        gauge->setVisible(false);
-        return;
-    }
-    const int frame = std::clamp(19 - static_cast<int>(std::floor(19 * ratio)), 0, GAUGE_FRAMES - 1);
-    char name[16];
-    std::snprintf(name, sizeof name, "gaugeBar%04d", frame);
-    gauge->setTexture(gamePicture(name));
-    gauge->setVisible(true);
+    showLifeGauge(*gauge, ratio);
 }
 
 void ClearView::attacked() {

@@ -42,7 +42,7 @@ public:
     static std::string badgePicture(int clearCount, int best);
     // The screen shakes by up to half of this on each axis for the wave of a line.
     static double shakeAmplitude(int line);
-    // The number before the first "-" of the stored best; 0 when empty or not a number.
+    // The stored best game's beaten bosses, read as the collection reads them.
     static int bestClearCount();
 
     double anchorX() const { return anchorX_; }

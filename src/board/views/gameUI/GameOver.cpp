@@ -12,8 +12,8 @@
 #include "data/LevelXP.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
+#include "pages/resultGame/ResultRewards.h"
 #include "site/utils/Comma.h"
-#include "utils/Round.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
 }
 
 long long GameOver::settledScore(long long score, int level) {
-    return score + (static_cast<long long>(level) * score + 50) / 100;
+    return score + ResultRewards::bonusScoreOf(level, score);
 }
 
 std::string GameOver::scoreText(long long best, long long now) {
@@ -288,10 +288,7 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
     if (!alert) return;
     if (atOnce) {
         alert->openAlert(AlertPop::LACKINGCASH, true, [](bool toShop) {
-            if (!toShop) return;
-            Config& config = Config::_ins();
-            config.shopIndex = 0;
-            if (config.shopWindow) config.shopWindow->startEvent();
+            if (toShop) Config::_ins().openShop(0);
         });
     } else {
         alert->openAlert(AlertPop::SERVERCONNECTERROR, false);

@@ -37,7 +37,7 @@ public:
     // Its game ended another way: the window goes at once, and nothing it was doing answers any more.
     void abort();
 
-    // The score with its level bonus, in whole numbers: score + round(level * 0.01 * score).
+    // The score with the level bonus the result screen will add to it.
     static long long settledScore(long long score, int level);
     static std::string scoreText(long long best, long long now);
     // The countdown's digit after `counted` frames of `frames`.

@@ -15,6 +15,10 @@ constexpr double ICON_TOP = -4;
 const std::array<const char*, MagicSlot::SLOTS> ICONS = {"item1_3", "item2_1", "item3_1", "item4_1",
                                                          "item5_1"};
 
+std::shared_ptr<engine::SubTexture> iconPicture(int slot) {
+    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, ICONS[static_cast<size_t>(slot)]);
+}
+
 std::shared_ptr<engine::FrameClip> clip(const char* prefix, double size) {
     const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_GAME, prefix);
     if (frames->empty()) return nullptr;
@@ -42,8 +46,7 @@ MagicSlot::MagicSlot(engine::Container& hud, double x, double y, engine::Animati
         }
         effImages[static_cast<size_t>(i)] = flash;
 
-        auto icon = std::make_shared<engine::Image>(
-            GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, ICONS[static_cast<size_t>(i)]));
+        auto icon = std::make_shared<engine::Image>(iconPicture(i));
         icon->setWidth(ICON_SIZE);
         icon->setHeight(ICON_SIZE);
         icon->setPosition(left, top);
@@ -80,14 +83,8 @@ void MagicSlot::setFrame(int slot, int frame) {
 
 void MagicSlot::initView() {
     for (int i = 0; i < SLOTS; ++i) {
-        if (const auto& flash = effImages[static_cast<size_t>(i)]) {
-            flash->stop();
-            flash->setVisible(false);
-            clips_.remove(flash.get());
-        }
-        baseImgs[static_cast<size_t>(i)]->setTexture(
-            GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, ICONS[static_cast<size_t>(i)]));
-        setFrame(i, 0);
+        endFlash(i);
+        baseImgs[static_cast<size_t>(i)]->setTexture(iconPicture(i));
     }
     targetFrames.fill(0);
     targetMoved.fill(0);
@@ -132,8 +129,7 @@ void MagicSlot::updateOnView(const std::string& letter) {
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'E') return;
     const int i = letter[0] - 'A';
     // The icon's full picture is its own region.
-    baseImgs[static_cast<size_t>(i)]->setTexture(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, ICONS[static_cast<size_t>(i)]));
+    baseImgs[static_cast<size_t>(i)]->setTexture(iconPicture(i));
     setFrame(i, FULL);
     if (const auto& flash = effImages[static_cast<size_t>(i)]) {
         flash->setVisible(true);
