@@ -7,7 +7,6 @@
 
 #include "data/GamePlayData.h"
 #include "data/UserLocalDataManager.h"
-#include "pages/bgLayerView.h"
 #include "pages/help/HelpWindow.h"
 #include "pages/resultGame/ResultWindow.h"
 #include "pages/setup/SetupWindow.h"
@@ -23,12 +22,6 @@ class SideWindowsRun : public GameRun {
 protected:
     // Every slide and its delay are over.
     void settle() { h->advance(1000); }
-    // The title's touch, once the heroine has arrived.
-    void touchTitle() {
-        h->advance(1000);
-        h->tap(*game().bgLayer->bgMirel);
-        h->advance(400);
-    }
     // A new player on this device through the login form, the title and the story's Skip.
     void newPlayerInLobby(const std::string& device, const std::string& name) {
         createAccount(device, name);

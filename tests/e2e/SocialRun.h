@@ -20,7 +20,6 @@
 #include "pages/addFriend/FriendAddWindow.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
-#include "pages/bgLayerView.h"
 #include "pages/coupon/CouponWindow.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/server/ServerTestSupport.h"
@@ -114,9 +113,7 @@ protected:
         store->set("story", true);
         launch(DEVICE, width, height);
         ASSERT_TRUE(until([&] { return entry->isGameStart; }));
-        h->advance(1000);
-        h->tap(*game().bgLayer->bgMirel);
-        h->advance(400);
+        touchTitle();
         h->advance(400);
         ASSERT_TRUE(game().nowMain);
         lobby = std::make_shared<LobbyRecorder>(*game().mainPage);
@@ -144,12 +141,6 @@ protected:
     // Steps until every call sent has been answered.
     bool settled() {
         return until([] { return UserDB::getInstance().amf->stack.empty(); });
-    }
-    std::string cached(const std::string& key) { return UserDB::getInstance().getDataByField(key).asText(); }
-    // Changes the game's cached copy of a field, as a change on another device would leave it.
-    void setCached(const std::string& key, const std::string& value) {
-        UserDB& db = UserDB::getInstance();
-        db.setData(db.getTableNameByField(key), key, value);
     }
 
     AlertPop& alert() { return *game().alert; }
