@@ -38,7 +38,6 @@ public:
     // Calls the close callback, then slides away.
     void endEvent() override;
 
-    bool shown() const { return visible() && parent() != nullptr; }
     bool picked() const { return pickedFlower >= 0; }
 
     int relayCount = 1;

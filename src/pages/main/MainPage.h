@@ -37,7 +37,6 @@ public:
     // After lives were bought with the lobby beneath the shop.
     void updateLife() override;
 
-    bool shown() const { return visible() && parent() != nullptr; }
     // Start and the plus button take presses.
     bool armed() const;
 

@@ -49,7 +49,6 @@ public:
     void endEvent() override;
 
     State state() const { return state_; }
-    bool shown() const { return visible() && parent() != nullptr; }
 
     // The chain
     void checkedHighScore(bool isNew);

@@ -45,8 +45,6 @@ public:
     void selectItem(int index);
     void updateItemButtons();
 
-    bool shown() const { return visible() && parent() != nullptr; }
-
     std::array<int, ITEMS> selectedItemData{};
     std::array<std::shared_ptr<engine::Image>, ITEMS> items;
     std::shared_ptr<engine::Container> page;

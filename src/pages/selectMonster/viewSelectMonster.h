@@ -37,8 +37,6 @@ public:
     void changeMoster(int index);
     void upgradeEnd(bool success, bool lackCoin = false, bool lackCash = false);
 
-    bool shown() const { return visible() && parent() != nullptr; }
-
     // A level line: "LV." and the level, then the blocks each weapon needs.
     static std::string levelLine(int level, const std::vector<int>& needBlocks);
     // The weapon icon of a letter at a weapon level; weapon level 0: the pet has none of that letter.
