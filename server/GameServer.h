@@ -41,6 +41,7 @@ public:
     // The test interface, also reachable in process.
     void reset();
     void setClockOffsetMs(std::int64_t ms) { clock_.setOffsetMs(ms); }
+    std::int64_t clockOffsetMs() const { return clock_.offsetMs(); }
     std::int64_t nowMs() const { return clock_.nowMs(); }
     // Writes a stored field or a setting without the checks of the gateway; false for an unknown player or
     // key.

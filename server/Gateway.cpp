@@ -80,11 +80,30 @@ struct CallInput {
     std::string peer;
     std::vector<std::string> args;
     std::vector<std::string> values;
+    std::string tokenHash;  // of the session the call names, if any
     std::optional<Session> session;
-    std::string token;
     std::int64_t uid = 0;  // the player the call acted for, for the log
     std::string newToken;  // a session the call opened
 };
+
+namespace {
+
+constexpr const char* kNoSession = "no session: log in first";
+
+// Finds the call's session in the store it runs on. A session whose stored last call has grown old is
+// touched, which turns a read into a write (NeedsWriteTransaction) about once a minute per session.
+bool attachSession(Store& store, CallInput& input) {
+    input.session = store.session(input.tokenHash, input.nowMs);
+    if (!input.session) return false;
+    if (input.nowMs - input.session->lastSeenMs >= Sessions::kTouchEveryMs) {
+        store.touchSession(input.tokenHash, input.nowMs);
+        input.session->lastSeenMs = input.nowMs;
+    }
+    input.uid = input.session->uid;
+    return true;
+}
+
+}  // namespace
 
 std::int64_t ServerClock::nowMs() const {
     using namespace std::chrono;
@@ -142,8 +161,6 @@ std::optional<Failure> Gateway::takeFailure(const std::string& method) {
 }
 
 void Gateway::forget() {
-    sessions_.clear();
-    signups_.clear();
     knownWeek_ = kUnknownWeek;
     forgetSettings();
 }
@@ -183,10 +200,11 @@ Reply Gateway::read(const Method& spec, CallInput& input) {
     StorePool::Lease store = stores_.lease(TransactionKind::Read);
     Transaction transaction(store->db(), TransactionKind::Read);
     std::shared_ptr<const Settings> settings = currentSettings(*store);
-    Call call{*store,     sessions_,    signups_,      input.peer,  *settings, input.nowMs,
-              input.args, input.values, input.session, input.token, {},        input.uid};
-    if (call.settings.weeklyReset && rankingWeek(call.nowMs, call.settings.timezoneMinutes) != knownWeek_)
+    if (settings->weeklyReset && rankingWeek(input.nowMs, settings->timezoneMinutes) != knownWeek_)
         throw NeedsWriteTransaction();
+    if (spec.needsSession && !attachSession(*store, input)) return fault("AUTH", kNoSession);
+    Call call{*store,       input.peer,    *settings, input.nowMs, input.args,
+              input.values, input.session, {},        input.uid};
     Reply reply = spec.handler(call);
     transaction.commit();
     input.uid = call.uid;
@@ -272,15 +290,20 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
             week = applyWeeklyReset(*store, settings, now);
         for (auto& w : batch) {
             CallInput& input = w->call.input;
-            Call call{*store,     sessions_,    signups_,      input.peer,  settings, input.nowMs,
-                      input.args, input.values, input.session, input.token, {},       input.uid};
             Statement(db, "SAVEPOINT call").run();
             try {
-                w->reply = w->call.spec->handler(call);
+                // Looked up again: a binding or a newer login may have ended it since the call came.
+                if (w->call.spec->needsSession && !attachSession(*store, input)) {
+                    w->reply = fault("AUTH", kNoSession);
+                } else {
+                    Call call{*store,       input.peer,    settings, input.nowMs, input.args,
+                              input.values, input.session, {},       input.uid};
+                    w->reply = w->call.spec->handler(call);
+                    input.uid = call.uid;
+                    input.newToken = w->reply.fault ? std::string() : call.newToken;
+                }
                 if (w->reply.fault) Statement(db, "ROLLBACK TO call").run();
                 Statement(db, "RELEASE call").run();
-                input.uid = call.uid;
-                input.newToken = w->reply.fault ? std::string() : call.newToken;
             } catch (const std::exception& e) {
                 // Some failures end the whole transaction; then every call of the batch is lost with it.
                 if (db.inAutocommit()) throw;
@@ -353,18 +376,25 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
     input.peer = peerNetwork(request.remote);
     std::string token = request.cookieToken;
     if (const amf::Header* h = packet.header(kSessionHeader); h && h->value.text()) token = *h->value.text();
-    if (!token.empty()) {
-        input.session = sessions_.find(token, input.nowMs);
-        if (input.session) {
-            input.token = token;
-            input.uid = input.session->uid;
-        }
-    }
     // Bad calls end here, before the store is touched.
     if (auto f = checkArguments(*call.spec, message.body, input.args, input.values))
         return answer(finish(call, Reply{{}, f}));
-    if (call.spec->needsSession && !input.session)
-        return answer(finish(call, fault("AUTH", "no session: log in first")));
+    if (call.spec->needsSession) {
+        if (token.empty()) return answer(finish(call, fault("AUTH", kNoSession)));
+        input.tokenHash = tokenHash(token);
+    }
+    // A write without a live session is answered here, and never waits for the writer.
+    if (call.spec->needsSession && call.spec->access == Access::Write) {
+        try {
+            StorePool::Lease store = stores_.lease(TransactionKind::Read);
+            Transaction transaction(store->db(), TransactionKind::Read);
+            if (!store->session(input.tokenHash, input.nowMs))
+                return answer(finish(call, fault("AUTH", kNoSession)));
+        } catch (const DatabaseError& e) {
+            logLine("database error in " + call.target + ": " + e.what());
+            return answer(finish(call, fault("SERVER", "the server could not complete the call")));
+        }
+    }
     if (call.spec->access != Access::Write) {
         try {
             Reply reply = read(*call.spec, input);

@@ -86,7 +86,7 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
-    // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
+    // Forgets what it knew of the stored ranking week and the settings (after a reset).
     void forget();
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
     void forgetSettings();
@@ -110,8 +110,6 @@ private:
     StorePool& stores_;
     ServerClock& clock_;
     LogSink log_;
-    Sessions sessions_;
-    PeerSignups signups_;
     // The ranking week last seen stored; a call in another week takes a write to start it.
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;

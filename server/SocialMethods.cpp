@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "server/Methods.h"
+#include "server/Names.h"
 
 namespace gameserver {
 
@@ -50,6 +51,35 @@ std::string ownName(Call& call) {
     return row ? row->at("uuid") : std::string();
 }
 
+// A message from a player whom the receiver has not befriended takes a place of the strangers' share.
+const InboxShare* shareOf(Call& call, std::int64_t receiver) {
+    static constexpr InboxShare kStrangers{limits::kStrangerMessages, limits::kStrangerBytes};
+    auto row = call.store.fieldsOf(receiver, {"friendlist"});
+    if (!row) return &kStrangers;
+    auto friends = friendUids(row->at("friendlist"));
+    bool isFriend =
+        std::find(friends.begin(), friends.end(), std::to_string(call.session->uid)) != friends.end();
+    return isFriend ? nullptr : &kStrangers;
+}
+
+// Counts an unknown coupon code; the limit reached holds the guesser back, longer each time.
+void countMiss(Call& call, const std::string& who, Guesses g) {
+    using namespace limits;
+    const std::int64_t now = call.nowMs;
+    if (now - g.windowFrom >= kCouponWindowMs || now < g.windowFrom) g.windowFrom = now, g.misses = 0;
+    if (g.blockedUntil && now - g.blockedUntil >= kCouponBlockMaxMs) g.strikes = 0;
+    g.lastMiss = now;
+    if (++g.misses >= kCouponMissesPerMinute) {
+        std::int64_t hold = kCouponBlockMs;
+        for (std::int64_t i = 0; i < g.strikes && hold < kCouponBlockMaxMs; ++i)
+            hold *= 2;
+        g.blockedUntil = now + std::min(hold, kCouponBlockMaxMs);
+        ++g.strikes;
+        g.windowFrom = now, g.misses = 0;
+    }
+    call.store.saveGuesses(who, g);
+}
+
 }  // namespace
 
 Reply searchFriendDataList(Call& call) {
@@ -94,7 +124,7 @@ Reply sendGift(Call& call) {
     if (items.size() > kMaxRecommendations) return fault("VALUE", "too many recommended names");
     for (auto item : items) {
         if (item.empty()) continue;
-        if (!isValidName(item)) return fault("VALUE", "a recommended name is not a login name");
+        if (newNameProblem(item)) return fault("VALUE", "a recommended name is not a login name");
         if (!call.store.uidByName(item)) return fault("VALUE", "no player named " + std::string(item));
     }
     std::int64_t sender = call.session->uid;
@@ -104,7 +134,7 @@ Reply sendGift(Call& call) {
         last && call.nowMs - *last < limits::kLifeCooldownMs)
         return fault("COOLDOWN", "a life went to uid " + call.args[0] + " less than an hour ago");
     // The sender is the session's player, whatever the message said.
-    if (!call.store.appendGift(*receiver, "LF:" + ownName(call) + ":" + names))
+    if (!call.store.appendGift(*receiver, "LF:" + ownName(call) + ":" + names, shareOf(call, *receiver)))
         return fault("FULL", "the receiver's inbox is full");
     call.store.recordLifeGift(sender, *receiver, call.nowMs);
     return Reply{amf::Value::record({{"error_code", "0"}}), std::nullopt};
@@ -136,7 +166,8 @@ Reply sendGiftFriend(Call& call) {
     if (!pending) {
         // Name and uid of the sender come from the session.
         std::string message = std::string(type) + ":" + name + ":" + std::to_string(sender);
-        if (!call.store.appendGift(*receiver, message)) return fault("FULL", "the receiver's inbox is full");
+        if (!call.store.appendGift(*receiver, message, shareOf(call, *receiver)))
+            return fault("FULL", "the receiver's inbox is full");
         if (type == "NF") call.store.recordFirstRecommender(sender, *receiver, call.nowMs);
     }
     auto row = call.store.player(*receiver);
@@ -151,8 +182,17 @@ Reply getCouponData(Call& call) {
     auto answer = [](const char* code) {
         return Reply{amf::Value::record({{"error_code", code}}), std::nullopt};
     };
+    // Guessers are held back by reads alone, before the writer is asked for anything.
+    const std::string player = "player " + std::to_string(call.session->uid),
+                      network = "network " + call.peer;
+    Guesses mine = call.store.guesses(player), theirs = call.store.guesses(network);
+    bool guessing = mine.lastMiss > 0 && call.nowMs - mine.lastMiss < limits::kCouponGuessingMs;
+    if (call.nowMs < mine.blockedUntil || (guessing && call.nowMs < theirs.blockedUntil))
+        return fault("RATE", "too many unknown coupon codes; try again later");
     switch (call.store.coupon(code)) {
         case CouponState::Unknown:
+            countMiss(call, player, mine);
+            countMiss(call, network, theirs);
             return answer("1");
         case CouponState::Used:
             return answer("2");

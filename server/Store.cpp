@@ -97,19 +97,61 @@ CREATE TABLE IF NOT EXISTS first_recommenders (
   receiver INTEGER NOT NULL,
   sent_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS sessions (
+  id INTEGER PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  uid INTEGER NOT NULL,
+  device TEXT NOT NULL,
+  last_seen INTEGER NOT NULL,
+  gift_seen INTEGER
+);
+CREATE TABLE IF NOT EXISTS settlements (
+  uid INTEGER PRIMARY KEY,
+  opened_at INTEGER,
+  score_taken INTEGER NOT NULL DEFAULT 0,
+  xp_taken INTEGER NOT NULL DEFAULT 0,
+  clears_taken INTEGER NOT NULL DEFAULT 0,
+  spare_xp_at INTEGER
+);
+CREATE TABLE IF NOT EXISTS rises (
+  uid INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  short_from INTEGER NOT NULL,
+  short_sum INTEGER NOT NULL,
+  long_from INTEGER NOT NULL,
+  long_sum INTEGER NOT NULL,
+  PRIMARY KEY (uid, currency)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS guesses (
+  who TEXT PRIMARY KEY,
+  window_from INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  strikes INTEGER NOT NULL,
+  blocked_until INTEGER NOT NULL,
+  last_miss INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS stranger_messages (
+  receiver INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  bytes INTEGER NOT NULL,
+  PRIMARY KEY (receiver, seq)
+) WITHOUT ROWID;
 )");
     // Columns that databases made by earlier versions lack.
-    bool hasSequence = false, hasNameKey = false;
+    bool hasSequence = false, hasNameKey = false, hasPeer = false;
     {
         Statement columns(db_, "SELECT name FROM pragma_table_info('players')");
         while (columns.step()) {
             std::string name = columns.text(0);
             hasSequence = hasSequence || name == "gift_seq";
             hasNameKey = hasNameKey || name == "name_key";
+            hasPeer = hasPeer || name == "created_peer";
         }
     }
     if (!hasSequence) db_.exec("ALTER TABLE players ADD COLUMN gift_seq INTEGER NOT NULL DEFAULT 0");
     if (!hasNameKey) db_.exec("ALTER TABLE players ADD COLUMN name_key TEXT");
+    // The network an account was made from; empty for accounts older than the column.
+    if (!hasPeer) db_.exec("ALTER TABLE players ADD COLUMN created_peer TEXT NOT NULL DEFAULT ''");
     db_.exec(R"(
 CREATE INDEX IF NOT EXISTS players_by_best ON players
   (CAST(highscore AS INTEGER) DESC, score_at, uid) WHERE CAST(highscore AS INTEGER) > 0;
@@ -117,6 +159,9 @@ CREATE INDEX IF NOT EXISTS players_by_device ON players (uniqid, created_at);
 CREATE INDEX IF NOT EXISTS players_by_name_key ON players (name_key);
 CREATE INDEX IF NOT EXISTS players_by_recommender ON players (rq_name) WHERE rq_name <> '0';
 CREATE INDEX IF NOT EXISTS first_recommenders_by_receiver ON first_recommenders (receiver);
+CREATE INDEX IF NOT EXISTS players_by_peer ON players (created_peer, created_at);
+CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (uid, id);
+CREATE INDEX IF NOT EXISTS sessions_by_last_seen ON sessions (last_seen);
 )");
     // Names stored before their look-alike key existed get it now, in one transaction.
     Transaction t(db_);
@@ -256,18 +301,20 @@ void Store::setScoreTime(std::int64_t uid, std::int64_t ms) {
 }
 
 std::int64_t Store::create(std::string_view name, std::string_view deviceId, std::string_view code,
-                           std::string_view startCoin, std::int64_t nowMs) {
+                           std::string_view startCoin, std::int64_t nowMs, std::string_view peer) {
     db_.requireWrite();
-    Statement s(db_,
-                "INSERT INTO players (uid, uuid, uniqid, coin, signup_code, created_at, name_key) "
-                "VALUES ((SELECT COALESCE(MAX(uid), 1000) + 1 FROM players), ?1, ?2, ?3, ?4, ?5, ?6) "
-                "RETURNING uid");
+    Statement s(
+        db_,
+        "INSERT INTO players (uid, uuid, uniqid, coin, signup_code, created_at, name_key, created_peer) "
+        "VALUES ((SELECT COALESCE(MAX(uid), 1000) + 1 FROM players), ?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+        "RETURNING uid");
     s.bind(1, name)
         .bind(2, deviceId)
         .bind(3, startCoin)
         .bind(4, code)
         .bind(5, nowMs)
-        .bind(6, nameSkeleton(name));
+        .bind(6, nameSkeleton(name))
+        .bind(7, std::string(peer));  // an empty view may hold no pointer, which binds NULL
     if (!s.step()) throw DatabaseError("account was not created");
     std::int64_t uid = s.integer(0);
     s.run();
@@ -280,13 +327,39 @@ std::int64_t Store::accountsOfDeviceSince(std::string_view deviceId, std::int64_
     return s.step() ? s.integer(0) : 0;
 }
 
-bool Store::appendGift(std::int64_t uid, std::string_view message) {
+std::int64_t Store::accountsOfPeerSince(std::string_view peer, std::int64_t sinceMs) {
+    Statement s(db_, "SELECT COUNT(*) FROM players WHERE created_peer = ?1 AND created_at > ?2");
+    s.bind(1, peer).bind(2, sinceMs);
+    return s.step() ? s.integer(0) : 0;
+}
+
+bool Store::appendGift(std::int64_t uid, std::string_view message, const InboxShare* stranger) {
     db_.requireWrite();
+    if (stranger) {
+        // The strangers' messages still held: those numbered after the ones the inbox no longer holds.
+        Statement held(
+            db_,
+            "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM stranger_messages WHERE receiver = ?1 AND "
+            "seq > (SELECT gift_seq - (length(gift) - length(replace(gift, '-', ''))) FROM players "
+            "WHERE uid = ?1)");
+        held.bind(1, uid);
+        if (held.step() &&
+            (held.integer(0) >= stranger->messages ||
+             held.integer(1) + static_cast<std::int64_t>(message.size()) + 1 > stranger->bytes))
+            return false;
+    }
     Statement s(db_,
                 "UPDATE players SET gift = gift || '-' || ?1, gift_seq = gift_seq + 1 "
                 "WHERE uid = ?2 AND length(gift) + length(?1) + 1 <= ?3");
     s.bind(1, message).bind(2, uid).bind(3, static_cast<std::int64_t>(kMaxGiftBytes)).run();
-    return db_.changes() == 1;
+    if (db_.changes() != 1) return false;
+    if (stranger) {
+        Statement mark(db_,
+                       "INSERT OR REPLACE INTO stranger_messages (receiver, seq, bytes) "
+                       "VALUES (?1, (SELECT gift_seq FROM players WHERE uid = ?1), ?2)");
+        mark.bind(1, uid).bind(2, static_cast<std::int64_t>(message.size()) + 1).run();
+    }
+    return true;
 }
 
 std::int64_t Store::giftSequence(std::int64_t uid) {
@@ -311,6 +384,8 @@ void Store::removeGiftsUpTo(std::int64_t uid, std::int64_t seen) {
     auto held = static_cast<std::int64_t>(parts.size()) - 1;
     std::int64_t remove = std::clamp<std::int64_t>(held - (sequence - seen), 0, held);
     if (remove == 0) return;
+    Statement gone(db_, "DELETE FROM stranger_messages WHERE receiver = ?1 AND seq <= ?2");
+    gone.bind(1, uid).bind(2, seen).run();
     std::string kept = "0";
     for (std::size_t i = static_cast<std::size_t>(remove) + 1; i < parts.size(); ++i) {
         kept += '-';
@@ -366,11 +441,15 @@ void Store::recordFirstRecommender(std::int64_t sender, std::int64_t receiver, s
     s.bind(1, sender).bind(2, receiver).bind(3, ms).run();
 }
 
-std::int64_t Store::invitees(std::int64_t uid, std::string_view name) {
-    // Players who sent this one their "NF", and those of older data who only hold the name.
+std::int64_t Store::distinctInvitees(std::int64_t uid, std::string_view name) {
+    // Players who sent this one their "NF", and those of older data who only hold the name. Accounts
+    // made from one network, or on one device, count once; accounts older than the network column
+    // count each on its own.
     Statement s(
         db_,
-        "SELECT COUNT(*) FROM (SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
+        "SELECT min(COUNT(DISTINCT CASE WHEN created_peer = '' THEN 'uid ' || uid ELSE created_peer END), "
+        "COUNT(DISTINCT CASE WHEN uniqid = '0' THEN 'uid ' || uid ELSE uniqid END)) FROM players "
+        "WHERE uid IN (SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
         "UNION SELECT sender FROM first_recommenders WHERE receiver = ?1 AND sender <> ?1)");
     s.bind(1, uid).bind(2, name);
     return s.step() ? s.integer(0) : 0;
@@ -397,11 +476,140 @@ void Store::useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms) 
     if (db_.changes() != 1) throw DatabaseError("coupon use was not recorded");
 }
 
+void Store::openSession(const Session& session, std::int64_t nowMs) {
+    db_.requireWrite();
+    Statement expired(db_, "DELETE FROM sessions WHERE last_seen < ?1");
+    expired.bind(1, nowMs - Sessions::kIdleMs).run();
+    Statement insert(
+        db_,
+        "INSERT INTO sessions (token_hash, uid, device, last_seen, gift_seen) VALUES (?1, ?2, ?3, ?4, ?5)");
+    insert.bind(1, session.tokenHash).bind(2, session.uid).bind(3, session.deviceId).bind(4, nowMs);
+    if (session.giftSeen)
+        insert.bind(5, *session.giftSeen);
+    else
+        insert.bindNull(5);
+    insert.run();
+    // Beyond the cap the player's oldest go; nobody else's.
+    Statement cap(db_,
+                  "DELETE FROM sessions WHERE uid = ?1 AND id NOT IN "
+                  "(SELECT id FROM sessions WHERE uid = ?1 ORDER BY id DESC LIMIT ?2)");
+    cap.bind(1, session.uid).bind(2, static_cast<std::int64_t>(Sessions::kPerPlayer)).run();
+}
+
+std::optional<Session> Store::session(std::string_view tokenHash, std::int64_t nowMs) {
+    Statement s(db_, "SELECT uid, device, last_seen, gift_seen FROM sessions WHERE token_hash = ?1");
+    s.bind(1, tokenHash);
+    if (!s.step()) return std::nullopt;
+    Session out{std::string(tokenHash), s.integer(0), s.text(1), s.integer(2), std::nullopt};
+    if (!s.isNull(3)) out.giftSeen = s.integer(3);
+    if (nowMs - out.lastSeenMs > Sessions::kIdleMs) return std::nullopt;
+    return out;
+}
+
+void Store::touchSession(std::string_view tokenHash, std::int64_t nowMs) {
+    db_.requireWrite();
+    Statement s(db_, "UPDATE sessions SET last_seen = max(last_seen, ?2) WHERE token_hash = ?1");
+    s.bind(1, tokenHash).bind(2, nowMs).run();
+}
+
+void Store::setGiftSeen(std::string_view tokenHash, std::int64_t seen) {
+    db_.requireWrite();
+    Statement s(db_, "UPDATE sessions SET gift_seen = ?2 WHERE token_hash = ?1");
+    s.bind(1, tokenHash).bind(2, seen).run();
+}
+
+void Store::endSessionsOfOtherDevices(std::int64_t uid, std::string_view deviceId) {
+    db_.requireWrite();
+    Statement s(db_, "DELETE FROM sessions WHERE uid = ?1 AND device <> ?2");
+    s.bind(1, uid).bind(2, deviceId).run();
+}
+
+Settlement Store::settlement(std::int64_t uid) {
+    Statement s(db_,
+                "SELECT opened_at, score_taken, xp_taken, clears_taken, spare_xp_at FROM settlements "
+                "WHERE uid = ?1");
+    s.bind(1, uid);
+    Settlement out;
+    if (!s.step()) return out;
+    if (!s.isNull(0)) out.openedAt = s.integer(0);
+    out.scoreTaken = s.integer(1) != 0;
+    out.xpTaken = s.integer(2) != 0;
+    out.clearsTaken = s.integer(3) != 0;
+    if (!s.isNull(4)) out.spareXpAt = s.integer(4);
+    return out;
+}
+
+void Store::saveSettlement(std::int64_t uid, const Settlement& settlement) {
+    db_.requireWrite();
+    Statement s(db_,
+                "INSERT OR REPLACE INTO settlements (uid, opened_at, score_taken, xp_taken, clears_taken, "
+                "spare_xp_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bind(1, uid);
+    if (settlement.openedAt)
+        s.bind(2, *settlement.openedAt);
+    else
+        s.bindNull(2);
+    s.bind(3, std::int64_t{settlement.scoreTaken})
+        .bind(4, std::int64_t{settlement.xpTaken})
+        .bind(5, std::int64_t{settlement.clearsTaken});
+    if (settlement.spareXpAt)
+        s.bind(6, *settlement.spareXpAt);
+    else
+        s.bindNull(6);
+    s.run();
+}
+
+bool Store::chargeRise(std::int64_t uid, std::string_view currency, std::int64_t amount, std::int64_t nowMs,
+                       const RiseWindow& brief, const RiseWindow& hour) {
+    db_.requireWrite();
+    std::int64_t shortFrom = nowMs, shortSum = 0, longFrom = nowMs, longSum = 0;
+    {
+        Statement s(
+            db_,
+            "SELECT short_from, short_sum, long_from, long_sum FROM rises WHERE uid = ?1 AND currency = ?2");
+        s.bind(1, uid).bind(2, currency);
+        if (s.step()) {
+            shortFrom = s.integer(0), shortSum = s.integer(1), longFrom = s.integer(2),
+            longSum = s.integer(3);
+        }
+    }
+    // Each window starts with the first rise after the last one ended.
+    if (nowMs - shortFrom >= brief.ms || nowMs < shortFrom) shortFrom = nowMs, shortSum = 0;
+    if (nowMs - longFrom >= hour.ms || nowMs < longFrom) longFrom = nowMs, longSum = 0;
+    if (shortSum + amount > brief.most || longSum + amount > hour.most) return false;
+    Statement save(db_,
+                   "INSERT OR REPLACE INTO rises (uid, currency, short_from, short_sum, long_from, long_sum) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    save.bind(1, uid).bind(2, currency).bind(3, shortFrom).bind(4, shortSum + amount).bind(5, longFrom);
+    save.bind(6, longSum + amount).run();
+    return true;
+}
+
+Guesses Store::guesses(std::string_view who) {
+    Statement s(db_,
+                "SELECT window_from, misses, strikes, blocked_until, last_miss FROM guesses WHERE who = ?1");
+    s.bind(1, who);
+    Guesses out;
+    if (s.step()) out = {s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+    return out;
+}
+
+void Store::saveGuesses(std::string_view who, const Guesses& g) {
+    db_.requireWrite();
+    Statement s(
+        db_,
+        "INSERT OR REPLACE INTO guesses (who, window_from, misses, strikes, blocked_until, last_miss) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bind(1, who).bind(2, g.windowFrom).bind(3, g.misses).bind(4, g.strikes).bind(5, g.blockedUntil);
+    s.bind(6, g.lastMiss).run();
+}
+
 void Store::reset() {
     Transaction t(db_);
     db_.exec(
         "DELETE FROM players; DELETE FROM coupons; DELETE FROM life_gifts; DELETE FROM first_recommenders; "
-        "DELETE FROM settings;");
+        "DELETE FROM settings; DELETE FROM sessions; DELETE FROM settlements; DELETE FROM rises; "
+        "DELETE FROM guesses; DELETE FROM stranger_messages;");
     defaultSettings(true);
     t.commit();
 }

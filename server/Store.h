@@ -15,6 +15,7 @@
 
 #include "server/Database.h"
 #include "server/Fields.h"
+#include "server/Sessions.h"
 
 namespace gameserver {
 
@@ -33,6 +34,37 @@ struct Settings {
 };
 
 enum class CouponState { Unknown, Used, Free, FailsToRecord };
+
+// The game a player last started, as the server saw it start, and which of its results were written.
+struct Settlement {
+    std::optional<std::int64_t> openedAt;  // none: no game was started since the last reset
+    bool scoreTaken = false;
+    bool xpTaken = false;
+    bool clearsTaken = false;
+    // When experience was last written outside a settlement (a game that ended before it began).
+    std::optional<std::int64_t> spareXpAt;
+};
+
+// A window of the rise rates: its length and the most its rises may add up to.
+struct RiseWindow {
+    std::int64_t ms;
+    std::int64_t most;
+};
+
+// Unknown coupon codes tried by a player or from a network.
+struct Guesses {
+    std::int64_t windowFrom = 0;  // the start of the minute being counted
+    std::int64_t misses = 0;      // unknown codes in it
+    std::int64_t strikes = 0;     // the limit reached, counted, for the growing delay
+    std::int64_t blockedUntil = 0;
+    std::int64_t lastMiss = 0;
+};
+
+// The part of an inbox that messages of one kind may hold.
+struct InboxShare {
+    std::int64_t messages;
+    std::int64_t bytes;
+};
 
 // The tables behind the remote methods, on one connection. Not thread-safe: a StorePool lends each
 // connection to one call at a time.
@@ -58,14 +90,17 @@ public:
     std::optional<PlayerRow> fieldsOf(std::int64_t uid, const std::vector<std::string_view>& keys);
     void write(std::int64_t uid, const Field& field, std::string_view value);
     void setScoreTime(std::int64_t uid, std::int64_t ms);
+    // `peer` is the network the account was made from.
     std::int64_t create(std::string_view name, std::string_view deviceId, std::string_view code,
-                        std::string_view startCoin, std::int64_t nowMs);
-    // Accounts created on a device since a moment; they count against the device's limit.
+                        std::string_view startCoin, std::int64_t nowMs, std::string_view peer = {});
+    // Accounts created on a device, or from a network, since a moment; they count against its limit.
     std::int64_t accountsOfDeviceSince(std::string_view deviceId, std::int64_t sinceMs);
+    std::int64_t accountsOfPeerSince(std::string_view peer, std::int64_t sinceMs);
 
     // Appends "-" + message to the receiver's inbox in one statement; false when the inbox is full. Each
-    // message appended counts one up the inbox's sequence number.
-    bool appendGift(std::int64_t uid, std::string_view message);
+    // message appended counts one up the inbox's sequence number. A message from a stranger (not one of
+    // the receiver's friends) is also refused once the strangers' messages still held fill their share.
+    bool appendGift(std::int64_t uid, std::string_view message, const InboxShare* stranger = nullptr);
     // The sequence number of the newest message the inbox ever received (0: none).
     std::int64_t giftSequence(std::int64_t uid);
     // Removes the messages up to sequence number `seen` that are still in the inbox; later ones stay.
@@ -82,12 +117,34 @@ public:
     // The player a sender named as first recommender, once ever.
     std::optional<std::int64_t> firstRecommenderOf(std::int64_t sender);
     void recordFirstRecommender(std::int64_t sender, std::int64_t receiver, std::int64_t ms);
-    // Players who named this one as their first recommender.
-    std::int64_t invitees(std::int64_t uid, std::string_view name);
+    // Players who named this one as their first recommender, those made from one network or on one
+    // device counted once.
+    std::int64_t distinctInvitees(std::int64_t uid, std::string_view name);
 
     void addCoupon(std::string_view code, bool failsToRecord);
     CouponState coupon(std::string_view code);
     void useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms);
+
+    // Sessions by the hash of their token. A new one ends the player's oldest beyond the cap, and
+    // sessions idle past their expiry.
+    void openSession(const Session& session, std::int64_t nowMs);
+    // The live session of a token hash; nullopt when unknown or idle too long.
+    std::optional<Session> session(std::string_view tokenHash, std::int64_t nowMs);
+    void touchSession(std::string_view tokenHash, std::int64_t nowMs);
+    void setGiftSeen(std::string_view tokenHash, std::int64_t seen);
+    void endSessionsOfOtherDevices(std::int64_t uid, std::string_view deviceId);
+
+    Settlement settlement(std::int64_t uid);
+    void saveSettlement(std::int64_t uid, const Settlement& settlement);
+
+    // Adds a rise of a currency to the player's two windows; false, adding nothing, when either sum
+    // would pass its window's most.
+    bool chargeRise(std::int64_t uid, std::string_view currency, std::int64_t amount, std::int64_t nowMs,
+                    const RiseWindow& brief, const RiseWindow& hour);
+
+    // Keyed "player <uid>" or "network <peer>".
+    Guesses guesses(std::string_view who);
+    void saveGuesses(std::string_view who, const Guesses& guesses);
 
     // Empties every table and restores the default settings.
     void reset();

@@ -47,6 +47,7 @@ protected:
         shutDown();
         h = std::make_unique<engine::Harness>(engine::HarnessOptions{
             .width = width, .height = height, .runtime = {.manufacturer = manufacturer}, .deviceId = device});
+        serverClock = server.follow(*h);
         beforeEntry();
         entry = std::make_unique<startGame>(AppPlatform{.runtime = h->runtime(),
                                                         .host = h->host(),
@@ -68,6 +69,7 @@ protected:
         DBManager::destroy();
         Config::_destroy();
         PageView::setTweens(nullptr);
+        serverClock.reset();
         h.reset();
     }
     // A new device: a fresh store.
@@ -134,6 +136,7 @@ protected:
     }
 
     LocalServer server;
+    engine::Subscription serverClock;    // the server's time follows the harness's (LocalServer::follow)
     std::string manufacturer = "Linux";  // what the device says it is, for the start page view
     std::shared_ptr<engine::FolderAssetSource> assets =
         std::make_shared<engine::FolderAssetSource>(MB_ASSETS_DIR);

@@ -228,11 +228,13 @@ TEST_F(Lobby, AFailedSendLeadsOnToTheServerError) {
 // Ten invitees fill the gauge, whose touch takes the event pet once; a refused write leaves the gauge
 // to be touched again. The own row's buttons post the invitations.
 TEST_F(Lobby, TheOwnRowAndTheGaugeInviteAndReward) {
-    // Ten players who named alice as their first recommender; the list holds one of them twice.
+    // Ten players, of ten networks, who named alice as their first recommender; the list holds one of
+    // them twice.
     std::string invited = "0";
     for (int i = 0; i < 10; ++i) {
         const std::string name = "invitee" + std::to_string(i);
-        invited += "," + makePlayer(name);
+        invited +=
+            "," + server.createPlayerFrom("10.0.1." + std::to_string(i + 1), name, "friend-device-" + name);
         ASSERT_TRUE(server->setField(name, "rq_name", "alice"));
     }
     invited += invited.substr(invited.rfind(','));

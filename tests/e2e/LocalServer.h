@@ -6,14 +6,17 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DataDB/amf/AmfConfig.h"
+#include "engine/net/Remoting.h"
 #include "engine/runtime/Harness.h"
 #include "server/GameServer.h"
 
@@ -53,6 +56,30 @@ public:
         return it == row->end() ? "<absent>" : it->second;
     }
     bool hasPlayer(const std::string& name) { return server_->player(name).has_value(); }
+
+    // A player made as from a network address of the test's choosing (the game's own calls all come from
+    // this machine's one); its uid, or "" when it was refused.
+    std::string createPlayerFrom(const std::string& remote, const std::string& name,
+                                 const std::string& device) {
+        engine::amf::Packet p;
+        p.messages.push_back(engine::amf::makeRequest("ServiceManager.createUserID3", 1, {name, device, ""}));
+        const std::vector<std::byte> bytes = engine::amf::encodePacket(p);
+        server_->gateway().handle({bytes, "", remote});
+        return hasPlayer(name) ? stored(name, "uid") : std::string();
+    }
+
+    // The server's clock follows the harness's: each step moves the server's time on by as much as the
+    // harness's clock moved (through the test interface's clock offset), on top of real time. A game
+    // that lasts a minute on the harness lasts a minute for the server's settlement and rate rules too,
+    // however fast the harness runs it.
+    [[nodiscard]] engine::Subscription follow(engine::Harness& h) {
+        auto seen = std::make_shared<std::int64_t>(h.clock().nowMs());
+        return h.runtime().addPoller([this, &h, seen] {
+            const std::int64_t now = h.clock().nowMs();
+            if (now > *seen) server_->setClockOffsetMs(server_->clockOffsetMs() + (now - *seen));
+            *seen = now;
+        });
+    }
 
 private:
     std::filesystem::path dir_;

@@ -44,6 +44,8 @@ TEST_F(ClientLayerTest, EveryMethodThroughUserDB) {
     db.endStartUp();
 
     db.updateUserData(FieldData::FIELD_coin, "2950", log.done("coin"), log.failed("coin"));
+    db.updateUserData(FieldData::FIELD_life, "4:0:0", log.done("game"),
+                      log.failed("game"));  // settles the best
     db.updateUserDatas({FieldData::FIELD_highscore, FieldData::FIELD_petType}, "updateHighScore",
                        {"22000", "1"}, log.done("best"), log.failed("best"));
     db.updateAddFriendData(FieldData::FIELD_FRIEND_LIST, leeUid, log.done("friend"), log.failed("friend"));
@@ -61,10 +63,10 @@ TEST_F(ClientLayerTest, EveryMethodThroughUserDB) {
     db.getCouponData("ABCD1234", "kim", coupon, log.failed("coupon"));
     db.getCouponData("ABCD1234", "kim", coupon, log.failed("coupon"));
     db.reloadGiftData(log.done("gift"));
-    log.runUntil(db, 16);
+    log.runUntil(db, 17);
     EXPECT_EQ(order,
               (std::vector<std::string>{
-                  "create", "login yes", "coin", "best", "friend", "log",
+                  "create", "login yes", "coin", "game", "best", "friend", "log",
                   "negative coins failed: coin: not a whole number of at most 15 digits", "top100", "friends",
                   "friend rows", "names", "life sent", "request sent", "coupon 0", "coupon 2", "gift"}));
     EXPECT_EQ(field("kim", "coin"), "2950");

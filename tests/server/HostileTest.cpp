@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "server/Methods.h"
 #include "server/load/GatewayClient.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -303,7 +304,7 @@ TEST_F(HostileTest, AccountCreationIsLimitedPerPeerNetwork) {
         ASSERT_TRUE(create("six" + std::to_string(i), "2001:db8::" + std::to_string(i + 1))) << i;
     EXPECT_FALSE(create("sixmore", "2001:db8::ffff")) << "an IPv6 /64 is one subscriber";
     EXPECT_TRUE(create("sixother", "2001:db8:0:1::1"));
-    server_->setClockOffsetMs(PeerSignups::kWindowMs + 1000);
+    server_->setClockOffsetMs(limits::kSignupWindowMs + 1000);
     EXPECT_TRUE(create("nexthour", "10.0.0.1"));
 }
 

@@ -121,6 +121,41 @@ Answer TestClient::post(const std::string& bytes) {
     return a;
 }
 
+Answer PeerClient::call(const std::string& method, std::vector<amf::Value> args) {
+    amf::Packet p;
+    p.messages.push_back(amf::makeRequest("ServiceManager." + method, 1, std::move(args)));
+    auto bytes = amf::encodePacket(p);
+    GatewayReply reply = gateway_->handle({bytes, token_, remote_});
+    if (!reply.sessionToken.empty()) token_ = reply.sessionToken;
+    Answer a;
+    a.status = reply.status;
+    if (reply.status != 200) {
+        a.text = reply.body;
+        return a;
+    }
+    auto decoded = amf::decodePacket(std::as_bytes(std::span(reply.body.data(), reply.body.size())));
+    EXPECT_TRUE(decoded.ok()) << decoded.error;
+    a.packet = decoded.value;
+    auto target = amf::parseReplyTarget(a.packet.messages.at(0).targetUri);
+    a.fault = target && !target->isResult;
+    a.body = a.packet.messages[0].body;
+    return a;
+}
+
+std::string PeerClient::signUp(const std::string& name, const std::string& device) {
+    Answer a = call("createUserID3", {name, device, ""});
+    if (a.get("error_code") == "0") uid_ = a.get("uid");
+    return a.fault ? a.faultCode() : a.get("error_code");
+}
+
+void ServerTest::startGame(TestClient& c, const std::string& name) {
+    std::string life = field(name, "life");
+    long long lives = std::stoll(life.substr(0, life.find(':')));
+    Answer a = c.call("updateQuery",
+                      {"updateLife", uidOf(name), texts({(std::to_string(lives - 1) + ":0:0").c_str()})});
+    EXPECT_FALSE(a.fault) << a.get("description");
+}
+
 void ServerTest::SetUp() {
     // A server may answer and close before a too-long request is all written.
     std::signal(SIGPIPE, SIG_IGN);

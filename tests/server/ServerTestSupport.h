@@ -59,6 +59,24 @@ private:
     std::optional<amf::Header> sessionHeader_;
 };
 
+// A peer at a network address of its own, calling straight into the gateway (no HTTP), with the session
+// its last login or sign-up opened.
+class PeerClient {
+public:
+    PeerClient(Gateway& gateway, std::string remote) : gateway_(&gateway), remote_(std::move(remote)) {}
+    Answer call(const std::string& method, std::vector<amf::Value> args);
+    // Creates the account and keeps its session; the error code of the answer ("0": made).
+    std::string signUp(const std::string& name, const std::string& device);
+    const std::string& uid() const { return uid_; }
+    const std::string& token() const { return token_; }
+
+private:
+    Gateway* gateway_;
+    std::string remote_;
+    std::string token_;
+    std::string uid_;
+};
+
 // Text of a list of text values.
 amf::Value texts(std::initializer_list<const char*> items);
 std::string textOf(const amf::Value* v);
@@ -78,6 +96,8 @@ protected:
     TestClient player(const std::string& name, const std::string& device = "dev-",
                       TestClient::Transport transport = TestClient::Transport::NetConnection);
     std::string uidOf(const std::string& name);
+    // The start of a game on the server: the life write that takes one of the stored lives.
+    void startGame(TestClient& c, const std::string& name);
     std::string field(const std::string& name, const std::string& key);
     std::vector<std::string> logLines();
 

@@ -210,6 +210,7 @@ TEST_F(ServerTest, TopHundredIsBestFirstWithEarlierScoresAheadOnTies) {
         std::string score = i < 2 ? "90000" : std::to_string(1000 + i);
         if (i == 0) server_->setClockOffsetMs(1000);
         std::string name = "p" + std::to_string(100 + i);
+        startGame(players[i], name);
         Answer w =
             players[i].call("updateQuery", {"updateHighScore", uidOf(name), texts({score.c_str(), "3"})});
         ASSERT_FALSE(w.fault) << w.get("description");
@@ -226,6 +227,7 @@ TEST_F(ServerTest, TopHundredIsBestFirstWithEarlierScoresAheadOnTies) {
 
 TEST_F(ServerTest, WeeklyResetClearsBestScoresAtTheWeekEndWhenEnabled) {
     TestClient kim = player("kim");
+    startGame(kim, "kim");
     ASSERT_FALSE(kim.call("updateQuery", {"updateHighScore", uidOf("kim"), texts({"500", "1"})}).fault);
     server_->setSetting("weekly_reset", "1");
     EXPECT_EQ(kim.call("getTop100", {"kim"}).body.get("top100")->list()->items.size(), 1u);

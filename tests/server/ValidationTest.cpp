@@ -17,6 +17,8 @@ TEST_F(ServerTest, ValidationTable) {
     player("lee");   // 1002
     player("park");  // 1003
     std::string uid = uidOf("kim");
+    startGame(kim, "kim");  // a game a minute long settles the best score, experience and clear count
+    server_->setClockOffsetMs(60000);
     server_->setField("kim", "lvtime", "18");
     server_->setField("kim", "lvflower", "6");
     server_->setField("kim", "xp", "500");
@@ -107,11 +109,8 @@ TEST_F(ServerTest, PlausibleWritesTakeTheLargestCreditAndNoMore) {
     std::string uid = uidOf("kim"), lee = uidOf("lee");
     std::int64_t now = server_->nowMs();
     auto at = [&](std::int64_t ms) { return std::to_string(ms); };
-    const std::string past = at(now - 60000);
-    const std::string in12 = at(now + limits::kFree12Ms - 60000),
-                      past12 = at(now + limits::kFree12Ms + 60000);
-    const std::string in24 = at(now + limits::kFree24Ms - 60000),
-                      past24 = at(now + limits::kFree24Ms + 60000);
+    const std::string past = at(now - 60000), in24 = at(now + 20LL * 60 * 60 * 1000),
+                      later = at(now + 86400000);
     struct Case {
         const char* field;
         std::string stored;
@@ -130,11 +129,12 @@ TEST_F(ServerTest, PlausibleWritesTakeTheLargestCreditAndNoMore) {
         {"life", "broken", "updateLife", "1004:0:0", true},  // read as 5 lives, as the game reads it
         {"life", "2:free24:" + in24, "updateLife", "1001:free24:" + in24, true},
         {"life", "2:free24:" + in24, "updateLife", "1002:free24:" + in24, false},
-        {"life", "5:free12:" + past, "updateLife", "5:free12:" + past, true},  // kept as stored
-        {"life", "5:free12:" + past, "updateLife", "5:free12:" + in12, true},
-        {"life", "5:free12:" + past, "updateLife", "5:free12:" + past12, false},
-        {"life", "5:free24:" + past, "updateLife", "5:free24:" + in24, true},
-        {"life", "5:free24:" + past, "updateLife", "5:free24:" + past24, false},
+        {"life", "5:free12:" + past, "updateLife", "5:free12:" + past, true},    // kept as stored
+        {"life", "5:free12:" + past, "updateLife", "5:0:" + past, true},         // cleared
+        {"life", "5:free12:" + past, "updateLife", "5:free12:" + in24, false},   // a lapsed item revived
+        {"life", "5:free24:" + in24, "updateLife", "5:free24:" + later, false},  // renewed
+        {"life", "5:free24:" + in24, "updateLife", "5:free12:" + in24, false},   // another item
+        {"life", "5:0:0", "updateLife", "5:free24:" + in24, false},              // granted by a client
         {"pet", "1230000", "updatePet", "1330000", true},
         {"pet", "1230000", "updatePet", "1231000", true},  // a new pet at level 1
         {"pet", "1230000", "updatePet", "1230000", true},
@@ -163,14 +163,16 @@ TEST_F(ServerTest, PlausibleWritesTakeTheLargestCreditAndNoMore) {
     }
 }
 
-// The invitation reward is taken once ten players named this one as their first recommender.
+// The invitation reward is taken once ten players, of ten networks, named this one as their first
+// recommender.
 TEST_F(ServerTest, TheInvitationRewardWaitsForTenInvitees) {
     TestClient kim = player("kim");
     std::string uid = uidOf("kim");
     for (int i = 0; i < 10; ++i) {
         Answer reward = kim.call("updateQuery", {"updateRqEvent", uid, texts({"2"})});
         EXPECT_EQ(reward.faultCode(), "VALUE") << i << " invitees";
-        TestClient invitee = player("invitee" + std::to_string(i));
+        PeerClient invitee(server_->gateway(), "10.0.0." + std::to_string(i + 1));
+        ASSERT_EQ(invitee.signUp("invitee" + std::to_string(i), "dev-invitee" + std::to_string(i)), "0");
         ASSERT_EQ(invitee.call("sendGiftFriend", {"kim", "NF:x:0"}).get("error_code"), "0");
     }
     EXPECT_FALSE(kim.call("updateQuery", {"updateRqEvent", uid, texts({"2"})}).fault);
