@@ -45,7 +45,8 @@ std::optional<std::string> settleRise(std::string_view key, std::int64_t before,
         return std::string("settled once per game started; no game was started since the last one");
     }
     std::int64_t ms = nowMs - *settlement.openedAt;
-    if (key == "highscore" && after > settledScoreWithin(ms)) return most("a best score", settledScoreWithin(ms), ms);
+    if (key == "highscore" && after > settledScoreWithin(ms))
+        return most("a best score", settledScoreWithin(ms), ms);
     if (key == "collection" && after > settledClearsWithin(ms))
         return most("a best clear count", settledClearsWithin(ms), ms);
     if (key == "xp" && after - before > settledXpWithin(ms))
@@ -59,12 +60,15 @@ std::optional<Fault> chargeRises(Call& call, const Rises& rises) {
     const struct {
         const char* currency;
         std::int64_t rise, credit;
-    } currencies[] = {{"coin", rises.coin, kCoinRise}, {"cash", rises.cash, kCashRise}, {"lives", rises.lives, kLivesRise}};
+    } currencies[] = {
+        {"coin", rises.coin, kCoinRise}, {"cash", rises.cash, kCashRise}, {"lives", rises.lives, kLivesRise}};
     for (const auto& c : currencies) {
         if (c.rise <= 0) continue;
-        RiseWindow brief{kRiseBriefMs, kRiseBriefCredits * c.credit}, hour{kRiseHourMs, kRiseHourCredits * c.credit};
+        RiseWindow brief{kRiseBriefMs, kRiseBriefCredits * c.credit},
+            hour{kRiseHourMs, kRiseHourCredits * c.credit};
         if (!call.store.chargeRise(call.session->uid, c.currency, c.rise, call.nowMs, brief, hour)) {
-            return Fault{"RATE", std::string(c.currency) + " rises faster than " + std::to_string(kRiseBriefCredits) +
+            return Fault{"RATE", std::string(c.currency) + " rises faster than " +
+                                     std::to_string(kRiseBriefCredits) +
                                      " of its largest credit in 10 s or " + std::to_string(kRiseHourCredits) +
                                      " in an hour; try again later"};
         }

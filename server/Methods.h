@@ -105,18 +105,18 @@ constexpr std::int64_t kSignupWindowMs = 60LL * 60 * 1000;
 // the experience and the best clear count, each no larger than a game can reach in the time since it
 // opened.
 //
-// The best score one game settles. The whole-game simulation's best player (tests/board: each pet at
-// level 5 with both upgrades at 19 and all seven start items, taps on every frame, four ways of
-// choosing, the 15 bought seconds; its boss and time bonuses draw the game out to 241 s) scored at
-// most 54,417,885; the level bonus adds up to 50 % (level 50): 81,626,828. About two and a half times
-// that:
+// The best score one game settles. The whole-game simulation's best player (tests/board; 840 games:
+// each of the seven pets at level 5 with both upgrades at 19 and all seven start items, a tap on every
+// frame, four ways of choosing, 30 seeds, the 15 bought seconds; its boss and time bonuses draw a game
+// out to 245 s) scored at most 55,064,160; the level bonus adds up to 50 % (level 50): 82,596,240.
+// About two and a half times that (board_settlement_bound_test keeps at least twice):
 constexpr std::int64_t kBestScoreMax = 200'000'000;
-// That player's score grew at most 226,000 a second counted from the game's start, 339,000 with the
-// level bonus (it grows fastest at the end, with the combo); three times that, and a start for the
-// first moments. A whole kBestScoreMax takes 200 s.
+// That player's score grew at most 231,470 a second counted from the game's start, 347,205 with the
+// level bonus (it grows fastest at the end, with the combo); about three times that, and a start for
+// the first moments. A whole kBestScoreMax takes 200 s.
 constexpr std::int64_t kScorePerSecond = 1'000'000;
 constexpr std::int64_t kScoreFloor = 100'000;
-// Bosses beaten in one game: at most 150 by that player, about 1.6 a second in the first seconds and
+// Bosses beaten in one game: at most 152 by that player, at most 2 a second in the first seconds and
 // 0.62 over a whole game; twice that.
 constexpr std::int64_t kBestClearsMax = 300;
 constexpr std::int64_t kClearsPerSecond = 3;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <set>
 
 #include "server/Names.h"
 
@@ -442,17 +443,27 @@ void Store::recordFirstRecommender(std::int64_t sender, std::int64_t receiver, s
 }
 
 std::int64_t Store::distinctInvitees(std::int64_t uid, std::string_view name) {
-    // Players who sent this one their "NF", and those of older data who only hold the name. Accounts
-    // made from one network, or on one device, count once; accounts older than the network column
-    // count each on its own.
+    // Players who sent this one their "NF", and those of older data who only hold the name, oldest
+    // first. One counts only when neither its network nor its device counted before; accounts older
+    // than the network column, or unbound, have none to share.
     Statement s(
         db_,
-        "SELECT min(COUNT(DISTINCT CASE WHEN created_peer = '' THEN 'uid ' || uid ELSE created_peer END), "
-        "COUNT(DISTINCT CASE WHEN uniqid = '0' THEN 'uid ' || uid ELSE uniqid END)) FROM players "
-        "WHERE uid IN (SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
-        "UNION SELECT sender FROM first_recommenders WHERE receiver = ?1 AND sender <> ?1)");
+        "SELECT uid, created_peer, uniqid FROM players WHERE uid IN "
+        "(SELECT uid FROM players WHERE rq_name = ?2 AND rq_name <> '0' AND uid <> ?1 "
+        "UNION SELECT sender FROM first_recommenders WHERE receiver = ?1 AND sender <> ?1) ORDER BY uid");
     s.bind(1, uid).bind(2, name);
-    return s.step() ? s.integer(0) : 0;
+    std::set<std::string> networks, devices;
+    std::int64_t counted = 0;
+    while (s.step()) {
+        std::string own = "uid " + std::to_string(s.integer(0));
+        std::string network = s.text(1).empty() ? own : s.text(1);
+        std::string device = s.text(2) == "0" ? own : s.text(2);
+        if (networks.contains(network) || devices.contains(device)) continue;
+        networks.insert(network);
+        devices.insert(device);
+        ++counted;
+    }
+    return counted;
 }
 
 void Store::addCoupon(std::string_view code, bool failsToRecord) {

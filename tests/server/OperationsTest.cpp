@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ServerProgram.h"
 #include "ServerTestSupport.h"
 #include "engine/net/AmfReader.h"
 #include "server/Admin.h"
@@ -195,67 +196,6 @@ TEST(NameTest, LengthCountsUtf16UnitsOfValidUtf8) {
     EXPECT_TRUE(isValidName("a\xF0\x9F\x98\x80"));
     EXPECT_FALSE(isValidName("ab\x01"));
     EXPECT_TRUE(isValidName("ｋｉｍ")) << "full-width letters stay";
-}
-
-// The built program on a database file, on a free port.
-class Program {
-public:
-    explicit Program(const std::string& db) {
-        int pipeFds[2];
-        EXPECT_EQ(pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        // Quiet: nobody reads the log while the program runs.
-        std::vector<std::string> args{GAMESERVER_PATH, "--db", db, "--port", "0", "--quiet"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, GAMESERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        output_ = pipeFds[0];
-        char buffer[256];
-        while (port_ == 0) {
-            ssize_t n = read(output_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text_.append(buffer, static_cast<std::size_t>(n));
-            auto at = text_.find("listening on http://127.0.0.1:");
-            if (at != std::string::npos && text_.find('/', at + 30) != std::string::npos)
-                port_ = std::atoi(text_.c_str() + at + 30);
-        }
-    }
-    ~Program() {
-        if (pid_ > 0) stop(SIGKILL);
-        close(output_);
-    }
-    int port() const { return port_; }
-    const std::string& output() const { return text_; }
-    // Sends the signal and returns the wait status.
-    int stop(int signal) {
-        int status = 0;
-        kill(pid_, signal);
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        char buffer[256];
-        for (ssize_t n; (n = read(output_, buffer, sizeof buffer)) > 0;)
-            text_.append(buffer, static_cast<std::size_t>(n));
-        return status;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int port_ = 0;
-    int output_ = -1;
-    std::string text_;
-};
-
-std::string tempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    return pattern;
 }
 
 // The built program: serves, keeps its data, and ends cleanly on SIGTERM and SIGINT.

@@ -89,6 +89,11 @@ Answer TestClient::callRaw(const std::string& method, std::vector<amf::Value> ar
     return a;
 }
 
+std::string TestClient::sessionToken() const {
+    if (transport_ == Transport::RawHeader) return sessionHeader_ ? textOf(&sessionHeader_->value) : "";
+    return cookie_.substr(cookie_.find('=') + 1);
+}
+
 Answer TestClient::post(const std::string& bytes) {
     httplib::Client http("127.0.0.1", port_);
     http.set_read_timeout(10);
@@ -125,7 +130,7 @@ Answer PeerClient::call(const std::string& method, std::vector<amf::Value> args)
     amf::Packet p;
     p.messages.push_back(amf::makeRequest("ServiceManager." + method, 1, std::move(args)));
     auto bytes = amf::encodePacket(p);
-    GatewayReply reply = gateway_->handle({bytes, token_, remote_});
+    GatewayReply reply = gateway_().handle({bytes, token_, remote_});
     if (!reply.sessionToken.empty()) token_ = reply.sessionToken;
     Answer a;
     a.status = reply.status;
@@ -162,15 +167,22 @@ void ServerTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gameserver-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ServerOptions options;
-    options.dbPath = (dir_ / "game.db").string();
-    options.testInterface = true;
-    options.log = [this](const std::string& line) {
+    options_.dbPath = (dir_ / "game.db").string();
+    options_.testInterface = true;
+    options_.log = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
-    configure(options);
-    server_ = std::make_unique<GameServer>(options);
+    configure(options_);
+    server_ = std::make_unique<GameServer>(options_);
+    server_->start();
+}
+
+void ServerTest::restart() {
+    std::int64_t offset = server_->clockOffsetMs();
+    server_.reset();
+    server_ = std::make_unique<GameServer>(options_);
+    server_->setClockOffsetMs(offset);  // the server's clock goes on where it was
     server_->start();
 }
 

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     Answer call(const std::string& method, std::vector<amf::Value> args);
     // Posts raw bytes to the gateway.
     Answer post(const std::string& bytes);
+    // Raw transports: the session held, and the same session against a server on another port.
+    std::string sessionToken() const;
+    void setPort(int port) { port_ = port; }
 
 private:
     Answer callRaw(const std::string& method, std::vector<amf::Value> args);
@@ -63,7 +67,8 @@ private:
 // its last login or sign-up opened.
 class PeerClient {
 public:
-    PeerClient(Gateway& gateway, std::string remote) : gateway_(&gateway), remote_(std::move(remote)) {}
+    PeerClient(std::function<Gateway&()> gateway, std::string remote)
+        : gateway_(std::move(gateway)), remote_(std::move(remote)) {}
     Answer call(const std::string& method, std::vector<amf::Value> args);
     // Creates the account and keeps its session; the error code of the answer ("0": made).
     std::string signUp(const std::string& name, const std::string& device);
@@ -71,7 +76,7 @@ public:
     const std::string& token() const { return token_; }
 
 private:
-    Gateway* gateway_;
+    std::function<Gateway&()> gateway_;
     std::string remote_;
     std::string token_;
     std::string uid_;
@@ -87,6 +92,12 @@ protected:
     void TearDown() override;
     // Lets a test set the server's limits before it starts.
     virtual void configure(ServerOptions&) {}
+    // Stops the server and starts another on the same database, on a new port, its clock where it was.
+    void restart();
+    // A peer at its own network address, straight into the gateway of the server running now.
+    PeerClient peer(const std::string& remote) {
+        return PeerClient([this]() -> Gateway& { return server_->gateway(); }, remote);
+    }
 
     TestClient client(amf::Encoding encoding = amf::Encoding::Amf3,
                       TestClient::Transport transport = TestClient::Transport::NetConnection) {
@@ -102,6 +113,7 @@ protected:
     std::vector<std::string> logLines();
 
     std::filesystem::path dir_;
+    ServerOptions options_;
     std::unique_ptr<GameServer> server_;
     std::mutex logMutex_;
     std::vector<std::string> log_;

@@ -171,7 +171,7 @@ TEST_F(ServerTest, TheInvitationRewardWaitsForTenInvitees) {
     for (int i = 0; i < 10; ++i) {
         Answer reward = kim.call("updateQuery", {"updateRqEvent", uid, texts({"2"})});
         EXPECT_EQ(reward.faultCode(), "VALUE") << i << " invitees";
-        PeerClient invitee(server_->gateway(), "10.0.0." + std::to_string(i + 1));
+        PeerClient invitee = peer("10.0.0." + std::to_string(i + 1));
         ASSERT_EQ(invitee.signUp("invitee" + std::to_string(i), "dev-invitee" + std::to_string(i)), "0");
         ASSERT_EQ(invitee.call("sendGiftFriend", {"kim", "NF:x:0"}).get("error_code"), "0");
     }
