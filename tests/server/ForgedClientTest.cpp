@@ -1,9 +1,12 @@
 // A forged but well-formed client: each attack on the game's rules beside the figure the server holds it
 // to. Peers that stand for many addresses call straight into the gateway from addresses of their own.
 #include <algorithm>
+#include <map>
+#include <sstream>
 
 #include "ServerTestSupport.h"
 #include "server/Methods.h"
+#include "server/load/RuleAttacks.h"
 
 namespace gameserver::test {
 namespace {
@@ -34,7 +37,8 @@ TEST_F(ForgedClientTest, ASettledFieldRisesOncePerGameAndNeverBeyondOne) {
     };
     const Field settled[] = {
         {"updateHighScore", "highscore", limits::settledScoreWithin, limits::kBestScoreMax},
-        {"updateXP", "xp", limits::settledXpWithin, limits::kBestScoreMax / limits::kScorePerXp + limits::kXpFloor},
+        {"updateXP", "xp", limits::settledXpWithin,
+         limits::kBestScoreMax / limits::kScorePerXp + limits::kXpFloor},
         {"updateCollection", "collection", limits::settledClearsWithin, limits::kBestClearsMax},
     };
     int n = 0;
@@ -43,7 +47,8 @@ TEST_F(ForgedClientTest, ASettledFieldRisesOncePerGameAndNeverBeyondOne) {
         const std::string name = "forger" + std::to_string(n++);
         TestClient c = player(name);
         auto set = [&](std::int64_t value) {
-            return write(c, name, f.command, std::to_string(value), f.key == std::string("highscore") ? "0" : "");
+            return write(c, name, f.command, std::to_string(value),
+                         f.key == std::string("highscore") ? "0" : "");
         };
         EXPECT_EQ(set(999'999'999'999'999).faultCode(), "VALUE") << "no game was started";
         startGame(c, name);
@@ -75,10 +80,11 @@ TEST_F(ForgedClientTest, TheGamesOwnSettlementsAreTaken) {
     TestClient kim = player("kim", "dev-", TestClient::Transport::RawCookie);
     const std::string today = "4000:";
     auto settle = [&](TestClient& c, long long score, long long coin, long long xp, long long clears) {
-        std::vector<Answer> answers{best(c, "kim", score), write(c, "kim", "updateCoin", std::to_string(coin)),
-                                    write(c, "kim", "updateXP", std::to_string(xp)),
-                                    write(c, "kim", "updateDayCountEvent", today + std::to_string(clears) + ":0"),
-                                    write(c, "kim", "updateCollection", std::to_string(clears))};
+        std::vector<Answer> answers{
+            best(c, "kim", score), write(c, "kim", "updateCoin", std::to_string(coin)),
+            write(c, "kim", "updateXP", std::to_string(xp)),
+            write(c, "kim", "updateDayCountEvent", today + std::to_string(clears) + ":0"),
+            write(c, "kim", "updateCollection", std::to_string(clears))};
         for (const Answer& a : answers)
             EXPECT_FALSE(a.fault) << a.get("description");
     };
@@ -120,7 +126,8 @@ TEST_F(ForgedClientTest, TheGamesOwnSettlementsAreTaken) {
     {
         SCOPED_TRACE("a game the server never saw start (too few coins): its least experience, now and then");
         EXPECT_FALSE(write(c, "kim", "updateXP", std::to_string(500 + 2 * limits::kXpFloor)).fault);
-        EXPECT_EQ(write(c, "kim", "updateXP", std::to_string(500 + 3 * limits::kXpFloor)).faultCode(), "VALUE");
+        EXPECT_EQ(write(c, "kim", "updateXP", std::to_string(500 + 3 * limits::kXpFloor)).faultCode(),
+                  "VALUE");
         advance(limits::kSpareXpEveryMs);
         EXPECT_FALSE(write(c, "kim", "updateXP", std::to_string(500 + 3 * limits::kXpFloor)).fault);
     }
@@ -187,11 +194,14 @@ TEST_F(ForgedClientTest, RecommendersAndTheInvitationRewardCannotBeFarmed) {
         std::string value;
         bool accepted;
     } names[] = {
-        {"0", "kim", false},         // oneself
-        {"0", "nobody", false},      // no such player
-        {"0", "le\xC2\x85" "e", false},  // a C1 control
+        {"0", "kim", false},     // oneself
+        {"0", "nobody", false},  // no such player
+        {"0",
+         "le\xC2\x85"
+         "e",
+         false},  // a C1 control
         {"0", "lee", true},
-        {"lee", "lee", true},  // the same again
+        {"lee", "lee", true},    // the same again
         {"lee", "park", false},  // renamed
         {"lee", "0", false},
     };
@@ -223,7 +233,8 @@ TEST_F(ForgedClientTest, RecommendersAndTheInvitationRewardCannotBeFarmed) {
     }
     EXPECT_EQ(reward("2").faultCode(), "VALUE") << "nine more of one device";
     for (int i = 0; i < 8; ++i)
-        invite("10.2.0." + std::to_string(i + 1), "friend" + std::to_string(i), "own-device-" + std::to_string(i));
+        invite("10.2.0." + std::to_string(i + 1), "friend" + std::to_string(i),
+               "own-device-" + std::to_string(i));
     EXPECT_FALSE(reward("1").fault) << "ten of their own network and device";
     EXPECT_FALSE(reward("2").fault);
     int cycled = 0;
@@ -276,7 +287,8 @@ TEST_F(ForgedClientTest, CouponGuessesAreHeldBack) {
 TEST_F(ForgedClientTest, SignUpsPerNetworkSurviveARestart) {
     const int limit = Settings{}.signupsPerPeerHour;
     for (int i = 0; i < limit; ++i)
-        ASSERT_EQ(peer("10.4.0.1").signUp("early" + std::to_string(i), "device-early" + std::to_string(i)), "0");
+        ASSERT_EQ(peer("10.4.0.1").signUp("early" + std::to_string(i), "device-early" + std::to_string(i)),
+                  "0");
     restart();
     int made = 0;
     for (int i = 0; i < limit; ++i)
@@ -331,6 +343,40 @@ TEST_F(ForgedClientTest, BindingEndsTheSessionsOfOtherDevices) {
     EXPECT_EQ(after.get("description"), "no session: log in first");
     EXPECT_EQ(field("kim", "coin"), "2900");
     EXPECT_FALSE(write(owner, "kim", "updateCoin", "2800").fault);
+}
+
+// The load generator's attacks on the rules (gameserver_load --attack), over HTTP from loopback
+// addresses of their own: what each reports the server let through.
+TEST_F(ForgedClientTest, TheLoadGeneratorsRuleAttacksAreHeld) {
+    const load::Endpoint gateway{"127.0.0.1", server_->port(), GameServer::kGatewayPath};
+    const struct {
+        const char* kind;
+        long long size;
+        std::map<std::string, std::string> figures;
+    } attacks[] = {
+        {"forge-score", -1, {{"forged_best_accepted", "0"}, {"second_settlement_accepted", "0"}}},
+        {"farm", -1, {{"reward_unlocked", "no"}, {"reward_cycles", "0"}, {"rq_name_forged_accepted", "0"}}},
+        {"items", -1, {{"renewals_accepted", "0"}, {"revivals_accepted", "0"}}},
+        {"coupons", 400, {{"answered", std::to_string(8 * limits::kCouponMissesPerMinute)}}},
+        {"signups", 30, {{"accounts_made", std::to_string(Settings{}.signupsPerPeerHour)}}},
+        {"inbox",
+         140,
+         {{"stranger_messages_landed", std::to_string(limits::kStrangerMessages)}, {"friend_life", "ok"}}},
+        {"binding", -1, {{"stranger_wrote_before", "yes"}, {"stranger_writes_after_binding", "0"}}},
+    };
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.kind);
+        std::string report = load::runRuleAttack(gateway, {attack.kind, "t", attack.size, nullptr});
+        std::map<std::string, std::string> seen;
+        std::istringstream words(report);
+        for (std::string word; words >> word;) {
+            if (auto eq = word.find('='); eq != std::string::npos)
+                seen[word.substr(0, eq)] = word.substr(eq + 1);
+        }
+        EXPECT_EQ(seen["attack"], attack.kind) << report;
+        for (const auto& [key, value] : attack.figures)
+            EXPECT_EQ(seen[key], value) << key << " in " << report;
+    }
 }
 
 }  // namespace
