@@ -43,9 +43,10 @@ struct Attacker {
     // The test interface, as its own requests are: JSON, no Origin.
     bool test(const std::string& path, const std::string& json) const {
         HttpConnection c(gateway, source(255, 1));
-        std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + gateway.host +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(json.size()) + "\r\n\r\n" + json;
+        std::string request =
+            "POST " + path + " HTTP/1.1\r\nHost: " + gateway.host +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(json.size()) +
+            "\r\n\r\n" + json;
         auto r = c.send(request);
         return r && r->status == 200;
     }
@@ -77,13 +78,14 @@ std::string forgeScore(const Attacker& a) {
               update(*c, "updateCollection", {std::to_string(limits::kClearFloor + 1)}).ok();
     CallResult top = c->call("getTop100", {""});
     std::string best = "none";
-    if (const amf::Value* list = top.body.get("top100"); list && list->list() && !list->list()->items.empty()) {
+    if (const amf::Value* list = top.body.get("top100");
+        list && list->list() && !list->list()->items.empty()) {
         const amf::List* pair = list->list()->items[0].list();
         if (pair && pair->items.size() == 2 && pair->items[1].text()) best = *pair->items[1].text();
     }
     return "attack=forge-score forged_best_accepted=" + std::to_string(forgedAccepted) +
-           " first_moments_settled=" + yesNo(first) + " second_settlement_accepted=" + std::to_string(second) +
-           " top100_best=" + best;
+           " first_moments_settled=" + yesNo(first) +
+           " second_settlement_accepted=" + std::to_string(second) + " top100_best=" + best;
 }
 
 // Accounts on addresses of their own raise coins, diamonds and lives by their largest credit, one write
@@ -159,13 +161,15 @@ std::string farm(const Attacker& a) {
     auto forger = a.player(a.name("namer"), Attacker::source(2, 2));
     if (!forger) return setupFailed("farm");
     int forgedNames = 0;
-    for (const std::string& forged : {a.name("namer"), a.name("nobody"), std::string("ab\xC2\x9B" "2J")})
+    for (const std::string& forged : {a.name("namer"), a.name("nobody"),
+                                      std::string("ab\xC2\x9B"
+                                                  "2J")})
         forgedNames += update(*forger, "updateRqName", {forged}).ok();
     bool named = update(*forger, "updateRqName", {hostName}).ok();
     forgedNames += update(*forger, "updateRqName", {a.name("farm", 0)}).ok();  // renamed
-    return "attack=farm invitees_of_one_address=" + std::to_string(invitees) + " reward_unlocked=" +
-           yesNo(unlocked) + " reward_cycles=" + std::to_string(cycles) + " rq_name_forged_accepted=" +
-           std::to_string(forgedNames) + " rq_name_once=" + yesNo(named);
+    return "attack=farm invitees_of_one_address=" + std::to_string(invitees) +
+           " reward_unlocked=" + yesNo(unlocked) + " reward_cycles=" + std::to_string(cycles) +
+           " rq_name_forged_accepted=" + std::to_string(forgedNames) + " rq_name_once=" + yesNo(named);
 }
 
 // An unlimited-lives item renewed by its holder, and one that ended long ago revived (the grants are the
@@ -177,18 +181,20 @@ std::string items(const Attacker& a) {
     CallResult login = c->call("getUserAllData2", {who, "device-" + who});
     const long long now = std::atoll(login.text("time").c_str()) * 1000;
     auto grant = [&](const std::string& life) {
-        return a.test("/test/field", "{\"name\":\"" + who + "\",\"field\":\"life\",\"value\":\"" + life + "\"}");
+        return a.test("/test/field",
+                      "{\"name\":\"" + who + "\",\"field\":\"life\",\"value\":\"" + life + "\"}");
     };
     constexpr long long kHour = 60LL * 60 * 1000;
     int renewals = 0, revivals = 0;
     for (int i = 0; i < 10; ++i) {
-        if (!grant("5:free12:" + std::to_string(now + 12 * kHour))) return setupFailed("items (needs --test-interface)");
+        if (!grant("5:free12:" + std::to_string(now + 12 * kHour)))
+            return setupFailed("items (needs --test-interface)");
         renewals += update(*c, "updateLife", {"5:free12:" + std::to_string(now + (23 + i) * kHour)}).ok();
         if (!grant("5:free24:" + std::to_string(now - 30 * 24 * kHour))) return setupFailed("items");
         revivals += update(*c, "updateLife", {"5:free24:" + std::to_string(now + 24 * kHour)}).ok();
     }
-    return "attack=items renewals_accepted=" + std::to_string(renewals) + " of 10 revivals_accepted=" +
-           std::to_string(revivals) + " of 10";
+    return "attack=items renewals_accepted=" + std::to_string(renewals) +
+           " of 10 revivals_accepted=" + std::to_string(revivals) + " of 10";
 }
 
 // Guessers on eight addresses try coupon codes as fast as the server answers while a bystander writes;
@@ -229,12 +235,15 @@ std::string coupons(const Attacker& a) {
     guessing = false;
     writer.join();
     std::sort(bystanderMs.begin(), bystanderMs.end());
-    double p99 = bystanderMs.empty() ? 0 : bystanderMs[std::min(bystanderMs.size() - 1, bystanderMs.size() * 99 / 100)];
+    double p99 = bystanderMs.empty()
+                     ? 0
+                     : bystanderMs[std::min(bystanderMs.size() - 1, bystanderMs.size() * 99 / 100)];
     char text[320];
-    std::snprintf(text, sizeof text,
-                  "attack=coupons guessers=8 addresses=8 guesses=%lld seconds=%.1f answered=%lld held_back=%lld "
-                  "bystander_write_p99_ms=%.3f",
-                  std::min(made.load(), guesses), seconds, answered.load(), heldBack.load(), p99);
+    std::snprintf(
+        text, sizeof text,
+        "attack=coupons guessers=8 addresses=8 guesses=%lld seconds=%.1f answered=%lld held_back=%lld "
+        "bystander_write_p99_ms=%.3f",
+        std::min(made.load(), guesses), seconds, answered.load(), heldBack.load(), p99);
     return text;
 }
 
@@ -247,7 +256,8 @@ std::string signups(const Attacker& a) {
         const std::string who = a.name("signup", i);
         made += c.call("createUserID3", {who, "device-" + who, ""}).text("error_code") == "0";
     }
-    return "attack=signups address=one attempts=" + std::to_string(attempts) + " accounts_made=" + std::to_string(made);
+    return "attack=signups address=one attempts=" + std::to_string(attempts) +
+           " accounts_made=" + std::to_string(made);
 }
 
 // Made-up senders from many addresses fill a player's inbox; then a friend sends a life.
@@ -269,8 +279,10 @@ std::string inbox(const Attacker& a) {
     }
     bool life = pal->call("sendGift", {victim->uid(), "LF:x:"}).ok();
     CallResult login = victim->call("getUserAllData2", {a.name("victim"), "device-" + a.name("victim")});
-    return "attack=inbox senders=" + std::to_string(senders) + " addresses=" + std::to_string((senders + 19) / 20) +
-           " senders_not_made=" + std::to_string(unmade) + " stranger_messages_landed=" + std::to_string(landed) +
+    return "attack=inbox senders=" + std::to_string(senders) +
+           " addresses=" + std::to_string((senders + 19) / 20) +
+           " senders_not_made=" + std::to_string(unmade) +
+           " stranger_messages_landed=" + std::to_string(landed) +
            " friend_life=" + (life ? "ok" : "refused") +
            " login_inbox_bytes=" + std::to_string(login.text("gift").size());
 }
@@ -291,21 +303,23 @@ std::string binding(const Attacker& a) {
     owner->call("updateQuery", {"updateUNIQID", uid, amf::Value::list({"owners-device"})});
     int after = 0;
     for (int i = 0; i < 10; ++i)
-        after += stranger.call("updateQuery", {"updateCoin", uid, amf::Value::list({std::to_string(i)})}).ok();
+        after +=
+            stranger.call("updateQuery", {"updateCoin", uid, amf::Value::list({std::to_string(i)})}).ok();
     a.test("/test/setting", "{\"key\":\"binding\",\"value\":\"server\"}");
-    return "attack=binding stranger_wrote_before=" + yesNo(before) + " stranger_writes_after_binding=" +
-           std::to_string(after) + " of 10";
+    return "attack=binding stranger_wrote_before=" + yesNo(before) +
+           " stranger_writes_after_binding=" + std::to_string(after) + " of 10";
 }
 
 const std::pair<const char*, std::string (*)(const Attacker&)> kAttacks[] = {
-    {"forge-score", forgeScore}, {"mint", mint},     {"farm", farm},   {"items", items},
+    {"forge-score", forgeScore}, {"mint", mint},       {"farm", farm},   {"items", items},
     {"coupons", coupons},        {"signups", signups}, {"inbox", inbox}, {"binding", binding},
 };
 
 }  // namespace
 
 bool isRuleAttack(const std::string& kind) {
-    return std::any_of(std::begin(kAttacks), std::end(kAttacks), [&](const auto& k) { return kind == k.first; });
+    return std::any_of(std::begin(kAttacks), std::end(kAttacks),
+                       [&](const auto& k) { return kind == k.first; });
 }
 
 std::string runRuleAttack(const Endpoint& gateway, const RuleAttackOptions& options) {

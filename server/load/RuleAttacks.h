@@ -13,8 +13,8 @@ namespace gameserver::load {
 
 struct RuleAttackOptions {
     std::string kind;
-    std::string prefix;     // of the accounts it makes
-    long long size = -1;    // its own count (accounts, writes, guesses), or the default when below 1
+    std::string prefix;   // of the accounts it makes
+    long long size = -1;  // its own count (accounts, writes, guesses), or the default when below 1
     const std::atomic<bool>* stop = nullptr;  // the attacks that go on until told, told here
 };
 

@@ -79,6 +79,9 @@ TEST_F(Economy, EveryOperationWritesInOrderAndTheServerHoldsTheNewValues) {
 
     EXPECT_FALSE(answerOf([&](auto cb) { lm.saveHighScore(100, cb); }));  // equal to the best
     EXPECT_EQ(db->amf->stack.size(), 0u);
+    // A game started, and a minute long for the server: what it settles is taken.
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.usePlayLife(cb); }));
+    server->setClockOffsetMs(60000);
     EXPECT_TRUE(answerOf([&](auto cb) { lm.saveHighScore(250, cb); }));
     EXPECT_EQ(stored("kim", "highscore"), "250");
     EXPECT_EQ(stored("kim", "petType"), "3");
