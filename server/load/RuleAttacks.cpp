@@ -197,12 +197,13 @@ std::string items(const Attacker& a) {
            " of 10 revivals_accepted=" + std::to_string(revivals) + " of 10";
 }
 
-// Guessers on eight addresses try coupon codes as fast as the server answers while a bystander writes;
-// until stopped, or the guesses are made.
+// Guessers on eight addresses try coupon codes as fast as the server answers while a bystander writes,
+// each an eighth of the guesses; until stopped, or the guesses are made.
 std::string coupons(const Attacker& a) {
-    const long long guesses = a.size(20000);
+    constexpr int kGuessers = 8;
+    const long long each = a.size(20000) / kGuessers;
     std::vector<std::unique_ptr<GatewayClient>> guessers;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kGuessers; ++i) {
         guessers.push_back(a.player(a.name("guess", i), Attacker::source(5, i)));
         if (!guessers.back()) return setupFailed("coupons");
     }
@@ -222,8 +223,8 @@ std::string coupons(const Attacker& a) {
     std::vector<std::thread> threads;
     for (auto& g : guessers) {
         threads.emplace_back([&, client = g.get()] {
-            for (long long n; !a.stopped() && (n = made++) < guesses;) {
-                CallResult r = client->call("getCouponData", {"", "G" + std::to_string(n) + a.tag});
+            for (long long i = 0; i < each && !a.stopped(); ++i) {
+                CallResult r = client->call("getCouponData", {"", "G" + std::to_string(made++) + a.tag});
                 answered += r.ok() && r.text("error_code") == "1";
                 heldBack += r.fault && r.text("code") == "RATE";
             }
@@ -243,7 +244,7 @@ std::string coupons(const Attacker& a) {
         text, sizeof text,
         "attack=coupons guessers=8 addresses=8 guesses=%lld seconds=%.1f answered=%lld held_back=%lld "
         "bystander_write_p99_ms=%.3f",
-        std::min(made.load(), guesses), seconds, answered.load(), heldBack.load(), p99);
+        made.load(), seconds, answered.load(), heldBack.load(), p99);
     return text;
 }
 

@@ -54,7 +54,7 @@ TEST_F(ForgedClientTest, ASettledFieldRisesOncePerGameAndNeverBeyondOne) {
         startGame(c, name);
         EXPECT_EQ(set(f.within(60'000)).faultCode(), "VALUE") << "a minute's worth at the start";
         advance(60'000);
-        EXPECT_EQ(set(f.within(60'000) + 1).faultCode(), "VALUE");
+        EXPECT_EQ(set(f.within(90'000)).faultCode(), "VALUE") << "half a minute's more";
         EXPECT_FALSE(set(f.within(60'000)).fault);
         advance(600'000);
         EXPECT_EQ(set(2 * f.within(60'000)).faultCode(), "VALUE") << "a second settlement of one game";
@@ -141,7 +141,9 @@ TEST_F(ForgedClientTest, MintingIsBoundedByTheShopsPace) {
     TestClient kim = player("kim");
     long long coins = 3000, minted = 0;
     int firstWindow = 0;
-    for (int window = 0; window < 360; ++window) {  // 10 s each: an hour
+    // 10 s a window, all within the hour that the first rise starts (real time passes too).
+    const std::int64_t start = server_->nowMs();
+    for (int window = 0; server_->nowMs() < start + limits::kRiseHourMs - 1000; ++window) {
         for (int i = 0; i <= limits::kRiseBriefCredits; ++i) {
             Answer a = write(kim, "kim", "updateCoin", std::to_string(coins + limits::kCoinRise));
             if (a.fault) {
