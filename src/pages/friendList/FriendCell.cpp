@@ -11,6 +11,7 @@
 #include "data/GameAsset.h"
 #include "data/GameTimeManger.h"
 #include "pages/PageView.h"
+#include "pages/Palette.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -19,8 +20,7 @@ using F = FieldData;
 constexpr double S = PageView::UI_SCALE;
 constexpr double NAME_W = 220;      // up to the send button
 constexpr double OWN_NAME_W = 160;  // up to the invitation buttons
-// Dark brown: white does not read on the row's cream.
-const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
+const engine::Color TEXT_COLOUR = palette::TEXT_ON_CREAM;
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
