@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "DataDB/DBManager.h"
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
@@ -102,8 +103,7 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
 
 int UpgradeWin::storedLevel(const ServerValue& field) {
     const auto n = field.toNumber();
-    if (!n || !std::isfinite(*n) || *n < 0) return 0;
-    return *n >= MAX ? MAX : static_cast<int>(*n);
+    return n && std::isfinite(*n) ? DBManager::upgradeLevelOf(*n) : 0;
 }
 
 std::string UpgradeWin::secondsText(int level) {
