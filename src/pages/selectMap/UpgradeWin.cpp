@@ -17,7 +17,7 @@
 namespace {
 
 using F = FieldData;
-constexpr double BUTTON_SCALE = 0.65;
+constexpr double BUTTON_SCALE = 0.7;
 constexpr double PRESS = 1.05;
 constexpr double FLOWER_SCALE = 0.5;
 const engine::Color BROWN = engine::Color::fromRgb(0x5A2E12);
@@ -94,10 +94,10 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
     row.coin = picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
     row.price = label(box, 220, 14, 72, 30, 17, BROWN, engine::HAlign::Left);
     auto art = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "upgradeItemBt");
-    row.button = Config::getScaleButton(art, 290, 0, BUTTON_SCALE, PRESS);
+    row.button = Config::getScaleButton(art, 280, 0, BUTTON_SCALE, PRESS);
     row.button->setName("upgradeItemBt");
     box.addChild(row.button);
-    row.header = label(box, 280, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
+    row.header = label(box, 275, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
     return row;
 }
 
