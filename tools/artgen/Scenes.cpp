@@ -173,7 +173,9 @@ void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s) {
                 .outline = s.outline,
                 .outlineWidth = s.outlineWidth,
                 .shadow = 0.0};
-    textAtBaseline(c.cr, glyph, c.w / 2.0, s.baseline, t);
+    // A comma stands a little right of its cell's middle: the digit before it reaches into the cell, and
+    // the one after it starts a whole digit's margin further on.
+    textAtBaseline(c.cr, glyph, c.w * (glyph == "," ? 0.62 : 0.5), s.baseline, t);
 }
 
 int commaCellHeight(const DigitStyle& s) {
