@@ -1,5 +1,6 @@
 #include "DataDB/DBManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +22,11 @@ void DBManager::destroy() {
 
 std::string DBManager::getField(const std::string& key) const {
     return fieldReader_ ? fieldReader_(key) : std::string();
+}
+
+int DBManager::upgradeLevelOf(double stored) {
+    if (!(stored > 0)) return 0;
+    return static_cast<int>(std::min(stored, static_cast<double>(TOP_UPGRADE_LEVEL)));
 }
 
 double DBManager::getNumberField(const std::string& key) const {

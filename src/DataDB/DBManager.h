@@ -20,6 +20,13 @@ public:
     std::string getField(const std::string& key) const;
     // A stored field read as a number; empty or unreadable text gives 0.
     double getNumberField(const std::string& key) const;
+    // An upgrade level field ("lvflower", "lvtime") as a level, 0 to TOP_UPGRADE_LEVEL.
+    int getUpgradeLevel(const std::string& key) const { return upgradeLevelOf(getNumberField(key)); }
+    // A stored upgrade level held to 0 to TOP_UPGRADE_LEVEL before it becomes a whole number, so that no
+    // stored value can overflow the conversion.
+    static int upgradeLevelOf(double stored);
+
+    static constexpr int TOP_UPGRADE_LEVEL = 19;
     void setFieldReader(FieldReader reader) { fieldReader_ = std::move(reader); }
 
     std::unique_ptr<MonsterDB> monsterDB = std::make_unique<MonsterDB>();

@@ -224,12 +224,14 @@ void UserLocalDataManager::setUserPetType(int index) {
 std::optional<std::array<int, UserLocalDataManager::ITEM_NUM>> UserLocalDataManager::getUserItemIndex()
     const {
     auto value = store_->get(USER_ITEM);
-    if (!value || !value->is_array() || value->size() != ITEM_NUM) return std::nullopt;
+    if (!value || !value->is_array()) return std::nullopt;
+    // Each toggle takes its element; one the array lacks is off.
     std::array<int, ITEM_NUM> toggles{};
-    for (int i = 0; i < ITEM_NUM; ++i) {
-        const json& toggle = (*value)[static_cast<std::size_t>(i)];
+    const std::size_t given = std::min<std::size_t>(value->size(), ITEM_NUM);
+    for (std::size_t i = 0; i < given; ++i) {
+        const json& toggle = (*value)[i];
         if (!toggle.is_number_integer() || (toggle != 0 && toggle != 1)) return std::nullopt;
-        toggles[static_cast<std::size_t>(i)] = toggle.get<int>();
+        toggles[i] = toggle.get<int>();
     }
     return toggles;
 }

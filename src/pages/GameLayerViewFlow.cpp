@@ -237,8 +237,8 @@ void GameLayerView::endFireView() {
 }
 
 void GameLayerView::updateBlooms() {
-    const auto level = static_cast<int>(DBManager::_ins().getNumberField("lvflower"));
-    const auto texture = picture(GameAsset::ATLAS_GAME, flowerPicture(level));
+    const auto texture =
+        picture(GameAsset::ATLAS_GAME, flowerPicture(DBManager::_ins().getUpgradeLevel("lvflower")));
     for (const auto& flower : flowers) {
         flower->setTexture(texture);
         flower->setVisible(false);

@@ -81,4 +81,11 @@ long Png::opaquePixels(int x, int y, int w, int h, int minAlpha) const {
     return n;
 }
 
+uint32_t Png::pixel(int x, int y) const {
+    if (!s || x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    uint32_t px;
+    std::memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+    return px;
+}
+
 }  // namespace artgen_test

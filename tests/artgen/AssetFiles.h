@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -40,6 +41,8 @@ struct Png {
     int height() const;
     // Pixels in a rectangle with alpha above zero.
     long opaquePixels(int x, int y, int w, int h, int minAlpha = 1) const;
+    // One pixel as cairo keeps it: premultiplied ARGB.
+    uint32_t pixel(int x, int y) const;
 };
 
 }  // namespace artgen_test

@@ -248,7 +248,7 @@ inline std::vector<Size> fixedSizes() {
         {"gameAssets", "item6", 120, 120},
         {"gameAssets", "monsterbgNight", 480, 635},
         {"gameAssets", "timeBarOver0000", 461, 24},
-        {"gameAssets", "num0011", 20, 40},
+        {"gameAssets", "num0011", 20, 49},  // a comma hangs below its digits' cells
         {"gameAssets0", "item1Effect0000", 181, 180},
         {"bgAsset0", "bgMain", 480, 950},
         {"bgAsset0", "monsterbgNight20000", 480, 635},
@@ -267,9 +267,9 @@ inline std::vector<Size> fixedSizes() {
         {"uiAsset", "greydia2", 66, 59},
         {"uiAsset", "mbg01", 120, 120},
         {"uiAsset", "mbg02", 120, 120},
-        {"uiAsset", "uiNum0011", 20, 39},
-        {"uiAsset", "uiPinknum12", 16, 32},
-        {"monsterView", "numPink_0012.png", 16, 32},
+        {"uiAsset", "uiNum0011", 20, 46},
+        {"uiAsset", "uiPinknum12", 16, 39},
+        {"monsterView", "numPink_0012.png", 16, 39},
         {"story", "story1", 721, 772},
         {"help", "magic9", 480, 768},
         // The shop button and the recommender flag stand 35 px above the other bottom-menu buttons.

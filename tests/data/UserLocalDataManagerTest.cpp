@@ -123,7 +123,6 @@ TEST_F(Box, StoredValuesOutOfRangeReadAsAbsent) {
         {"userPet", -2},
         {"userPet", "3"},
         {"userPet", 2.5},
-        {"userItem", json::array({0, 1, 0})},
         {"userItem", json::array({0, 1, 0, 0, 0, 0, 2})},
         {"userItem", json::array({0, 1, 0, 0, 0, 0, "1"})},
         {"userItem", "0,1"},

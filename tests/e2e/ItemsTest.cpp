@@ -430,6 +430,36 @@ TEST_F(DailyBonus, TheCompletedMissionIsClaimedWithAFlower) {
     EXPECT_TRUE(game().helpWindow->shown());
 }
 
+// The claim writes one field after the other, each when the one before has answered: the day, the
+// diamonds, their log, the lives or the coins of the flower, the mission's claimed flag.
+TEST_F(DailyBonus, TheClaimWritesItsFieldsInOrder) {
+    struct Case {
+        int kind;
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {DayWindow::LIVES,
+         {"updateDayEvent", "updateCash", "updateAddCash", "updateLife", "updateDayCountEvent"}},
+        {DayWindow::GOLD,
+         {"updateDayEvent", "updateCash", "updateAddCash", "updateCoin", "updateDayCountEvent"}},
+        {DayWindow::DIAMONDS, {"updateDayEvent", "updateCash", "updateAddCash", "updateDayCountEvent"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        playerInLobby("claimer" + std::to_string(c.kind), {{"daycount", std::to_string(today()) + ":100:0"}});
+        openBonus();
+        ASSERT_TRUE(serverIdle());
+        // The first write is held a while, so that it is still in flight when the claim has been made.
+        server->injectFailure("updateQuery", {gameserver::FailureKind::Delay, 1000});
+        claim(c.kind);
+        std::vector<std::string> sent;
+        ASSERT_TRUE(recordCommands(sent, [&] {
+            return alertShows("recievedDayEvent") && UserDB::getInstance().amf->stack.empty();
+        }));
+        EXPECT_EQ(sent, c.writes);
+    }
+}
+
 // A streak of ten days pays the top tier and writes the streak reached; the mission opens the bonus
 // without lives; the flowers take one pick, and none before it has popped.
 TEST_F(DailyBonus, TheStreakSetsTheTierAndOnePickCounts) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "DataDB/amf/UserDB.h"
 #include "data/GameTimeManger.h"
@@ -134,6 +135,19 @@ protected:
     // Waits for an alert of that kind.
     bool alertOf(const std::string& kind) {
         return until([&] { return alertShows(kind); });
+    }
+    // Steps until `done` holds, noting the command of each server call as it is sent.
+    bool recordCommands(std::vector<std::string>& sent, const std::function<bool()>& done) {
+        std::uint64_t last = 0;
+        return until([&] {
+            const AmfManager& amf = *UserDB::getInstance().amf;
+            if (amf.progress && !amf.stack.empty() && amf.stack.front().sequence != last) {
+                EXPECT_TRUE(last == 0 || amf.stack.front().sequence == last + 1) << "a call went by unseen";
+                last = amf.stack.front().sequence;
+                sent.push_back(amf.stack.front().data.command);
+            }
+            return done();
+        });
     }
 
     std::string stored(const std::string& key) { return server.stored(player, key); }

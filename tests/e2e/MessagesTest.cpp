@@ -373,6 +373,59 @@ TEST_F(Messages, RecommendationsAndRequestsThatLeadNowhere) {
     EXPECT_EQ(server.stored("alice", "rq_friends"), "");
 }
 
+// A single message shows its badge with 1. The first invitation bonus taken joins the player to a list
+// that reads "0" (marked empty): "0," and the uid.
+TEST_F(Messages, TheFirstInvitationBonusJoinsAListMarkedEmpty) {
+    logInAlice({{"rq_friends", "0"}, {"gift", "0-NF:frank:" + uid["frank"]}});
+    openMessages();
+    ASSERT_EQ(box(), std::vector<std::string>{"NF frank " + uid["frank"]});
+    closeMessages();
+    EXPECT_TRUE(game().subUI->messageBadge->visible());
+    EXPECT_TRUE(game().subUI->messageBadgeNum->visible());
+    EXPECT_EQ(game().subUI->messageBadgeNum->text(), "1");
+
+    openMessages();
+    accept("NF", "frank");
+    ASSERT_TRUE(answeredWith(AlertPop::RECIEVED_RQFRIEND, true, true));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server.stored("alice", "rq_friends"), "0," + uid["frank"]);
+    EXPECT_EQ(server.stored("alice", "coin"), "15000");
+    pressOk();
+    closeMessages();
+    EXPECT_FALSE(game().subUI->messageBadge->visible());
+}
+
+// A friend request also recommends the new friend's friends: the first seven uids of their list (the
+// "0" that marks it once empty is no uid and is left out) are looked up, and those not ranked already
+// join the message box.
+TEST_F(Messages, AFriendRequestRecommendsTheFirstSevenOfTheNewFriendsList) {
+    std::string ivyFriends = "0";
+    std::vector<std::string> looked;
+    for (const char* name : {"pal1", "bob", "pal3", "pal4", "pal5", "pal6", "pal7", "pal8"}) {
+        const std::string id = std::string(name) == "bob" ? uid["bob"] : addPlayer(name);
+        looked.push_back(id);
+        ivyFriends += "-" + id;
+    }
+    looked.pop_back();
+    addPlayer("ivy", {{"friendlist", ivyFriends}});
+    logInAlice({{"rq_name", "bob"}});
+    h->tap(*game().subUI->btRef[GameSubUI::ADD_FRIEND]);
+    const engine::NativeClip& form = *entry->friendAddWindow()->clip();
+    ASSERT_TRUE(form.label("infoText").visible());  // the friend-request mode
+    typeInto(form, "idFld", "ivy");
+    tapNative(form, "bt");
+    ASSERT_TRUE(answeredWith(AlertPop::SENDED_FRIEND, false, true));
+    ASSERT_TRUE(settled());
+    std::string lookup = "searchFriendNameList ";
+    for (std::size_t i = 0; i < looked.size(); ++i)
+        lookup += (i ? "," : "") + looked[i];
+    EXPECT_NE(std::find(calls->begin(), calls->end(), lookup), calls->end())
+        << ::testing::PrintToString(*calls);
+    EXPECT_EQ(box(), (std::vector<std::string>{"RF pal1 ivy", "RF pal3 ivy", "RF pal4 ivy", "RF pal5 ivy",
+                                               "RF pal6 ivy", "RF pal7 ivy"}));
+    pressOk();
+}
+
 // While a friend action waits for the server, a second one is not started, even once its waiting box
 // has been put away; the answer removes its own record.
 TEST_F(Messages, OneFriendActionAtATime) {

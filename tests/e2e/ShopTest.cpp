@@ -7,6 +7,7 @@
 #include "data/GameTimeManger.h"
 #include "pages/shop/ShopCell.h"
 #include "pages/shop/ShopLM.h"
+#include "tests/e2e/ResultRun.h"
 #include "tests/e2e/SocialRun.h"
 
 namespace {
@@ -188,6 +189,50 @@ TEST_F(Shop, TheFourteenPacks) {
     }
     EXPECT_EQ(server.stored("alice", "life"), "1164:0:0");  // no cap on bought lives
     h->screenshot(shotPath("shop-bought.png"));
+}
+
+// Each tab's purchase redraws the top bar with the balances it leaves: the diamonds spent on lives and
+// on coins, the coins bought, the diamonds credited.
+TEST_F(Shop, EachPurchaseRedrawsTheTopBar) {
+    logIn("alice", {{"cash", "200"}, {"coin", "0"}, {"life", "5:0:0"}});
+    struct Step {
+        int tab, pack;
+        std::string result, shown, diamonds, coins;
+    };
+    const std::vector<Step> steps = {{2, 0, AlertPop::BUYED_ITEM, "190/0", "190", "0"},
+                                     {1, 0, AlertPop::BUYED_ITEM, "180/10000", "180", "10,000"},
+                                     {0, 0, AlertPop::BUYITEM_SUCCESS, "190/10000", "190", "10,000"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tab);
+        openShop(s.tab);
+        const std::size_t redraws = topBar.shown.size();
+        ASSERT_TRUE(buy(s.tab, s.pack, s.result));
+        ASSERT_EQ(topBar.shown.size(), redraws + 1);
+        EXPECT_EQ(topBar.shown.back(), s.shown);
+        EXPECT_EQ(e2e::digits(*game().topUI->diaNum), s.diamonds);
+        EXPECT_EQ(e2e::digits(*game().topUI->coinNum), s.coins);
+        pressOk();
+        h->tap(*shop().closeBt);
+        h->advance(400);
+    }
+}
+
+// Under the tab titles, the diamond tab's tax note lies inside the frame's inner panel, and the info
+// line above them has its shadow.
+TEST_F(Shop, TheTaxNoteLiesInsideTheFrame) {
+    logIn("alice", {{"cash", "30"}});
+    openShop(0);
+    const auto note = shop().win->getChildByName("shopVATinclude.png");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->visible());
+    const engine::Image& title = *shop().tabTitles()[0];
+    EXPECT_GE(note->y(), title.y() + title.height());
+    const double innerBottom = ShopLM::HT - 30 * 0.68;  // the wood frame's border, at the window's scale
+    EXPECT_LE(note->y() + note->height(), innerBottom);
+    EXPECT_LE(title.y() + title.height(), innerBottom);
+    EXPECT_EQ(shop().infoText->filters(), Config::getBitmapFilter(1));
+    h->tap(*shop().tabTitles()[1]);
+    EXPECT_FALSE(note->visible());
 }
 
 // The edges of the balance check and of the confirmation.

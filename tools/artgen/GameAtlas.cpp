@@ -30,7 +30,7 @@ void addDigits(AtlasBuilder& a) {
     for (int i = 0; i <= 9; ++i)
         a.add(numbered("num", i, 4), 34, 40, [=](Canvas& c) { drawDigit(c, std::to_string(i), hud); });
     a.add("num0010", 34, 40, [=](Canvas& c) { drawDigit(c, ":", hud); });
-    a.add("num0011", 20, 40, [=](Canvas& c) { drawDigit(c, ",", hud); });
+    a.add("num0011", 20, commaCellHeight(hud), [=](Canvas& c) { drawDigit(c, ",", hud); });
     // Combo digits: frame 0001 is 0, 0010 is 9.
     const DigitStyle combo{.top = hex(0xfff27a),
                            .bottom = hex(0xff6a1a),
@@ -149,7 +149,9 @@ void addFire(AtlasBuilder& a) {
                         .outline = hex(0x5a0a0a),
                         .outlineWidth = 6,
                         .letterSpacing = 4};
-            text(c.cr, "FIRE " + std::to_string(lv), 200, 106, 384, 100, t);
+            // The word keeps left of x 310: the game draws the boss view's "NEW" or "NEXT" badge over the
+            // picture's right end.
+            text(c.cr, "FIRE " + std::to_string(lv), 162, 106, 296, 100, t);
         });
     }
     // Drawn stretched to 480 x 500; a vertical gradient loses nothing at a fraction of that.

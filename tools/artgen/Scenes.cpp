@@ -173,10 +173,13 @@ void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s) {
                 .outline = s.outline,
                 .outlineWidth = s.outlineWidth,
                 .shadow = 0.0};
-    // A comma's tail hangs below the baseline: lift it just enough to stay inside the cell.
-    const double baseline =
-        glyph == "," ? std::min(s.baseline, c.h - s.size * 0.24 - s.outlineWidth - 1) : s.baseline;
-    textAtBaseline(c.cr, glyph, c.w / 2.0, baseline, t);
+    // A comma stands a little right of its cell's middle: the digit before it reaches into the cell, and
+    // the one after it starts a whole digit's margin further on.
+    textAtBaseline(c.cr, glyph, c.w * (glyph == "," ? 0.62 : 0.5), s.baseline, t);
+}
+
+int commaCellHeight(const DigitStyle& s) {
+    return static_cast<int>(std::ceil(s.baseline + s.size * 0.24 + s.outlineWidth + 1));
 }
 
 void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n)) {
@@ -188,7 +191,8 @@ void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n)) {
                           .baseline = 28};
     for (int n = 1; n <= 12; ++n) {
         const std::string glyph = n <= 9 ? std::to_string(n) : n == 10 ? "0" : n == 11 ? "+" : ",";
-        a.add(name(n), n == 12 ? 16 : 22, 32, [=](Canvas& c) { drawDigit(c, glyph, pink); });
+        a.add(name(n), n == 12 ? 16 : 22, n == 12 ? commaCellHeight(pink) : 32,
+              [=](Canvas& c) { drawDigit(c, glyph, pink); });
     }
 }
 

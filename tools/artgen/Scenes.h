@@ -25,6 +25,9 @@ struct DigitStyle {
     std::string font = "NanumSquareRound ExtraBold";
 };
 void drawDigit(Canvas& c, const std::string& glyph, const DigitStyle& s);
+// A comma cell is as tall as its tail needs: the comma stands on the digits' baseline and hangs below
+// their cells, as a comma does below a line of text.
+int commaCellHeight(const DigitStyle& s);
 // The pink digit set (friend scores, pet prices): cells 1..9 are the digits 1..9, 10 is "0", 11 is "+"
 // and 12 the narrower comma. name(n) gives the region name of cell n.
 void addPinkDigits(AtlasBuilder& a, std::string (*name)(int n));

@@ -163,10 +163,12 @@ void buildStory(AtlasBuilder& a) {
     }
     a.add("story5", 482, 900, [](Canvas& c) {
         nightSky(c.cr, c.w, c.h, 0x3a2a8a, 0xff9ac0, 8);
-        drawWitchFigure(c.cr, 380, 220, 300, 1);
-        drawHeroine(c.cr, 200, 300, 460, true);
+        drawWitchFigure(c.cr, 380, 210, 280, 1);
+        drawHeroine(c.cr, 200, 270, 400, true);
+        // The pets end above y 728: a stage 800 units high shows the picture down to y 801, and Skip and
+        // Next stand in its last 68 units (taller stages scale it up and show more of it above them).
         for (int p = 0; p < kPets; ++p)
-            figureAt(c.cr, 10 + p * 66, 740 + (p % 2) * 40, 0.28,
+            figureAt(c.cr, 10 + p * 66, 604 + (p % 2) * 20, 0.28,
                      [&](cairo_t* k) { drawPetFigure(k, p, 0, 264, 361); });
         drawLogo(c.cr, 20, 30, 442, 200);
     });

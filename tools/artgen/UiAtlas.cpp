@@ -101,7 +101,7 @@ void addTopAndBottom(AtlasBuilder& a) {
     for (int i = 0; i <= 9; ++i)
         a.add(numbered("uiNum", i, 4), 26, 39, [=](Canvas& c) { drawDigit(c, std::to_string(i), white); });
     a.add("uiNum0010", 26, 39, [=](Canvas& c) { drawDigit(c, ".", white); });
-    a.add("uiNum0011", 20, 39, [=](Canvas& c) { drawDigit(c, ",", white); });
+    a.add("uiNum0011", 20, commaCellHeight(white), [=](Canvas& c) { drawDigit(c, ",", white); });
     a.add("uiNum0012", 26, 39, [=](Canvas& c) { drawDigit(c, "-", white); });
 
     auto menu = [](const std::string& label, Scheme scheme, IconFn ic, const std::string& flag = "") {

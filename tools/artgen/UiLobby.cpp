@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "tools/artgen/Blocks.h"
 #include "tools/artgen/Icons.h"
@@ -92,9 +93,12 @@ void addLobby(AtlasBuilder& a) {
     a.add("rateBonus.png", 396, 60, [](Canvas& c) {
         glossFill(c.cr, [](cairo_t* k) { roundRect(k, 3, 10, 390, 40, 20); },
                   {.base = hex(0xffb02e), .outlineWidth = 3.5, .gloss = 0.6});
+        // Ticks at the edges only: the mission text lies across the middle of a full bar.
         for (int i = 1; i < 5; ++i) {
-            cairo_move_to(c.cr, 3 + i * 78, 14);
-            cairo_line_to(c.cr, 3 + i * 78, 46);
+            for (const auto& [from, to] : {std::pair{14, 19}, std::pair{41, 46}}) {
+                cairo_move_to(c.cr, 3 + i * 78, from);
+                cairo_line_to(c.cr, 3 + i * 78, to);
+            }
         }
         setRgb(c.cr, hex(0xffffff), 0.5);
         cairo_set_line_width(c.cr, 2);

@@ -36,11 +36,12 @@ DrawFn tab(const std::string& label, IconFn ic, Rgb base, bool selected) {
 
 DrawFn amount(const std::string& label, Rgb colour, const std::string& badge = "") {
     return [=](Canvas& c) {
+        // Filled in the pack's own colour: a white fill fades into the box's cream.
         TextStyle t{.size = 36,
-                    .fill = hex(0xffffff),
-                    .fillBottom = lighten(colour, 0.3),
-                    .outline = darken(colour, 0.6),
-                    .outlineWidth = 3.5};
+                    .fill = lighten(colour, 0.2),
+                    .fillBottom = darken(colour, 0.25),
+                    .outline = darken(colour, 0.65),
+                    .outlineWidth = 4};
         const double right = badge.empty() ? 0 : 48;
         text(c.cr, label, (c.w - right) / 2.0, c.h / 2.0, c.w - right - 4, c.h - 4, t);
         if (!badge.empty()) {

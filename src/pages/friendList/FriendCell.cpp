@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "DataDB/amf/UserDB.h"
@@ -11,6 +12,7 @@
 #include "data/GameAsset.h"
 #include "data/GameTimeManger.h"
 #include "pages/PageView.h"
+#include "pages/Palette.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -19,8 +21,11 @@ using F = FieldData;
 constexpr double S = PageView::UI_SCALE;
 constexpr double NAME_W = 220;      // up to the send button
 constexpr double OWN_NAME_W = 160;  // up to the invitation buttons
-// Dark brown: white does not read on the row's cream.
-const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
+constexpr double RANK_HEIGHT = 25;
+constexpr double RANK_Y = 24;
+// Slots for any rank a row can be handed.
+constexpr int RANK_DIGITS = std::numeric_limits<int>::digits10 + 1;
+const engine::Color TEXT_COLOUR = palette::TEXT_ON_CREAM;
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
@@ -60,8 +65,8 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     bg = own ? picture(*this, "main_highlight", 0, 0, 1) : picture(*this, "main_line", 0, 70, 1);
     ranking = picture(*this, "main_NL1", 8, 14);
     ranking2 = std::make_shared<NumUnitRanking>();
-    ranking2->createNum(3, 25);
-    ranking2->setPosition(24, 24);
+    ranking2->createNum(RANK_DIGITS, RANK_HEIGHT);
+    ranking2->setPosition(24, RANK_Y);
     ranking2->setTouchable(false);
     addChild(ranking2);
     petView = picture(*this, "petFriend1", 56, 6);
@@ -143,7 +148,13 @@ void FriendCell::showRank(int rank) {
         return;
     }
     ranking2->setNum(rank);
-    ranking2->setX(rank < 10 ? 24 : rank < 100 ? 14 : 6);
+    // Up to three digits at full height; a longer rank shrinks into the three digits' width, centred on
+    // their middle, so that every rank shows whole beside the pet.
+    const int digits = static_cast<int>(std::to_string(rank).size());
+    const double fit = digits <= 3 ? 1 : 3.0 / digits;
+    ranking2->setScale(ranking2->rate() * fit);
+    ranking2->setX(digits == 1 ? 24 : digits == 2 ? 14 : 6);
+    ranking2->setY(RANK_Y + RANK_HEIGHT * (1 - fit) / 2);
 }
 
 void FriendCell::setRankingIndex(int row) {

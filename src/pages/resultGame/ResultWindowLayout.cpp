@@ -1,4 +1,5 @@
 #include "data/Config.h"
+#include "pages/Palette.h"
 #include "pages/resultGame/ResultWindow.h"
 
 // The layout of the result screen: one panel centred on the stage, and on it, top to bottom, the clear
@@ -108,7 +109,7 @@ void ResultWindow::build() {
           .width = PANEL_WIDTH - 20,
           .height = 30,
           .size = 18,
-          .color = 0x5A2E12}},  // dark: white does not read on the cream panel
+          .color = palette::TEXT_ON_CREAM.rgb()}},
         {"rewardLevelUpSubText",
          {.x = sx + 10,
           .y = sy + 318,
@@ -137,6 +138,7 @@ void ResultWindow::build() {
     clearMonText = textField("clearMonText", "Klavika Bold", engine::HAlign::Center);
     rankingText = textField("rankingText", "NanumGothic ExtraBold", engine::HAlign::Left);
     rewardLevelUpText = textField("rewardLevelUpText", "NanumGothic ExtraBold", engine::HAlign::Center);
+    rewardLevelUpText->setFilters(Config::getBitmapFilter());
     rewardLevelUpSubText = textField("rewardLevelUpSubText", "NanumGothic ExtraBold", engine::HAlign::Center);
     storyText = textField("storyText", "NanumGothic ExtraBold", engine::HAlign::Center);
     storyText->setText(STORY_CAPTION);

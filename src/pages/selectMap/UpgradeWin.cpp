@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "DataDB/DBManager.h"
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
@@ -16,7 +17,7 @@
 namespace {
 
 using F = FieldData;
-constexpr double BUTTON_SCALE = 0.65;
+constexpr double BUTTON_SCALE = 0.7;
 constexpr double PRESS = 1.05;
 constexpr double FLOWER_SCALE = 0.5;
 const engine::Color BROWN = engine::Color::fromRgb(0x5A2E12);
@@ -93,17 +94,16 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
     row.coin = picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
     row.price = label(box, 220, 14, 72, 30, 17, BROWN, engine::HAlign::Left);
     auto art = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "upgradeItemBt");
-    row.button = Config::getScaleButton(art, 290, 0, BUTTON_SCALE, PRESS);
+    row.button = Config::getScaleButton(art, 280, 0, BUTTON_SCALE, PRESS);
     row.button->setName("upgradeItemBt");
     box.addChild(row.button);
-    row.header = label(box, 280, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
+    row.header = label(box, 275, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
     return row;
 }
 
 int UpgradeWin::storedLevel(const ServerValue& field) {
     const auto n = field.toNumber();
-    if (!n || !std::isfinite(*n) || *n < 0) return 0;
-    return *n >= MAX ? MAX : static_cast<int>(*n);
+    return n && std::isfinite(*n) ? DBManager::upgradeLevelOf(*n) : 0;
 }
 
 std::string UpgradeWin::secondsText(int level) {

@@ -2,6 +2,7 @@
 
 #include "data/Config.h"
 #include "pages/Neighbours.h"
+#include "pages/Palette.h"
 #include "pages/coupon/CouponWindow.h"
 #include "pages/shop/buyCash/ShopCellDia.h"
 #include "pages/shop/buyCoin/ShopCellCoin.h"
@@ -47,7 +48,8 @@ ViewData shopPlaces() {
     places["priceIcon"] = {.x = 18, .y = 156, .width = 28};
     places["price"] = {.x = 50, .y = 157, .scale = PageView::UI_SCALE};
     places["wholePrice"] = {.x = 18, .y = 157, .scale = PageView::UI_SCALE};
-    places["vat"] = {.x = 125, .y = 615, .scale = PageView::UI_SCALE};
+    // Under the tab titles and still inside the frame's inner panel.
+    places["vat"] = {.x = 125, .y = 598, .scale = PageView::UI_SCALE};
     return places;
 }
 
@@ -86,7 +88,7 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
         auto title = std::make_shared<engine::Image>(textures[TITLES_OFF[k]].texture);
         title->setName(TITLES[k]);
         title->setScale(UI_SCALE);
-        title->setPosition(15 + 140.0 * k, 550);
+        title->setPosition(15 + 140.0 * k, 534);
         title->setTouchable(false);
         win->addChild(title);
         titles_[k] = title;
@@ -110,12 +112,12 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
 
     titleText = titleField(texts.getText("title"), 84, 20);
     win->addChild(titleText);
-    // Dark brown: white does not read on the light wood, even with a shadow.
-    infoText = std::make_shared<engine::TextField>(
-        WD, 30, texts.getText("shopInfo1"), "NanumGothic ExtraBold", 17, engine::Color::fromRgb(0x5A2E12));
+    infoText = std::make_shared<engine::TextField>(WD, 30, texts.getText("shopInfo1"),
+                                                   "NanumGothic ExtraBold", 17, palette::TEXT_ON_CREAM);
+    infoText->setFilters(Config::getBitmapFilter(1));
     infoText->setHAlign(engine::HAlign::Center);
     infoText->setVAlign(engine::VAlign::Center);
-    infoText->setPosition(0, 508);
+    infoText->setPosition(0, 500);
     infoText->setTouchable(false);
     win->addChild(infoText);
     inited = true;

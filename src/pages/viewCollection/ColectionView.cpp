@@ -7,6 +7,7 @@
 
 #include "DataDB/ClearCount.h"
 #include "data/Config.h"
+#include "pages/Palette.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr double FAINT = 0.1;
 constexpr double BOSS_SCALE = 0.8;
 constexpr double PRESS = 1.2;
 const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
-const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
 
 // Stage bosses by stage, the last one defeated from 57 clears on.
 const char* const BOSS_REGIONS[] = {"mon19o", "mon20o", "mon21o", "mon21x"};
@@ -127,9 +127,8 @@ void ColectionView::init(std::function<void()> closeCallback,
     infoText = label(viewData["info"], "NanumGothic ExtraBold", engine::HAlign::Center);
     stageText = label(viewData["stage"], "Klavika Bold", engine::HAlign::Center);
     stageText->setText("STAGE 1");
-    // Dark on the light wood: white does not read there, even with a shadow.
     for (auto* text : {infoText.get(), stageText.get()})
-        text->setColor(TEXT_COLOUR);
+        text->setColor(palette::TEXT_ON_CREAM);
     for (const auto& text : {titleText, infoText, stageText})
         page->addChild(text);
 

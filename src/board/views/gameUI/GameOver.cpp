@@ -10,6 +10,7 @@
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "data/LevelXP.h"
+#include "pages/Palette.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/resultGame/ResultRewards.h"
@@ -96,9 +97,9 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     badge->setTouchable(false);
     panel->addChild(badge);
 
-    // Dark brown like the line below: white washes out on the cream panel.
-    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, engine::Color::fromRgb(0x5A2E12));
+    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, palette::TEXT_ON_CREAM);
     infoScore->setPosition(40, 110);
+    infoScore->setFilters(Config::getBitmapFilter(2));
     infoScore->setVisible(false);
     panel->addChild(infoScore);
     countDigit = std::make_shared<CommaNumUIPinkUnit>();

@@ -68,7 +68,7 @@ void GameTimer::addTime(double seconds) {
 }
 
 void GameTimer::addClearBossTime() {
-    clock.addClearBossTime(static_cast<int>(DBManager::_ins().getNumberField("lvtime")));
+    clock.addClearBossTime(DBManager::_ins().getUpgradeLevel("lvtime"));
 }
 
 void GameTimer::waitStart() {

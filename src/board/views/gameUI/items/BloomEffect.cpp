@@ -32,6 +32,10 @@ double BloomEffect::burstScale(int count) {
     return 0.4 + count * 0.03;
 }
 
+double BloomEffect::burstSizeAt(double size, double e) {
+    return engine::curvePoint({0, 0}, {{size, 0}, {size, 0}}, e).x;
+}
+
 double BloomEffect::burstDelaySeconds(int k, int count) {
     return k == 0 || count < 2 ? 0 : 0.2 * k / (count - 1);
 }
@@ -76,13 +80,23 @@ void BloomEffect::attackTarget(const std::vector<std::pair<int, int>>& hits, int
         const double wx = ex + std::floor(uniform(-150, 150));
         const double wy = ey + std::floor(uniform(0, 50));
         std::weak_ptr<engine::Image> weak = flower;
-        tweens.to(flower, {.scale = size, .bezierThrough = {{wx, wy}, {ex, ey}}},
-                  {.durationMs = BURST_MS,
-                   .delayMs = std::llround(burstDelaySeconds(k, count) * 1000),
-                   .ease = engine::Ease::OutSine,
-                   .onComplete = [this, weak] {
-                       if (auto f = weak.lock()) park(f);
-                   }});
+        const engine::TweenOptions flight{.durationMs = BURST_MS,
+                                          .delayMs = std::llround(burstDelaySeconds(k, count) * 1000),
+                                          .ease = engine::Ease::OutSine};
+        // The size rides the same curve as the place: from 0 through s at the way point to s at the end.
+        tweens.add(flower,
+                   {engine::TweenProperty{.get = [] { return 0.0; },
+                                          .set =
+                                              [weak, size](double e) {
+                                                  if (auto f = weak.lock()) f->setScale(burstSizeAt(size, e));
+                                              },
+                                          .to = 1}},
+                   flight);
+        engine::TweenOptions last = flight;
+        last.onComplete = [this, weak] {
+            if (auto f = weak.lock()) park(f);
+        };
+        tweens.to(flower, {.bezierThrough = {{wx, wy}, {ex, ey}}}, std::move(last));
     }
 }
 

@@ -30,6 +30,8 @@ public:
     static int burstCount(int n);
     static double burstScale(int count);
     static double burstDelaySeconds(int k, int count);
+    // A burst flower's size at eased progress e of its flight.
+    static double burstSizeAt(double size, double e);
 
     std::vector<std::shared_ptr<engine::Image>> flowers;
 
