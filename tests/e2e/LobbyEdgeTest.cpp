@@ -2,11 +2,8 @@
 // are not stored, and the 24-hour unlimited lives.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "engine/net/Remoting.h"
 #include "tests/e2e/LobbyRun.h"
 #include "tests/e2e/ResultRun.h"
 
@@ -17,16 +14,6 @@ using F = FieldData;
 class LobbyEdge : public e2e::LobbyRun {
 protected:
     FriendList& ranking() { return *lobby().rankingView; }
-    // A player made as from a network address of its own, as players who join from their own phones
-    // are; its uid.
-    std::string playerFrom(const std::string& remote, const std::string& name) {
-        engine::amf::Packet p;
-        p.messages.push_back(
-            engine::amf::makeRequest("ServiceManager.createUserID3", 1, {name, "device-" + name, ""}));
-        const std::vector<std::byte> bytes = engine::amf::encodePacket(p);
-        server->gateway().handle({bytes, "", remote});
-        return server.stored(name, "uid");
-    }
 };
 
 // Ten invitees, no more: the gauge is full and its touch takes the event pet.
@@ -34,8 +21,9 @@ TEST_F(LobbyEdge, TenInviteesExactlyClaimTheEventPet) {
     std::string invited;
     for (int i = 0; i < FriendCell::EVENT_FRIENDS; ++i) {
         const std::string name = "guest" + std::to_string(i);
-        const std::string uid = playerFrom("10.0.2." + std::to_string(i + 1), name);
-        ASSERT_NE(uid, "<no player>") << name;
+        const std::string uid =
+            server.createPlayerFrom("10.0.2." + std::to_string(i + 1), name, "device-" + name);
+        ASSERT_NE(uid, "") << name;
         invited += (invited.empty() ? "" : ",") + uid;
         ASSERT_TRUE(server->setField(name, "rq_name", "alice"));
     }
