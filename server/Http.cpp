@@ -24,6 +24,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/Printable.h"
+
 namespace gameserver {
 
 namespace {
@@ -42,6 +44,10 @@ constexpr std::size_t kReadBytes = 16 * 1024;
 // it sees the answer rather than a reset.
 constexpr std::size_t kLingerBytes = 4 << 20;
 constexpr unsigned kLingerMs = 1000;
+// Connections the system holds for accepting: when peers crowd the server, a player's connection waits
+// its turn there instead of being dropped and tried again a second later (the system caps it).
+constexpr int kBacklog = 4096;
+constexpr int kAcceptBatch = 256;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -243,8 +249,9 @@ struct HttpServer::Core {
     std::list<Connection*> idle;
     bool stopping = false;
 
+    // Lines may quote what a peer sent (a path, a method).
     void logLine(const std::string& line) const {
-        if (log) log(line);
+        if (log) log(printable(line));
     }
     void accept();
     void accepted(tcp::socket socket);
@@ -569,23 +576,32 @@ private:
 }  // namespace
 
 void HttpServer::Core::accept() {
-    acceptor->async_accept(asio::make_strand(*io), [this](error_code ec, tcp::socket socket) {
+    acceptor->async_wait(tcp::acceptor::wait_read, [this](error_code ec) {
         if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-        if (!ec) {
+        // All that wait are taken in one go: when a crowd's connections queue ahead of a player's, the
+        // player's turn comes the sooner.
+        for (int i = 0; i < kAcceptBatch; ++i) {
+            tcp::socket socket(asio::make_strand(*io));
+            acceptor->accept(socket, ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+            if (ec == asio::error::connection_aborted) continue;
+            if (ec) {
+                // Out of descriptors, most likely: an idle connection gives one back, and accepting
+                // resumes a moment later.
+                logLine("cannot accept a connection: " + ec.message());
+                {
+                    std::lock_guard lock(mutex);
+                    makeRoom();
+                }
+                acceptRetry->expires_after(std::chrono::milliseconds(10));
+                acceptRetry->async_wait([this](error_code waited) {
+                    if (!waited && acceptor->is_open()) accept();
+                });
+                return;
+            }
             accepted(std::move(socket));
-            return accept();
         }
-        // Out of descriptors, most likely: an idle connection gives one back, and accepting resumes a
-        // moment later.
-        logLine("cannot accept a connection: " + ec.message());
-        {
-            std::lock_guard lock(mutex);
-            makeRoom();
-        }
-        acceptRetry->expires_after(std::chrono::milliseconds(10));
-        acceptRetry->async_wait([this](error_code waited) {
-            if (!waited && acceptor->is_open()) accept();
-        });
+        accept();
     });
 }
 
@@ -615,8 +631,8 @@ void HttpServer::Core::accepted(tcp::socket socket) {
     }
     if (!c) {
         // Accepted and closed at once: the peer learns now, and the queue of waiting peers moves on.
-        socket.close(ec);
         logLine(peer + " " + refused + ": connection closed at once");
+        socket.close(ec);
         return;
     }
     c->start();
@@ -683,6 +699,12 @@ std::size_t HttpServer::openConnections() const {
     return core_->open.size();
 }
 
+std::size_t HttpServer::idleConnections() const {
+    if (!core_) return 0;
+    std::lock_guard lock(core_->mutex);
+    return core_->idle.size();
+}
+
 void HttpServer::start(const std::string& bindAddress, int port) {
     if (core_) return;
     addrinfo hints{};
@@ -697,7 +719,7 @@ void HttpServer::start(const std::string& bindAddress, int port) {
     int family = found->ai_family;
     int yes = 1;
     bool bound = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
-                 bind(fd, found->ai_addr, found->ai_addrlen) == 0 && listen(fd, 1024) == 0;
+                 bind(fd, found->ai_addr, found->ai_addrlen) == 0 && listen(fd, kBacklog) == 0;
     freeaddrinfo(found);
     if (!bound) {
         std::string why = std::strerror(errno);
@@ -719,6 +741,7 @@ void HttpServer::start(const std::string& bindAddress, int port) {
     core_->acceptRetry.emplace(strand);
     error_code ec;
     core_->acceptor->assign(family == AF_INET6 ? tcp::v6() : tcp::v4(), fd, ec);
+    if (!ec) core_->acceptor->non_blocking(true, ec);
     if (ec) {
         close(fd);
         core_.reset();

@@ -68,8 +68,10 @@ public:
     // Closes every connection and returns when no handler runs any more.
     void stop();
     int port() const { return port_; }
-    // Connections open now (those being closed to make room not counted).
+    // Connections open now (those being closed to make room not counted), and those of them waiting for
+    // a request.
     std::size_t openConnections() const;
+    std::size_t idleConnections() const;
 
     struct Core;
 
