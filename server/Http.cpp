@@ -360,6 +360,24 @@ private:
         return false;
     }
 
+    // White space the library would take: a folded line, or more than one space or tab around a value.
+    // No client of ours sends it, and servers differ in what they make of it.
+    static const char* strayWhiteSpace(std::string_view request) {
+        std::string_view head = request.substr(0, request.find("\r\n\r\n"));
+        auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        for (std::size_t at = head.find("\r\n"); at != std::string_view::npos;) {
+            std::size_t start = at + 2, end = head.find("\r\n", start);
+            std::string_view line = head.substr(start, end == std::string_view::npos ? end : end - start);
+            at = end;
+            if (!line.empty() && blank(line.front())) return "a folded header line";
+            std::string_view value = line.substr(std::min(line.size(), line.find(':') + 1));
+            if ((value.size() > 1 && blank(value[0]) && blank(value[1])) ||
+                (!value.empty() && blank(value.back())))
+                return "stray white space in a header";
+        }
+        return nullptr;
+    }
+
     void parse() {
         while (state_ == State::Idle || state_ == State::Reading) {
             if (state_ == State::Idle) {
@@ -373,8 +391,13 @@ private:
                 arm(core_.limits.requestDeadlineMs);
             }
             error_code ec;
+            std::size_t at = used_;
+            bool headerDone = parser_->is_header_done();
             std::size_t n = parser_->put(asio::buffer(in_.data() + used_, pending()), ec);
             used_ += n;
+            if (!ec && !headerDone && parser_->is_header_done()) {
+                if (auto why = strayWhiteSpace(std::string_view(in_).substr(at))) return refuse(400, why);
+            }
             // All there was taken, or nothing could be: the rest of the request is still to come.
             if (!ec && !parser_->is_done() && (n == 0 || pending() == 0)) ec = http::error::need_more;
             if (ec == http::error::need_more) {

@@ -16,7 +16,8 @@ namespace {
 
 in_addr_t crowdAddress(int block, int slot) {
     std::uint32_t a = (127u << 24) | (static_cast<std::uint32_t>(block + slot / 62500) << 16) |
-                      (static_cast<std::uint32_t>(slot / 250 % 250) << 8) | static_cast<std::uint32_t>(1 + slot % 250);
+                      (static_cast<std::uint32_t>(slot / 250 % 250) << 8) |
+                      static_cast<std::uint32_t>(1 + slot % 250);
     return htonl(a);
 }
 
@@ -46,9 +47,10 @@ void Crowd::open(int slot) {
     epoll_event e{};
     e.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP;
     e.data.u32 = static_cast<std::uint32_t>(slot);
-    bool ok = bind(s.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-              (connect(s.fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 || errno == EINPROGRESS) &&
-              epoll_ctl(epoll_, EPOLL_CTL_ADD, s.fd, &e) == 0;
+    bool ok =
+        bind(s.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+        (connect(s.fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 || errno == EINPROGRESS) &&
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, s.fd, &e) == 0;
     if (!ok) {
         ::close(s.fd);
         s.fd = -1;
@@ -81,7 +83,8 @@ bool Crowd::start(int waitMs) {
     while (everConnected_ < static_cast<int>(slots_.size()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (everConnected_ < static_cast<int>(slots_.size()))
-        error_ = std::to_string(everConnected_.load()) + " of " + std::to_string(slots_.size()) + " connected";
+        error_ =
+            std::to_string(everConnected_.load()) + " of " + std::to_string(slots_.size()) + " connected";
     return everConnected_ == static_cast<int>(slots_.size());
 }
 
@@ -138,16 +141,22 @@ std::vector<std::pair<std::string, std::string>> looseFramings(const Endpoint& s
     std::string line = "POST " + server.path + " HTTP/1.1\r\nHost: " + server.host + "\r\n";
     std::string line10 = "POST " + server.path + " HTTP/1.0\r\nHost: " + server.host + "\r\n";
     return {
-        {"HTTP/1.0 with Transfer-Encoding", line10 + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+        {"HTTP/1.0 with Transfer-Encoding",
+         line10 + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
         {"a CR alone in a header value", line + "X-A: a\rX-B: b\r\nContent-Length: 3\r\n\r\nabc"},
         {"an LF alone in a header value", line + "X-A: a\nX-B: b\r\nContent-Length: 3\r\n\r\nabc"},
-        {"header lines ended by a bare LF", "POST " + server.path + " HTTP/1.1\nHost: x\nContent-Length: 3\n\nabc"},
+        {"header lines ended by a bare LF",
+         "POST " + server.path + " HTTP/1.1\nHost: x\nContent-Length: 3\n\nabc"},
         {"chunk lines ended by a bare LF", line + "Transfer-Encoding: chunked\r\n\r\n3\nabc\n0\n\n"},
         {"a CR alone in a chunk line", line + "Transfer-Encoding: chunked\r\n\r\n3\rabc\r\n0\r\n\r\n"},
         {"a bare LF after the chunk data", line + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\n0\r\n\r\n"},
-        {"a bare LF in the trailer", line + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\n\r\n"},
-        {"white space before a header's colon", line + "Transfer-Encoding : chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+        {"a bare LF in the trailer",
+         line + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\n\r\n"},
+        {"white space before a header's colon",
+         line + "Transfer-Encoding : chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
         {"a tab before a header's colon", line + "Content-Length\t: 3\r\n\r\nabc"},
+        {"a folded header line", line + "X-Folded: a,\r\n b\r\nContent-Length: 3\r\n\r\nabc"},
+        {"white space after a header's value", line + "Content-Length: 3 \r\n\r\nabc"},
     };
 }
 

@@ -127,7 +127,8 @@ TEST_F(CrowdingTest, APlayerIsServedAmongTwoThousandIdleConnectionsReopenedWhenC
         player.http().close();
         auto started = Clock::now();
         load::CallResult r = player.call(method, std::move(args));
-        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        slowestMs =
+            std::max(slowestMs, std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         EXPECT_TRUE(r.ok()) << method << ": " << r.error;
         return r;
     };
@@ -143,8 +144,8 @@ TEST_F(CrowdingTest, APlayerIsServedAmongTwoThousandIdleConnectionsReopenedWhenC
     crowd.stop();
     RecordProperty("slowest_call_ms", static_cast<int>(slowestMs));
     RecordProperty("closed_by_server", static_cast<int>(crowd.closedByServer()));
-    std::printf("crowd of %d: closed by the server %lld, slowest player call %.0f ms, most open %zu\n", kCrowd,
-                crowd.closedByServer(), slowestMs, mostOpen);
+    std::printf("crowd of %d: closed by the server %lld, slowest player call %.0f ms, most open %zu\n",
+                kCrowd, crowd.closedByServer(), slowestMs, mostOpen);
 }
 
 }  // namespace

@@ -32,13 +32,28 @@ TEST(PrintableTest, EscapesWhatATerminalWouldActOnOrAReaderCouldNotSee) {
         {"Korean, accents and emoji", "김민수 é \xF0\x9F\x98\x80", "김민수 é \xF0\x9F\x98\x80"},
         {"a line break", "a\nb", "a\\u000Ab"},
         {"escape and DEL", "\x1B[2J\x7F", "\\u001B[2J\\u007F"},
-        {"C1 CSI", "\xC2\x9B" "2J", "\\u009B2J"},
-        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029"},
-        {"bidi override and isolate", "\xE2\x80\xAE" "abc\xE2\x81\xA6", "\\u202Eabc\\u2066"},
-        {"zero width joiner and BOM", "a\xE2\x80\x8D" "b\xEF\xBB\xBF", "a\\u200Db\\uFEFF"},
+        {"C1 CSI",
+         "\xC2\x9B"
+         "2J",
+         "\\u009B2J"},
+        {"line and paragraph separators",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         "a\\u2028b\\u2029"},
+        {"bidi override and isolate",
+         "\xE2\x80\xAE"
+         "abc\xE2\x81\xA6",
+         "\\u202Eabc\\u2066"},
+        {"zero width joiner and BOM",
+         "a\xE2\x80\x8D"
+         "b\xEF\xBB\xBF",
+         "a\\u200Db\\uFEFF"},
         {"a tag character", "\xF3\xA0\x80\x81", "\\U000E0001"},
         {"private use", "\xEE\x80\x80", "\\uE000"},
-        {"a byte that starts nothing", "a\xFF" "b", "a\\xFFb"},
+        {"a byte that starts nothing",
+         "a\xFF"
+         "b",
+         "a\\xFFb"},
         {"a cut sequence", "a\xE2\x80", "a\\xE2\\x80"},
         {"an overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
         {"an encoded surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
@@ -53,7 +68,10 @@ TEST(PrintableTest, EscapesWhatATerminalWouldActOnOrAReaderCouldNotSee) {
 TEST_F(ServerTest, ControlsAndFormatCharactersInACallReachTheLogEscaped) {
     TestClient kim = player("kim");
     std::size_t before = logLines().size();
-    EXPECT_EQ(kim.call("selectQuery", {"getCoin\xC2\x9B" "2J\xE2\x80\xAE\xE2\x80\xA8x\xFF", uidOf("kim")}).faultCode(),
+    EXPECT_EQ(kim.call("selectQuery", {"getCoin\xC2\x9B"
+                                       "2J\xE2\x80\xAE\xE2\x80\xA8x\xFF",
+                                       uidOf("kim")})
+                  .faultCode(),
               "COMMAND");
     auto lines = logLines();
     ASSERT_EQ(lines.size(), before + 1);
@@ -64,7 +82,9 @@ TEST_F(ServerTest, ControlsAndFormatCharactersInACallReachTheLogEscaped) {
 
 TEST_F(ServerTest, ShowPlayerPrintsStoredTextEscaped) {
     player("kim");
-    ASSERT_TRUE(server_->setField("kim", "rq_name", "\xC2\x9B" "2J\x1B]0;owned\x07"));
+    ASSERT_TRUE(server_->setField("kim", "rq_name",
+                                  "\xC2\x9B"
+                                  "2J\x1B]0;owned\x07"));
     Store store((dir_ / "game.db").string());
     std::ostringstream out, err;
     EXPECT_EQ(runAdmin(store, "show-player", {"kim"}, out, err), 0) << err.str();
@@ -95,7 +115,8 @@ public:
         argv.push_back(nullptr);
         std::vector<std::string> env{"XDG_DATA_HOME=" + home.string(), "HOME=" + home.string()};
         for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("XDG_DATA_HOME=") && !std::string_view(*e).starts_with("HOME="))
+            if (!std::string_view(*e).starts_with("XDG_DATA_HOME=") &&
+                !std::string_view(*e).starts_with("HOME="))
                 env.emplace_back(*e);
         std::vector<char*> envp;
         for (auto& e : env)
@@ -107,7 +128,8 @@ public:
         close(out[1]);
         output_ = out[0];
         char buffer[256];
-        for (ssize_t n; text_.find("listening on") == std::string::npos && (n = read(output_, buffer, sizeof buffer)) > 0;)
+        for (ssize_t n; text_.find("listening on") == std::string::npos &&
+                        (n = read(output_, buffer, sizeof buffer)) > 0;)
             text_.append(buffer, static_cast<std::size_t>(n));
     }
     ~Server() {
@@ -157,9 +179,7 @@ TEST_F(FileModesTest, AnExistingDatabaseMadeReadableByOthersIsNarrowedAtStart) {
     fs::create_directories(folder_);
     fs::permissions(folder_, fs::perms(0755));
     fs::path db = folder_ / "gameserver.db";
-    {
-        Server first(home_, {"--db", db.string()});
-    }
+    { Server first(home_, {"--db", db.string()}); }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::ofstream(db.string() + suffix, std::ios::app).flush();
         fs::permissions(db.string() + suffix, fs::perms(0644));

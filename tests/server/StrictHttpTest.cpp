@@ -20,8 +20,8 @@ protected:
 // Each request is followed, in the same write, by a well-formed one that a lenient server would answer
 // as a second request: a smuggled request never is.
 TEST_F(StrictHttpTest, LooseFramingIsRefusedAndTheConnectionClosed) {
-    std::string follower = HttpConnection(endpoint()).postRequest(GameServer::kGatewayPath,
-                                                                  load::encodeCall("getTop100", 1, {""}));
+    std::string follower = HttpConnection(endpoint())
+                               .postRequest(GameServer::kGatewayPath, load::encodeCall("getTop100", 1, {""}));
     for (const auto& [what, request] : load::looseFramings(endpoint())) {
         HttpConnection c(endpoint(), "127.0.0.2");
         ASSERT_TRUE(c.open()) << c.error();
@@ -41,7 +41,8 @@ TEST_F(StrictHttpTest, LooseFramingIsRefusedAndTheConnectionClosed) {
     std::string head = "POST " + std::string(GameServer::kGatewayPath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     HttpConnection c(endpoint(), "127.0.0.2");
     for (const std::string& request :
-         {head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + call + "\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         {head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + call +
+              "\r\n0\r\nX-Trailer: 1\r\n\r\n",
           head + "Content-Length: " + std::to_string(call.size()) + "\r\n\r\n" + call}) {
         auto r = c.send(request);
         ASSERT_TRUE(r) << c.error();
@@ -65,8 +66,9 @@ TEST_F(StrictHttpTest, APeerThatAsksFirstIsToldToSendItsBody) {
     EXPECT_EQ(r->status, 200);
 
     // One whose body is too large is told so before it sends a byte of it.
-    ASSERT_TRUE(c.write("POST " + std::string(GameServer::kGatewayPath) +
-                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2000000\r\n\r\n"));
+    ASSERT_TRUE(
+        c.write("POST " + std::string(GameServer::kGatewayPath) +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2000000\r\n\r\n"));
     auto refused = c.read(10000);
     ASSERT_TRUE(refused) << c.error();
     EXPECT_EQ(refused->status, 413);
@@ -104,7 +106,8 @@ TEST_F(StrictHttpTest, TheTestInterfaceTakesJsonFromNoPageOrALoopbackOne) {
         EXPECT_EQ(r->status, c.status) << c.contentType << " from " << c.origin << ": " << r->body;
     }
     HttpConnection http(endpoint());
-    auto wiped = http.post("/test/reset", "{}", {{"Content-Type", "text/plain"}, {"Origin", "http://pages.example"}});
+    auto wiped =
+        http.post("/test/reset", "{}", {{"Content-Type", "text/plain"}, {"Origin", "http://pages.example"}});
     ASSERT_TRUE(wiped);
     EXPECT_EQ(wiped->status, 403);
     EXPECT_NE(field("kim", "uid"), "<no player>") << "the cross-site reset did nothing";
