@@ -49,6 +49,11 @@ constexpr unsigned kLingerMs = 1000;
 constexpr int kBacklog = 4096;
 constexpr int kAcceptBatch = 256;
 
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -229,19 +234,29 @@ struct HttpServer::Core {
     const HttpLimits& limits;
     const HttpHandler& handler;
     const LogSink& log;
-    std::unique_ptr<asio::io_context> io;
+    // One event loop per thread, each connection on one of them for its whole life (so that its events
+    // and its handler run on one thread, with no hand-over); the acceptor and the watchdog on the first.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    std::size_t nextLoop = 0;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> acceptRetry;
+    std::optional<asio::steady_timer> watchdog;
     std::vector<std::thread> threads;
     std::atomic<std::size_t> bodyBytes{0};
     // stop() lets each request waiting for a later answer get it first.
     std::shared_ptr<Waiting> waiting = std::make_shared<Waiting>();
 
+    // What a connection is doing, for its deadline: waiting for a request, in one, or closing.
+    enum class Phase { Idle, Busy, Lingering };
     // Open connections, from each peer, and those waiting for their next request, longest waiting first.
     struct Entry {
         std::weak_ptr<Connection> connection;
         std::string peer;
         std::optional<std::list<Connection*>::iterator> idle;
+        Phase phase = Phase::Idle;
+        std::int64_t deadlineMs = 0;
+        bool late = false;  // past its deadline, being closed
     };
     mutable std::mutex mutex;
     std::unordered_map<Connection*, Entry> open;
@@ -259,9 +274,13 @@ struct HttpServer::Core {
     // every connection is busy.
     bool makeRoom();
     void forget(Connection* c);
-    void setIdle(Connection* c, bool idle);
-    // False when the connection was closed to make room meanwhile.
-    bool isOpen(Connection* c) const;
+    // The connection's phase and the deadline that comes with it; false when it was closed to make room
+    // meanwhile.
+    bool enter(Connection* c, Phase phase);
+    // True while the connection is past its deadline (it may have moved on since the watchdog saw it).
+    bool isLate(Connection* c) const;
+    // Every 100 ms: connections past their deadline are closed.
+    void watch();
 };
 
 namespace {
@@ -271,7 +290,7 @@ public:
     using Core = HttpServer::Core;
 
     Connection(Core& core, tcp::socket socket, std::string peer)
-        : core_(core), socket_(std::move(socket)), timer_(socket_.get_executor()), peer_(std::move(peer)) {}
+        : core_(core), socket_(std::move(socket)), peer_(std::move(peer)) {}
     ~Connection() { core_.forget(this); }
 
     const std::string& peer() const { return peer_; }
@@ -280,10 +299,7 @@ public:
         error_code ignored;
         socket_.non_blocking(true, ignored);
         socket_.set_option(tcp::no_delay(true), ignored);
-        asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
-            self->arm(self->core_.limits.idleMs);
-            self->parse();
-        });
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->parse(); });
     }
 
     // From any thread: the connection is closed to make room for a new one.
@@ -307,20 +323,22 @@ public:
         });
     }
 
-private:
-    enum class State { Idle, Reading, Handling, Writing, Lingering, Closed };
-
-    // Between requests, and from the request's first byte to its answer, a connection has a deadline.
-    void arm(unsigned ms) {
-        ++deadline_;
-        timer_.expires_after(std::chrono::milliseconds(ms));
-        timer_.async_wait([self = shared_from_this(), armed = deadline_](error_code ec) {
-            if (ec || armed != self->deadline_ || self->state_ == State::Closed) return;
-            if (self->state_ != State::Lingering)
+    // From the watchdog: closes the connection if it is still past its deadline.
+    void expire(Core::Phase phase) {
+        asio::post(socket_.get_executor(), [self = shared_from_this(), phase] {
+            if (self->state_ == State::Closed || !self->core_.isLate(self.get())) return;
+            if (phase == Core::Phase::Idle)
+                self->core_.logLine(self->peer_ + " no request for " +
+                                    std::to_string(self->core_.limits.idleMs / 1000) +
+                                    " s: connection closed");
+            else if (phase == Core::Phase::Busy)
                 self->core_.logLine(self->peer_ + " too slow: connection closed at its deadline");
             self->close();
         });
     }
+
+private:
+    enum class State { Idle, Reading, Handling, Writing, Lingering, Closed };
 
     std::size_t pending() const { return in_.size() - used_; }
 
@@ -383,12 +401,10 @@ private:
             if (state_ == State::Idle) {
                 if (pending() == 0) return read();
                 // A request begins with its first byte: from here it has its whole deadline.
-                if (!core_.isOpen(this)) return close();
-                core_.setIdle(this, false);
+                if (!core_.enter(this, Core::Phase::Busy)) return close();
                 state_ = State::Reading;
                 scanned_ = used_;
                 parser_.emplace(core_.limits, core_.bodyBytes);
-                arm(core_.limits.requestDeadlineMs);
             }
             error_code ec;
             std::size_t at = used_;
@@ -509,6 +525,7 @@ private:
             std::lock_guard lock(later->mutex);
             if (!later->answered) {
                 later->waiting = true;
+                held_ = shared_from_this();  // nothing else waits on it meanwhile
                 std::lock_guard count(core_.waiting->mutex);
                 ++core_.waiting->count;
                 return;
@@ -520,6 +537,7 @@ private:
 
     void send(const HttpReply& reply) {
         state_ = State::Writing;
+        auto self = std::move(held_);
         std::string reason = text(http::obsolete_reason(static_cast<http::status>(reply.status)));
         out_ = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason +
                "\r\nContent-Type: " + reply.contentType + "\r\n";
@@ -549,8 +567,7 @@ private:
         continued_ = false;
         head_ = false;
         version_ = 11;
-        core_.setIdle(this, true);
-        arm(core_.limits.idleMs);
+        if (!core_.enter(this, Core::Phase::Idle)) return close();
         compact();
         parse();
     }
@@ -559,32 +576,29 @@ private:
     // is closed.
     void linger() {
         state_ = State::Lingering;
-        core_.setIdle(this, false);
+        core_.enter(this, Core::Phase::Lingering);
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_send, ignored);
         in_.clear();
         used_ = scanned_ = 0;
-        arm(kLingerMs);
         read();
     }
 
     void close() {
         if (state_ == State::Closed) return;
         state_ = State::Closed;
+        auto last = std::move(held_);  // may be the last reference: it goes when this returns
         parser_.reset();
         error_code ignored;
-        timer_.cancel();
         socket_.close(ignored);
         core_.forget(this);
     }
 
     Core& core_;
     tcp::socket socket_;
-    asio::steady_timer timer_;
     std::string peer_;
     State state_ = State::Idle;
-    std::uint64_t deadline_ = 0;  // which arming of the timer counts
-    std::string in_;              // bytes read and not yet parsed from used_ on
+    std::string in_;  // bytes read and not yet parsed from used_ on
     std::size_t used_ = 0;
     std::size_t scanned_ = 0;  // for stray line ends, up to here
     std::optional<RequestParser> parser_;
@@ -594,6 +608,7 @@ private:
     int version_ = 11;
     std::size_t lingered_ = 0;
     std::string out_;
+    std::shared_ptr<Connection> held_;  // while a later answer is awaited
 };
 
 }  // namespace
@@ -604,7 +619,7 @@ void HttpServer::Core::accept() {
         // All that wait are taken in one go: when a crowd's connections queue ahead of a player's, the
         // player's turn comes the sooner.
         for (int i = 0; i < kAcceptBatch; ++i) {
-            tcp::socket socket(asio::make_strand(*io));
+            tcp::socket socket(*loops[nextLoop++ % loops.size()]);
             acceptor->accept(socket, ec);
             if (ec == asio::error::would_block || ec == asio::error::try_again) break;
             if (ec == asio::error::connection_aborted) continue;
@@ -650,6 +665,7 @@ void HttpServer::Core::accepted(tcp::socket socket) {
             e.connection = c;
             e.peer = peer;
             e.idle = idle.insert(idle.end(), c.get());
+            e.deadlineMs = nowMs() + limits.idleMs;
         }
     }
     if (!c) {
@@ -687,19 +703,46 @@ void HttpServer::Core::forget(Connection* c) {
     open.erase(it);
 }
 
-void HttpServer::Core::setIdle(Connection* c, bool nowIdle) {
+bool HttpServer::Core::enter(Connection* c, Phase phase) {
     std::lock_guard lock(mutex);
     auto it = open.find(c);
-    if (it == open.end()) return;
-    auto& at = it->second.idle;
-    if (at) idle.erase(*at);
-    at.reset();
-    if (nowIdle) at = idle.insert(idle.end(), c);
+    if (it == open.end()) return false;
+    Entry& e = it->second;
+    if (e.idle) idle.erase(*e.idle);
+    e.idle.reset();
+    if (phase == Phase::Idle) e.idle = idle.insert(idle.end(), c);
+    e.phase = phase;
+    e.late = false;
+    e.deadlineMs = nowMs() + (phase == Phase::Idle   ? limits.idleMs
+                              : phase == Phase::Busy ? limits.requestDeadlineMs
+                                                     : kLingerMs);
+    return true;
 }
 
-bool HttpServer::Core::isOpen(Connection* c) const {
+bool HttpServer::Core::isLate(Connection* c) const {
     std::lock_guard lock(mutex);
-    return open.count(c) != 0;
+    auto it = open.find(c);
+    return it != open.end() && it->second.late;
+}
+
+void HttpServer::Core::watch() {
+    watchdog->expires_after(std::chrono::milliseconds(100));
+    watchdog->async_wait([this](error_code ec) {
+        if (ec) return;
+        std::vector<std::pair<std::shared_ptr<Connection>, Phase>> late;
+        {
+            std::lock_guard lock(mutex);
+            std::int64_t now = nowMs();
+            for (auto& [c, e] : open) {
+                if (e.late || now <= e.deadlineMs) continue;
+                e.late = true;
+                if (auto shared = e.connection.lock()) late.emplace_back(std::move(shared), e.phase);
+            }
+        }
+        for (auto& [c, phase] : late)
+            c->expire(phase);
+        watch();
+    });
 }
 
 HttpReply textReply(int status, std::string line) {
@@ -758,24 +801,33 @@ void HttpServer::start(const std::string& bindAddress, int port) {
     unsigned threads = limits_.threads;
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
     core_ = std::make_unique<Core>(limits_, handler_, log_);
-    core_->io = std::make_unique<asio::io_context>(static_cast<int>(threads));
-    auto strand = asio::make_strand(*core_->io);
-    core_->acceptor.emplace(strand);
-    core_->acceptRetry.emplace(strand);
+    Core& core = *core_;
+    for (unsigned i = 0; i < threads; ++i) {
+        core.loops.push_back(std::make_unique<asio::io_context>(1));
+        core.busy.push_back(asio::make_work_guard(*core.loops.back()));
+    }
+    asio::io_context& first = *core.loops.front();
+    core.acceptor.emplace(first);
+    core.acceptRetry.emplace(first);
+    core.watchdog.emplace(first);
     error_code ec;
-    core_->acceptor->assign(family == AF_INET6 ? tcp::v6() : tcp::v4(), fd, ec);
-    if (!ec) core_->acceptor->non_blocking(true, ec);
+    core.acceptor->assign(family == AF_INET6 ? tcp::v6() : tcp::v4(), fd, ec);
+    if (!ec) core.acceptor->non_blocking(true, ec);
     if (ec) {
+        core.acceptor.reset();
         close(fd);
         core_.reset();
         throw std::runtime_error("cannot serve on " + where + ": " + ec.message());
     }
-    asio::dispatch(strand, [core = core_.get()] { core->accept(); });
+    asio::post(first, [&core] {
+        core.accept();
+        core.watch();
+    });
     // Event threads that never wait for a write: a write answers later from the writer thread.
-    for (unsigned i = 0; i < threads; ++i) {
-        core_->threads.emplace_back([core = core_.get()] {
+    for (auto& loop : core.loops) {
+        core.threads.emplace_back([io = loop.get()] {
             pthread_setname_np(pthread_self(), "gs-http");
-            core->io->run();
+            io->run();
         });
     }
 }
@@ -786,10 +838,11 @@ void HttpServer::stop() {
     {
         // No new connections; every request waiting for its answer gets it first.
         std::promise<void> closed;
-        asio::dispatch(core.acceptor->get_executor(), [&] {
+        asio::post(*core.loops.front(), [&] {
             error_code ignored;
             core.acceptor->close(ignored);
             core.acceptRetry->cancel();
+            core.watchdog->cancel();
             closed.set_value();
         });
         closed.get_future().wait();
@@ -807,6 +860,7 @@ void HttpServer::stop() {
         c->shut();
     all.clear();
     // Every connection closes, every handler returns, and the threads run out of work.
+    core.busy.clear();
     for (auto& t : core.threads)
         t.join();
     {
@@ -814,9 +868,10 @@ void HttpServer::stop() {
         core.waiting->gone = true;
     }
     // The library's objects go before the bookkeeping that their connections leave.
+    core.watchdog.reset();
     core.acceptRetry.reset();
     core.acceptor.reset();
-    core.io.reset();
+    core.loops.clear();
     core_.reset();
 }
 

@@ -27,7 +27,8 @@ public:
     // once, or after `waitMs`. False when the crowd could not be started (descriptors, addresses).
     bool start(int waitMs = 30000);
     void stop();
-    // Connected now, as this side sees it; connected at least once; closed by the server so far.
+    // Connected now, as this side sees it (against a server that closes them as fast as they come, few
+    // are at any moment); connected at least once; closed by the server so far.
     int connected() const { return connected_; }
     int everConnected() const { return everConnected_; }
     long long closedByServer() const { return closedByServer_; }

@@ -112,6 +112,7 @@ TEST_F(CrowdingTest, APlayerIsServedAmongTwoThousandIdleConnectionsReopenedWhenC
     ASSERT_TRUE(within(30000, [&] { return crowd.closedByServer() > kCrowd; }))
         << "the server makes room by closing idle connections";
 
+    long long closedBefore = crowd.closedByServer();
     std::size_t mostOpen = 0;
     std::atomic<bool> playing{true};
     std::thread watch([&] {
@@ -140,7 +141,7 @@ TEST_F(CrowdingTest, APlayerIsServedAmongTwoThousandIdleConnectionsReopenedWhenC
     watch.join();
     EXPECT_LT(slowestMs, 5000) << "today a call waits behind the crowd until it times out";
     EXPECT_LE(mostOpen, HttpLimits{}.connections) << "the limit holds while the crowd churns";
-    EXPECT_GT(crowd.connected(), kCrowd / 2) << "the crowd was there all along";
+    EXPECT_GT(crowd.closedByServer(), closedBefore) << "the crowd kept pressing meanwhile";
     crowd.stop();
     RecordProperty("slowest_call_ms", static_cast<int>(slowestMs));
     RecordProperty("closed_by_server", static_cast<int>(crowd.closedByServer()));
