@@ -728,7 +728,8 @@ bool HttpServer::Core::isLate(Connection* c) const {
 void HttpServer::Core::watch() {
     watchdog->expires_after(std::chrono::milliseconds(100));
     watchdog->async_wait([this](error_code ec) {
-        if (ec) return;
+        // Stopping closes the acceptor on this loop first: a wait that ended just before is not renewed.
+        if (ec || !acceptor->is_open()) return;
         std::vector<std::pair<std::shared_ptr<Connection>, Phase>> late;
         {
             std::lock_guard lock(mutex);
