@@ -1,5 +1,7 @@
 #include "server/Admin.h"
 
+#include "server/Printable.h"
+
 namespace gameserver {
 
 int runAdmin(Store& store, const std::string& command, const std::vector<std::string>& args,
@@ -48,15 +50,16 @@ int runAdmin(Store& store, const std::string& command, const std::vector<std::st
         auto uid = store.uidByName(args[0]);
         auto row = uid ? store.player(*uid) : std::nullopt;
         if (!row) {
-            err << "no player named " << args[0] << "\n";
+            err << "no player named " << printable(args[0]) << "\n";
             return 1;
         }
         for (const auto& f : fields()) {
             auto it = row->find(f.key);
             if (it == row->end()) continue;
-            // The bound device id identifies a device: show only whether there is one.
+            // The bound device id identifies a device: show only whether there is one. What players
+            // wrote reaches a terminal only escaped.
             std::string value = f.key == "uniqid" ? (it->second == "0" ? "none" : "bound") : it->second;
-            out << f.key << ": " << value << "\n";
+            out << f.key << ": " << printable(value) << "\n";
         }
         return 0;
     }

@@ -1,7 +1,10 @@
 #include "server/Database.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gameserver {
 
@@ -37,9 +40,28 @@ const char* serverVfs() {
     return registered ? vfs.zName : nullptr;
 }
 
+// The database holds every device id, and a device id is a player's whole login secret: its files are
+// its user's alone. A new database is made 0600 whatever the umask (its log and shared memory, made by
+// SQLite later, take the database's mode); an existing one made with wider modes is narrowed.
+void keepPrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.starts_with("file:")) return;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::string file = path + suffix;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(file.c_str(), st.st_mode & 07700);
+    }
+}
+
 }  // namespace
 
 Database::Database(const std::string& path, Durability durability) : path_(path) {
+    keepPrivate(path);
     // One thread at a time per connection: SQLite's own per-connection mutex is not needed.
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, serverVfs());

@@ -36,6 +36,8 @@ public:
     void start();
     void stop();
     int port() const { return http_.port(); }
+    std::size_t openConnections() const { return http_.openConnections(); }
+    std::size_t idleConnections() const { return http_.idleConnections(); }
     std::string gatewayUrl() const;
 
     // The test interface, also reachable in process.

@@ -11,6 +11,7 @@
 
 #include "engine/net/Remoting.h"
 #include "server/Methods.h"
+#include "server/Printable.h"
 
 namespace gameserver {
 
@@ -40,15 +41,6 @@ std::optional<int> callIndex(std::string_view responseUri) {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (ec != std::errc() || end != digits.data() + digits.size() || n < 0) return std::nullopt;
     return n;
-}
-
-// Text from a request made safe for one log line: control characters (a line break would let a caller
-// forge log lines) become "?".
-std::string printable(std::string_view text, std::size_t max = 80) {
-    std::string out;
-    for (char c : text.substr(0, max))
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    return out;
 }
 
 GatewayReply httpError(int status, std::string text) {
@@ -132,9 +124,10 @@ Gateway::~Gateway() {
     answerer_.join();
 }
 
-// Decoder errors and fault descriptions quote what the caller sent.
+// Decoder errors and fault descriptions quote what the caller sent: a line break would let a caller
+// forge log lines, a terminal control act on the terminal of whoever reads them.
 void Gateway::logLine(const std::string& line) {
-    if (log_) log_(printable(line, std::string::npos));
+    if (log_) log_(printable(line));
 }
 
 void Gateway::injectFailure(const std::string& method, Failure failure, int count) {
@@ -348,7 +341,7 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
         message.targetUri.starts_with(kService) ? message.targetUri.substr(kService.size()) : "";
     Prepared call{started,        request.remote,
                   packet.version, packet.encoding,
-                  *index,         printable(message.targetUri),
+                  *index,         printable(message.targetUri, 80),
                   nullptr,        {}};
 
     std::optional<Failure> injected = takeFailure(method);

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <utility>
 #include <vector>
-
-struct MHD_Daemon;
-struct MHD_Connection;
 
 namespace gameserver {
 
@@ -36,8 +29,10 @@ struct HttpRequest {
     std::string method;
     std::string path;  // without the query
     std::string body;
-    std::string cookie;  // the Cookie header, if any
-    std::string peer;    // the peer's numeric address
+    std::string cookie;       // the Cookie header, if any
+    std::string contentType;  // the Content-Type header, if any
+    std::string origin;       // the Origin header, if any
+    std::string peer;         // the peer's numeric address
     // A handler that will answer later calls this and answers through what it returns; the reply it
     // returns itself is then not used. The connection waits meanwhile without holding up a thread.
     std::function<HttpResponder()> answerLater;
@@ -57,9 +52,10 @@ struct HttpLimits {
     unsigned threads = 0;                    // 0: one per core, from 2 to 16
 };
 
-// HTTP/1.1 on libmicrohttpd, made to face hostile peers: bodies are never decompressed, the body limit
-// holds for chunked bodies too, framing is parsed strictly, and every request has a deadline for the
-// whole of it, however slowly its bytes come.
+// HTTP/1.1 on Boost.Beast's parser and Asio, made to face hostile peers: bodies are never decompressed,
+// the body limit holds for chunked bodies too, framing is parsed strictly (a line ends in CRLF and
+// nothing else), every request has a deadline for the whole of it, however slowly its bytes come, and
+// idle connections make room for new ones at the connection limit.
 class HttpServer {
 public:
     HttpServer(HttpLimits limits, HttpHandler handler, LogSink log);
@@ -72,35 +68,19 @@ public:
     // Closes every connection and returns when no handler runs any more.
     void stop();
     int port() const { return port_; }
+    // Connections open now (those being closed to make room not counted), and those of them waiting for
+    // a request.
+    std::size_t openConnections() const;
+    std::size_t idleConnections() const;
 
-    struct Connection;
-    struct Request;
-    struct Exchange;
+    struct Core;
 
 private:
-    struct Callbacks;
-    friend struct Callbacks;
-    void watch();
-    void logLine(const std::string& line);
-
     HttpLimits limits_;
     HttpHandler handler_;
     LogSink log_;
-    MHD_Daemon* daemon_ = nullptr;
-    int listenFd_ = -1;
     int port_ = 0;
-    std::atomic<std::size_t> bodyBytes_{0};
-    // Requests waiting for a later answer; the library must not be stopped while any does.
-    std::mutex waitingMutex_;
-    std::condition_variable noneWaiting_;
-    int waiting_ = 0;
-
-    // Connections and the moment by which each must be done with what it is doing.
-    std::mutex connectionsMutex_;
-    std::unordered_set<Connection*> connections_;
-    std::condition_variable stopWatch_;
-    bool stopping_ = false;
-    std::thread watchdog_;
+    std::unique_ptr<Core> core_;
 };
 
 // The numeric address of a peer, and the part of it that stands for one subscriber: the whole IPv4

@@ -1,4 +1,6 @@
 // The control endpoints for tests, beside the gateway. Answered only to peers on this machine.
+#include <arpa/inet.h>
+
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -77,6 +79,33 @@ const std::map<std::string, Action, std::less<>>& actions() {
     return kActions;
 }
 
+// An Origin of a page served from this machine: http(s)://localhost, 127.x.y.z or [::1], any port.
+bool isLoopbackOrigin(std::string_view origin) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!origin.starts_with(scheme)) continue;
+        std::string_view host = origin.substr(scheme.size());
+        if (host.starts_with("[::1]")) {
+            host.remove_prefix(5);
+            return host.empty() || host.starts_with(':');
+        }
+        host = host.substr(0, host.find(':'));
+        if (host == "localhost") return true;
+        in_addr v4{};
+        return inet_pton(AF_INET, std::string(host).c_str(), &v4) == 1 && isLoopback(std::string(host));
+    }
+    return false;
+}
+
+// The media type of a Content-Type, without its parameters, in lower case.
+std::string mediaType(std::string_view contentType) {
+    std::string type(contentType.substr(0, contentType.find(';')));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.pop_back();
+    for (char& c : type)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return type;
+}
+
 }  // namespace
 
 HttpReply GameServer::testRoute(const HttpRequest& request) {
@@ -84,6 +113,12 @@ HttpReply GameServer::testRoute(const HttpRequest& request) {
     if (it == actions().end()) return answer(404, {{"error", "no such test endpoint"}});
     if (request.method != "POST") return answer(405, {{"error", "the test interface takes POST"}});
     if (!isLoopback(request.peer)) return answer(403, {{"error", "loopback only"}});
+    // Any web page the local user opens may post here: a foreign Origin is refused, and a page cannot
+    // send application/json across sites without a preflight, which this interface never answers.
+    if (!request.origin.empty() && !isLoopbackOrigin(request.origin))
+        return answer(403, {{"error", "cross-site requests are refused"}});
+    if (mediaType(request.contentType) != "application/json")
+        return answer(415, {{"error", "the test interface takes application/json"}});
     Json body = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
     if (!body.is_object()) return answer(400, {{"error", "body is not a JSON object"}});
     try {

@@ -1,6 +1,4 @@
 // gameserver: the local game server.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -12,7 +10,9 @@
 #include <vector>
 
 #include "engine/store/DataFolder.h"
+#include "engine/store/FileSystem.h"
 #include "server/Admin.h"
+#include "server/Descriptors.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -35,17 +35,6 @@ long numberOption(const std::string& name, const std::string& text, long low, lo
     return n;
 }
 
-// Every connection holds two descriptors (the server's and its watchdog's copy).
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-    rlim_t want = std::min<rlim_t>(limit.rlim_max, 65536);
-    if (limit.rlim_cur < want) {
-        limit.rlim_cur = want;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -55,11 +44,25 @@ std::string timestamp() {
     return text;
 }
 
-std::filesystem::path defaultDatabase() {
-    auto folder = engine::dataFolderFor("monsterblocks");
-    if (folder.empty()) return "gameserver.db";
+std::filesystem::path dataFolder() {
+    return engine::dataFolderFor("monsterblocks");
+}
+
+// The user's data folder, shared with the game's own store, is the user's alone (0700, also when it was
+// made wider before).
+void keepFolderPrivate(const std::filesystem::path& database) {
+    std::filesystem::path folder = dataFolder();
+    if (folder.empty()) return;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::path parent = std::filesystem::absolute(database, ec).parent_path();
+    if (std::filesystem::weakly_canonical(parent, ec) != std::filesystem::weakly_canonical(folder, ec))
+        return;
+    engine::PosixFileSystem().makeFolder(folder, 0700);
+}
+
+std::filesystem::path defaultDatabase() {
+    auto folder = dataFolder();
+    if (folder.empty()) return "gameserver.db";
     return folder / "gameserver.db";
 }
 
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
         }
     }
     options.dbPath = db.empty() ? defaultDatabase().string() : db;
+    keepFolderPrivate(options.dbPath);
 
     try {
         if (!rest.empty()) {
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
                 std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
             };
         }
-        raiseDescriptorLimit();
+        gameserver::raiseDescriptorLimit();
         gameserver::GameServer server(options);
         server.start();
         std::cerr << timestamp() << " gameserver listening on " << server.gatewayUrl() << " (database "

@@ -251,9 +251,11 @@ std::optional<HttpResponse> HttpConnection::read(int timeoutMs) {
 std::string HttpConnection::postRequest(
     std::string_view path, std::string_view body,
     const std::vector<std::pair<std::string, std::string>>& headers) const {
-    std::string request =
-        "POST " + std::string(path) + " HTTP/1.1\r\nHost: " + endpoint_.host +
-        "\r\nContent-Type: application/x-amf\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    bool typed = std::any_of(headers.begin(), headers.end(),
+                             [](const auto& h) { return lower(h.first) == "content-type"; });
+    std::string request = "POST " + std::string(path) + " HTTP/1.1\r\nHost: " + endpoint_.host + "\r\n" +
+                          (typed ? "" : "Content-Type: application/x-amf\r\n") +
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n";
     for (const auto& [name, value] : headers)
         request += name + ": " + value + "\r\n";
     request += "\r\n";

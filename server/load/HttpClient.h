@@ -39,8 +39,9 @@ public:
     HttpConnection& operator=(const HttpConnection&) = delete;
     HttpConnection(HttpConnection&& other) noexcept;
 
-    // Posts one body and reads the answer. A kept-alive connection that the server has closed meanwhile is
-    // opened again once. nullopt when the exchange failed; `error` says why.
+    // Posts one body (application/x-amf unless `headers` name a Content-Type) and reads the answer. A
+    // kept-alive connection that the server has closed meanwhile is opened again once. nullopt when the
+    // exchange failed; `error` says why.
     std::optional<HttpResponse> post(std::string_view path, std::string_view body,
                                      const std::vector<std::pair<std::string, std::string>>& headers = {});
     // The same with the whole request already written out.

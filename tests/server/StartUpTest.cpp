@@ -268,7 +268,7 @@ TEST_F(ServerTest, WhatACallerSendsCannotForgeALogLine) {
     auto lines = logLines();
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
-    EXPECT_NE(lines.back().find("getCoin?127.0.0.1"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("getCoin\\u000A127.0.0.1"), std::string::npos) << lines.back();
 }
 
 }  // namespace
