@@ -1,21 +1,15 @@
 // The server's files are its user's alone, and what players write reaches a log line or a terminal only
 // escaped.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ServerProgram.h"
 #include "ServerTestSupport.h"
 #include "server/Admin.h"
 #include "server/Printable.h"
-
-extern char** environ;
 
 namespace gameserver::test {
 namespace {
@@ -95,57 +89,6 @@ TEST_F(ServerTest, ShowPlayerPrintsStoredTextEscaped) {
     EXPECT_NE(err.str().find("no player named \\u001B[2Jnobody"), std::string::npos) << err.str();
 }
 
-// The built program, with the user's data folder at `home` and a umask that leaves files readable by
-// everyone; the stderr it wrote until it listened.
-class Server {
-public:
-    Server(const fs::path& home, std::vector<std::string> args) {
-        mode_t before = umask(022);
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        args.insert(args.begin(), GAMESERVER_PATH);
-        args.insert(args.end(), {"--port", "0"});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env{"XDG_DATA_HOME=" + home.string(), "HOME=" + home.string()};
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("XDG_DATA_HOME=") &&
-                !std::string_view(*e).starts_with("HOME="))
-                env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, GAMESERVER_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        umask(before);
-        close(out[1]);
-        output_ = out[0];
-        char buffer[256];
-        for (ssize_t n; text_.find("listening on") == std::string::npos &&
-                        (n = read(output_, buffer, sizeof buffer)) > 0;)
-            text_.append(buffer, static_cast<std::size_t>(n));
-    }
-    ~Server() {
-        int status = 0;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status, 0);
-        close(output_);
-    }
-    const std::string& output() const { return text_; }
-
-private:
-    pid_t pid_ = 0;
-    int output_ = -1;
-    std::string text_;
-};
-
 unsigned modeOf(const fs::path& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -169,7 +112,7 @@ protected:
 };
 
 TEST_F(FileModesTest, ANewDatabaseAndItsFolderAreTheUsersAloneWhateverTheUmask) {
-    Server server(home_, {});
+    Program server({}, home_, 022);
     ASSERT_NE(server.output().find("listening on"), std::string::npos) << server.output();
     EXPECT_EQ(modeOf(folder_), 0700u);
     expectPrivate(folder_ / "gameserver.db");
@@ -179,14 +122,17 @@ TEST_F(FileModesTest, AnExistingDatabaseMadeReadableByOthersIsNarrowedAtStart) {
     fs::create_directories(folder_);
     fs::permissions(folder_, fs::perms(0755));
     fs::path db = folder_ / "gameserver.db";
-    { Server first(home_, {"--db", db.string()}); }
+    {
+        Program first({"--db", db.string()}, home_, 022);
+        first.stop(SIGTERM);
+    }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::ofstream(db.string() + suffix, std::ios::app).flush();
         fs::permissions(db.string() + suffix, fs::perms(0644));
     }
     fs::permissions(folder_, fs::perms(0755));
     {
-        Server again(home_, {"--db", db.string()});
+        Program again({"--db", db.string()}, home_, 022);
         ASSERT_NE(again.output().find("listening on"), std::string::npos) << again.output();
         EXPECT_EQ(modeOf(folder_), 0700u) << "the server's own data folder";
         expectPrivate(db);
@@ -196,7 +142,7 @@ TEST_F(FileModesTest, AnExistingDatabaseMadeReadableByOthersIsNarrowedAtStart) {
     fs::create_directories(elsewhere);
     fs::permissions(elsewhere, fs::perms(0755));
     {
-        Server other(home_, {"--db", (elsewhere / "game.db").string()});
+        Program other({"--db", (elsewhere / "game.db").string()}, home_, 022);
         ASSERT_NE(other.output().find("listening on"), std::string::npos) << other.output();
         expectPrivate(elsewhere / "game.db");
     }

@@ -6,35 +6,56 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace gameserver::test {
 
-// The built program on a database file, on a free port.
+// The built program on a free port.
 class Program {
 public:
-    explicit Program(const std::string& db) {
+    // On a database file, quiet: nobody reads the log while the program runs.
+    explicit Program(const std::string& db) : Program({"--db", db, "--quiet"}) {}
+    // With these arguments; with a `home`, the user's data folder (HOME, XDG_DATA_HOME) is there; with a
+    // `mask`, the program starts under that umask.
+    explicit Program(std::vector<std::string> args, const std::string& home = {},
+                     std::optional<mode_t> mask = std::nullopt) {
         int pipeFds[2];
         EXPECT_EQ(pipe(pipeFds), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        // Quiet: nobody reads the log while the program runs.
-        std::vector<std::string> args{GAMESERVER_PATH, "--db", db, "--port", "0", "--quiet"};
+        args.insert(args.begin(), GAMESERVER_PATH);
+        args.insert(args.end(), {"--port", "0"});
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, GAMESERVER_PATH, &actions, nullptr, argv.data(), environ), 0);
+        std::vector<std::string> env;
+        if (!home.empty()) env = {"XDG_DATA_HOME=" + home, "HOME=" + home};
+        for (char** e = environ; *e; ++e) {
+            std::string_view var(*e);
+            if (home.empty() || (!var.starts_with("XDG_DATA_HOME=") && !var.starts_with("HOME=")))
+                env.emplace_back(var);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        mode_t before = mask ? umask(*mask) : 0;
+        EXPECT_EQ(posix_spawn(&pid_, GAMESERVER_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+        if (mask) umask(before);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
         output_ = pipeFds[0];
