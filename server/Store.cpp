@@ -315,7 +315,7 @@ std::int64_t Store::create(std::string_view name, std::string_view deviceId, std
         .bind(4, code)
         .bind(5, nowMs)
         .bind(6, nameSkeleton(name))
-        .bind(7, std::string(peer));  // an empty view may hold no pointer, which binds NULL
+        .bind(7, peer);
     if (!s.step()) throw DatabaseError("account was not created");
     std::int64_t uid = s.integer(0);
     s.run();

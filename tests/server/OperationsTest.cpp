@@ -364,3 +364,22 @@ TEST(GatewayMutationTest, DamagedPacketsAreAnsweredWithAnErrorOrAFault) {
 
 }  // namespace
 }  // namespace gameserver::test
+
+namespace gameserver::test {
+
+// An empty text is stored as the empty text, never as NULL, however the view was made.
+TEST(DatabaseTest, AnEmptyViewIsBoundAsEmptyText) {
+    const std::string folder = tempFolder();
+    {
+        Database db(folder + "/bind.db");
+        db.exec("CREATE TABLE t (v TEXT)");
+        Statement(db, "INSERT INTO t VALUES (?1)").bind(1, std::string_view{}).run();
+        Statement s(db, "SELECT v IS NULL, v FROM t");
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.integer(0), 0);
+        EXPECT_EQ(s.text(1), "");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace gameserver::test
