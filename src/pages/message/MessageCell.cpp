@@ -60,7 +60,7 @@ MessageCell::~MessageCell() {
 }
 
 void MessageCell::init() {
-    indexCell = -1;
+    redraw_ = true;
 }
 
 void MessageCell::hideRow() {
@@ -74,7 +74,8 @@ void MessageCell::hideRow() {
 }
 
 void MessageCell::update(int index) {
-    if (index == indexCell && !isOffed) return;
+    if (index == indexCell && !isOffed && !redraw_) return;
+    redraw_ = false;
     if (index < 0) {
         hideRow();
         return;
