@@ -16,9 +16,9 @@ protected:
     void logInWithGifts(const std::string& gift) {
         bob = addPlayer("bob");
         erin = addPlayer("erin");
-        logIn("alice", {{"life", "1:0:" + std::to_string(server->nowMs())},
-                        {"friendlist", "0-" + bob},
-                        {"gift", gift}});
+        logIn(
+            "alice",
+            {{"life", "1:0:" + std::to_string(server->nowMs())}, {"friendlist", "0-" + bob}, {"gift", gift}});
     }
     MessageWindow& window() { return *game().messageWindow; }
     MessageList& list() { return window().list(); }
