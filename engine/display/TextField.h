@@ -16,6 +16,14 @@ class Fonts;
 class Texture;
 
 enum class HAlign { Left, Center, Right };
+
+// A part of a field's text; a shortenable one gives way, whole glyphs at a time and marked with "…",
+// where its line would not fit the box.
+struct TextPiece {
+    std::string text;
+    bool shortenable = false;
+    bool operator==(const TextPiece&) const = default;
+};
 enum class VAlign { Top, Center, Bottom };
 
 // Text in a fixed box of logical units, in a TTF family or a registered bitmap font. Never hit by a
@@ -29,6 +37,11 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // The pieces joined are the text; while one of its lines is wider than the box, the longest
+    // shortenable piece on the way loses its last glyph, so each line keeps to one line of the box.
+    void setPieces(std::vector<TextPiece> pieces);
+    // The text as the last layout shows it: the text itself, or its pieces as far as they were shortened.
+    const std::string& shownText() const { return shown_; }
     const std::string& fontName() const { return fontName_; }
     void setFontName(std::string name);
     double fontSize() const { return size_; }
@@ -71,10 +84,15 @@ private:
     void invalidate() { dirty_ = true; }
     void layoutTtf(Painter* painter, Fonts& fonts, double scale);
     void layoutBitmap(Painter* painter, Fonts& fonts, double scale);
+    void layout(Painter* painter, Fonts& fonts, double scale);
+    // Decides shown_ from the pieces for this scale.
+    void fitPieces(Fonts& fonts, double scale);
 
     double boxWidth_;
     double boxHeight_;
     std::string text_;
+    std::string shown_;
+    std::vector<TextPiece> pieces_;
     std::string fontName_;
     double size_;
     Color color_;

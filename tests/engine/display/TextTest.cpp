@@ -268,5 +268,45 @@ TEST_F(TextRenderTest, BitmapFontGlyphsScaleTintAndFallBack) {
     EXPECT_EQ(f->numLines(), 1);
 }
 
+// Shortenable pieces give way glyph by glyph, marked, until every line of the text keeps to one line
+// of the box; the longest gives way first, marks stay on their letters, and what fits is left alone.
+TEST_F(TextRenderTest, ShortenablePiecesKeepEachLineToOneLine) {
+    auto f = std::make_shared<TextField>(150, 60, "", "NanumGothic ExtraBold", 19);
+    auto shown = [&](std::vector<TextPiece> pieces, double scale = 1) {
+        f->setPieces(std::move(pieces));
+        f->updateLayout(fonts, scale);
+        return f->shownText();
+    };
+    const std::string name = "가나다라마바사아자차카타";
+    for (const double scale : {1.0, 2.25}) {
+        SCOPED_TRACE(scale);
+        const std::string two = shown({{name, true}, {"님께서\r새싹을 보냈어요!"}}, scale);
+        EXPECT_EQ(f->numLines(), 2);
+        EXPECT_EQ(f->text(), name + "님께서\r새싹을 보냈어요!");
+        ASSERT_LT(two.size(), f->text().size());
+        EXPECT_EQ(two.substr(two.find("…")), "…님께서\r새싹을 보냈어요!");
+        EXPECT_EQ(name.rfind(two.substr(0, two.find("…")), 0), 0u);  // whole syllables of the name
+        EXPECT_LE(f->textBounds().right(), 150);
+    }
+    // Two names on one line: the longer one gives way.
+    const std::string both = shown({{"["}, {"WWWWWWWWWWWW", true}, {"님 추천!] "}, {"ab", true}});
+    EXPECT_EQ(f->numLines(), 1);
+    EXPECT_NE(both.find("W…님 추천!] ab"), std::string::npos);
+    // A letter with its combining mark goes as one.
+    const std::string marked =
+        shown({{"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e"
+                "\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
+                true},
+               {" WW"}});
+    EXPECT_EQ(f->numLines(), 1);
+    EXPECT_NE(marked.find("e\u0301…"), std::string::npos) << marked;
+    // Short enough: as given, with no mark; plain text is never shortened.
+    EXPECT_EQ(shown({{"bob", true}, {"님께서"}}), "bob님께서");
+    f->setText("WWWWWWWWWWWWWWWWWWWW");
+    f->updateLayout(fonts, 1);
+    EXPECT_EQ(f->shownText(), "WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_GT(f->numLines(), 1);
+}
+
 }  // namespace
 }  // namespace engine
