@@ -1,7 +1,9 @@
 #include "engine/display/TouchRouter.h"
 
+#include <cmath>
 #include <vector>
 
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 
 namespace engine {
@@ -32,11 +34,39 @@ std::shared_ptr<DisplayObject> TouchRouter::target(TouchId id) const {
     return it == touches_.end() ? nullptr : it->second.lock();
 }
 
+bool TouchRouter::inService(const DisplayObject& control) const {
+    if (const auto* button = dynamic_cast<const Button*>(&control); button && !button->enabled())
+        return false;
+    for (const DisplayObject* o = &control; o != nullptr; o = o->parent()) {
+        if (!o->visible() || !o->touchable()) return false;
+        if (o == &root_) return true;
+    }
+    return false;  // no longer on the stage
+}
+
+bool TouchRouter::holdsRepeatAt(Point stagePoint) const {
+    if (!nowMs_ || !lastEnd_) return false;
+    if (nowMs_() - lastEnd_->atMs > kRepeatMs) return false;
+    if (std::hypot(stagePoint.x - lastEnd_->at.x, stagePoint.y - lastEnd_->at.y) > kRepeatDistance)
+        return false;
+    const auto control = lastEnd_->target.lock();
+    return !control || !inService(*control);
+}
+
+void TouchRouter::noteEnd(Point stagePoint, std::weak_ptr<DisplayObject> target) {
+    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(target)};
+}
+
 void TouchRouter::began(TouchId id, Point stagePoint) {
     if (auto old = touches_.find(id); old != touches_.end()) {
         auto stale = old->second.lock();
         touches_.erase(old);
         bubbleTouch(stale, TouchPhase::Cancelled, id, stagePoint);
+    }
+    held_.erase(id);
+    if (holdsRepeatAt(stagePoint)) {
+        held_[id] = true;
+        return;
     }
     auto target = hitTest(root_, stagePoint);
     if (!target) {
@@ -48,6 +78,7 @@ void TouchRouter::began(TouchId id, Point stagePoint) {
 }
 
 void TouchRouter::moved(TouchId id, Point stagePoint) {
+    if (held_.count(id) != 0) return;
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto target = it->second.lock();
@@ -59,14 +90,20 @@ void TouchRouter::moved(TouchId id, Point stagePoint) {
 }
 
 void TouchRouter::ended(TouchId id, Point stagePoint) {
+    if (held_.erase(id) != 0) {
+        if (lastEnd_) noteEnd(stagePoint, lastEnd_->target);
+        return;
+    }
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto target = it->second.lock();
     touches_.erase(it);
     bubbleTouch(target, TouchPhase::Ended, id, stagePoint);
+    noteEnd(stagePoint, target);
 }
 
 void TouchRouter::cancelAll() {
+    held_.clear();
     auto all = std::move(touches_);
     touches_.clear();
     for (auto& [id, weak] : all)

@@ -3,7 +3,11 @@
 namespace engine {
 
 DisplayHost::DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage, FontTable fonts)
-    : runtime_(runtime), renderer_(renderer), stage_(stage), fonts_(std::move(fonts)), touches_(stage) {
+    : runtime_(runtime),
+      renderer_(renderer),
+      stage_(stage),
+      fonts_(std::move(fonts)),
+      touches_(stage, [&runtime] { return runtime.nowMs(); }) {
     const Size size = renderer_.outputSize();
     runtime_.setFullScreenSize(size.width, size.height);
     runtime_.setRenderer([this] { draw(); });
