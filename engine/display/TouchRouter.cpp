@@ -49,12 +49,15 @@ bool TouchRouter::holdsRepeatAt(Point stagePoint) const {
     if (nowMs_() - lastEnd_->atMs > kRepeatMs) return false;
     if (std::hypot(stagePoint.x - lastEnd_->at.x, stagePoint.y - lastEnd_->at.y) > kRepeatDistance)
         return false;
-    const auto control = lastEnd_->target.lock();
-    return !control || !inService(*control);
+    return !lastEnd_->inService || !lastEnd_->inService();
 }
 
-void TouchRouter::noteEnd(Point stagePoint, std::weak_ptr<DisplayObject> target) {
-    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(target)};
+void TouchRouter::noteEnd(Point stagePoint, std::function<bool()> inService) {
+    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(inService)};
+}
+
+void TouchRouter::endedElsewhere(Point stagePoint, std::function<bool()> inService) {
+    noteEnd(stagePoint, std::move(inService));
 }
 
 void TouchRouter::began(TouchId id, Point stagePoint) {
@@ -91,7 +94,7 @@ void TouchRouter::moved(TouchId id, Point stagePoint) {
 
 void TouchRouter::ended(TouchId id, Point stagePoint) {
     if (held_.erase(id) != 0) {
-        if (lastEnd_) noteEnd(stagePoint, lastEnd_->target);
+        if (lastEnd_) noteEnd(stagePoint, lastEnd_->inService);
         return;
     }
     auto it = touches_.find(id);
@@ -99,7 +102,10 @@ void TouchRouter::ended(TouchId id, Point stagePoint) {
     auto target = it->second.lock();
     touches_.erase(it);
     bubbleTouch(target, TouchPhase::Ended, id, stagePoint);
-    noteEnd(stagePoint, target);
+    noteEnd(stagePoint, [this, weak = std::weak_ptr<DisplayObject>(target)] {
+        const auto control = weak.lock();
+        return control && inService(*control);
+    });
 }
 
 void TouchRouter::cancelAll() {

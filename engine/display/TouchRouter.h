@@ -49,15 +49,18 @@ public:
 
     // Whether a touch that began here would be held back as a quick repeat.
     bool holdsRepeatAt(Point stagePoint) const;
+    // A touch that ended on a control outside the stage (the native layer's forms), which counts for
+    // the repeats after it as long as `inService` holds.
+    void endedElsewhere(Point stagePoint, std::function<bool()> inService);
 
 private:
     struct LastEnd {
         std::int64_t atMs = 0;
         Point at;
-        std::weak_ptr<DisplayObject> target;
+        std::function<bool()> inService;
     };
     bool inService(const DisplayObject& control) const;
-    void noteEnd(Point stagePoint, std::weak_ptr<DisplayObject> target);
+    void noteEnd(Point stagePoint, std::function<bool()> inService);
 
     DisplayObject& root_;
     std::function<std::int64_t()> nowMs_;

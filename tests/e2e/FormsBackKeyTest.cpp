@@ -12,7 +12,7 @@ namespace {
 using gameserver::Failure;
 using gameserver::FailureKind;
 
-// The back key and the loss of focus while a form of the native layer is open.
+// The back key, the loss of focus and hurried taps while a form of the native layer is open.
 class FormsBackKey : public e2e::SocialRun {
 protected:
     void SetUp() override { bob = addPlayer("bob"); }
@@ -99,6 +99,31 @@ TEST_F(FormsBackKey, TheOverlayOfALostFocusPutsTheFormAwayUntilResume) {
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_TRUE(formShows(addForm()));
     EXPECT_EQ(addForm().clip()->input("idFld").text(), "bo");
+}
+
+// A double tap on a form's close button closes it once: the second tap does not reach the shop coming
+// back beneath, where it would ask to buy a diamond pack.
+TEST_F(FormsBackKey, ADoubleTapOnTheCloseButtonReachesNothingBeneath) {
+    logInAlice();
+    h->tap(*game().subUI->btRef[GameSubUI::SHOP]);
+    h->advance(400);
+    h->tap(*game().shopWindow->couponBt);
+    h->advance(400);
+    const engine::NativeRect r =
+        couponForm().clip()->deviceRect(couponForm().clip()->find("closeBt")->rect());
+    const engine::Point at = h->host().toStage({r.x + r.width / 2, r.y + r.height / 2});
+    h->tap(at);
+    EXPECT_FALSE(couponForm().isOpen());
+    EXPECT_TRUE(h->host().touches().holdsRepeatAt(at));
+    for (int i = 0; i < 2; ++i) {
+        h->advance(100);
+        h->tap(at);
+    }
+    h->advance(600);
+    EXPECT_FALSE(alert().isOpen());
+    EXPECT_TRUE(game().shopWindow->shown());
+    // Later, the stage takes a tap there as usual.
+    EXPECT_FALSE(h->host().touches().holdsRepeatAt(at));
 }
 
 }  // namespace
