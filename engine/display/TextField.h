@@ -16,6 +16,7 @@ class Fonts;
 class Texture;
 
 enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
 
 // A part of a field's text; a shortenable one gives way, whole glyphs at a time and marked with "…",
 // where its line would not fit the box.
@@ -24,7 +25,6 @@ struct TextPiece {
     bool shortenable = false;
     bool operator==(const TextPiece&) const = default;
 };
-enum class VAlign { Top, Center, Bottom };
 
 // Text in a fixed box of logical units, in a TTF family or a registered bitmap font. Never hit by a
 // touch: touches pass through to what lies beneath. TTF text is rasterised at size x the device
@@ -37,8 +37,8 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    // The pieces joined are the text; while one of its lines is wider than the box, the longest
-    // shortenable piece on the way loses its last glyph, so each line keeps to one line of the box.
+    // The pieces joined are the text; while a line of it is wider than the box, the longest
+    // shortenable piece loses its last glyph, until each line keeps to one line of the box.
     void setPieces(std::vector<TextPiece> pieces);
     // The text as the last layout shows it: the text itself, or its pieces as far as they were shortened.
     const std::string& shownText() const { return shown_; }
