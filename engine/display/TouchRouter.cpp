@@ -46,14 +46,15 @@ bool TouchRouter::inService(const DisplayObject& control) const {
 
 bool TouchRouter::holdsRepeatAt(Point stagePoint) const {
     if (!nowMs_ || !lastEnd_) return false;
-    if (nowMs_() - lastEnd_->atMs > kRepeatMs) return false;
+    const std::int64_t now = nowMs_();
+    if (now - lastEnd_->atMs > kRepeatMs || now - lastEnd_->closedAtMs > kHoldMs) return false;
     if (std::hypot(stagePoint.x - lastEnd_->at.x, stagePoint.y - lastEnd_->at.y) > kRepeatDistance)
         return false;
     return !lastEnd_->inService || !lastEnd_->inService();
 }
 
 void TouchRouter::noteEnd(Point stagePoint, std::function<bool()> inService) {
-    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(inService)};
+    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(inService), nowMs_()};
 }
 
 void TouchRouter::endedElsewhere(Point stagePoint, std::function<bool()> inService) {
@@ -94,7 +95,10 @@ void TouchRouter::moved(TouchId id, Point stagePoint) {
 
 void TouchRouter::ended(TouchId id, Point stagePoint) {
     if (held_.erase(id) != 0) {
-        if (lastEnd_) noteEnd(stagePoint, lastEnd_->inService);
+        if (lastEnd_ && nowMs_) {
+            lastEnd_->atMs = nowMs_();
+            lastEnd_->at = stagePoint;
+        }
         return;
     }
     auto it = touches_.find(id);

@@ -28,10 +28,12 @@ void bubbleTouch(const std::shared_ptr<DisplayObject>& target, TouchPhase phase,
 // Given a clock, it also keeps a quick repeat of a tap from falling through: when the control a touch
 // ended on has gone out of service since (its window closed or hid it, it was disarmed or disabled),
 // a touch that begins within kRepeatMs of that end and kRepeatDistance of where it ended goes to
-// nothing, rather than to what the closing revealed; such a touch carries the hold on to the next.
+// nothing, rather than to what the closing revealed; such a touch carries the hold on to the next, up
+// to kHoldMs after the closing tap, so a finger that keeps tapping there is soon served again.
 class TouchRouter {
 public:
     static constexpr std::int64_t kRepeatMs = 300;
+    static constexpr std::int64_t kHoldMs = 600;
     static constexpr double kRepeatDistance = 24;  // stage units: a finger tapping again where it was
 
     explicit TouchRouter(DisplayObject& root, std::function<std::int64_t()> nowMs = {})
@@ -58,6 +60,7 @@ private:
         std::int64_t atMs = 0;
         Point at;
         std::function<bool()> inService;
+        std::int64_t closedAtMs = 0;  // of the tap the repeats since go back to
     };
     bool inService(const DisplayObject& control) const;
     void noteEnd(Point stagePoint, std::function<bool()> inService);

@@ -361,18 +361,22 @@ TEST_F(TouchTest, QuickRepeatsOfAClosingTapAreHeldBack) {
         tapAt(c.again);
         EXPECT_EQ(beneathTouches > 0, c.reachesBeneath);
     }
-    // A third tap after a held one is held too, though the first tap is long past.
+    // Each held tap holds the next, up to the hold's end after the closing tap: a finger that goes on
+    // tapping there is served again then.
     now += 1000;
     if (!window->parent()) stage->addChild(window);
     close->setOnTriggered([&] { window->removeFromParent(); });
     tapAt(onClose);
     beneathTouches = 0;
     for (int i = 0; i < 3; ++i) {
-        now += 200;
+        now += 180;
         tapAt(onClose);
     }
     EXPECT_EQ(beneathTouches, 0);
     EXPECT_FALSE(timed.holdsRepeatAt({430, 120}));
+    now += 180;
+    tapAt(onClose);
+    EXPECT_EQ(beneathTouches, 1);
 
     // A control that stays takes every tap of a quick run, as a page-turning button does.
     now += 1000;
