@@ -12,6 +12,7 @@
 #include "data/UserLocalDataManager.h"
 #include "engine/device/DeviceId.h"
 #include "engine/display/AssetSource.h"
+#include "engine/native/NativeClip.h"
 #include "engine/native/NativeClipLibrary.h"
 #include "engine/native/NativeLayer.h"
 #include "engine/runtime/DisplayHost.h"
@@ -105,6 +106,7 @@ void startGame::startAct() {
     engine::Runtime& rt = platform_.runtime;
     subscriptions_.push_back(rt.addPoller([] { UserDB::getInstance().poll(); }));
     subscriptions_.push_back(rt.onFrame([] { GameLoopManager::_ins().frame(); }));
+    subscriptions_.push_back(rt.onFrame([this] { hideFormsUnderOverlay(); }));
     subscriptions_.push_back(rt.onResize([this](int, int) { checkResolution(); }));
     subscriptions_.push_back(rt.onContextCreated(later(&startGame::contextCreated)));
     subscriptions_.push_back(rt.onContextRestored(later(&startGame::contextRestored)));
@@ -298,12 +300,34 @@ void startGame::checkResolution() {
 
 // Lifecycle
 
+NativeForm* startGame::openForm() const {
+    for (NativeForm* form :
+         {static_cast<NativeForm*>(friendAdd_.get()), static_cast<NativeForm*>(coupon_.get())})
+        if (form && form->isOpen()) return form;
+    return nullptr;
+}
+
+void startGame::hideFormsUnderOverlay() {
+    // A form lies above the whole stage; while the pause overlay shows it would hide the overlay's
+    // choices, and what it submitted would answer with an alert beneath the overlay. It waits hidden,
+    // its text kept, until the overlay is left.
+    const AlertBackAct* overlay = Config::_ins().popBack;
+    const bool paused = overlay && overlay->isOpen();
+    if (NativeForm* form = openForm()) form->clip()->visible = !paused;
+}
+
 void startGame::actBack(engine::KeyEvent& event) {
     if (!event.isBack()) return;
     event.preventDefault();
     event.stopPropagation();
     if (!isGameStart) {
         platform_.runtime.quit(0);
+        return;
+    }
+    const AlertBackAct* overlay = Config::_ins().popBack;
+    // With a form open the back key is its close button, as on a phone.
+    if (NativeForm* form = openForm(); form && !(overlay && overlay->isOpen())) {
+        form->close();
         return;
     }
     GameLoopManager::_ins().pause();

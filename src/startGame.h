@@ -22,6 +22,7 @@ class FriendAddWindow;
 class Game;
 class GameTimeManger;
 class LoginBeta;
+class NativeForm;
 class ServerValue;
 class UserLocalDataManager;
 
@@ -85,6 +86,9 @@ private:
     void loadedTop100Data();
     void serverFailed();
     void buildForms();
+    // The add-friend or coupon form while it is open, or null.
+    NativeForm* openForm() const;
+    void hideFormsUnderOverlay();
     void actBack(engine::KeyEvent& event);
     void actDeActiveApp();
     void actActiveApp();

@@ -41,4 +41,13 @@ std::string encodeURIComponent(std::string_view utf8) {
     return encode(utf8, unreserved);
 }
 
+std::string queryString(std::initializer_list<std::pair<std::string_view, std::string_view>> parameters) {
+    std::string out;
+    for (const auto& [key, value] : parameters) {
+        if (!out.empty()) out += '&';
+        out += encodeURIComponent(key) + '=' + encodeURIComponent(value);
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -31,6 +31,8 @@ Fonts::Fonts(FontTable table) : table_(std::move(table)) {
 Fonts::~Fonts() {
     for (auto& [key, font] : open_)
         TTF_CloseFont(font);
+    for (auto& [key, font] : openFiles_)
+        if (font != nullptr) TTF_CloseFont(font);
     if (config_ != nullptr) FcConfigDestroy(config_);
     TTF_Quit();
 }
@@ -93,6 +95,57 @@ TTF_Font* Fonts::ttf(std::string_view family, int pixelSize) {
     }
     open_.emplace(key, font);
     return font;
+}
+
+namespace {
+
+bool provides(TTF_Font* font, char32_t c) {
+    return font != nullptr && TTF_GlyphIsProvided32(font, c) != 0;
+}
+
+}  // namespace
+
+TTF_Font* Fonts::fontFor(char32_t c, std::string_view family, int pixelSize) {
+    TTF_Font* primary = ttf(family, pixelSize);
+    if (provides(primary, c) || c < 0x20) return primary;
+    if (TTF_Font* fallbackFont = fallback(pixelSize); provides(fallbackFont, c)) return fallbackFont;
+    auto known = fileWith_.find(c);
+    if (known == fileWith_.end()) {
+        std::string file;
+        if (config_ != nullptr) {
+            const auto own = table_.patterns.find(table_.defaultFamily);
+            const std::string near = own != table_.patterns.end() ? own->second : "sans-serif";
+            FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(near.c_str()));
+            FcCharSet* wanted = FcCharSetCreate();
+            FcCharSetAddChar(wanted, c);
+            if (p != nullptr) {
+                FcPatternAddCharSet(p, FC_CHARSET, wanted);
+                FcConfigSubstitute(config_, p, FcMatchPattern);
+                FcDefaultSubstitute(p);
+                FcResult result = FcResultNoMatch;
+                // The nearest font to the game's own that has the glyph.
+                FcFontSet* sorted = FcFontSort(config_, p, FcFalse, nullptr, &result);
+                for (int i = 0; sorted != nullptr && i < sorted->nfont && file.empty(); ++i) {
+                    FcCharSet* has = nullptr;
+                    FcChar8* path = nullptr;
+                    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
+                        FcCharSetHasChar(has, c) &&
+                        FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) == FcResultMatch)
+                        file = reinterpret_cast<const char*>(path);
+                }
+                if (sorted != nullptr) FcFontSetDestroy(sorted);
+                FcPatternDestroy(p);
+            }
+            FcCharSetDestroy(wanted);
+        }
+        known = fileWith_.emplace(c, file).first;
+    }
+    if (known->second.empty()) return primary;
+    const auto key = std::make_pair(known->second, std::max(1, pixelSize));
+    auto open = openFiles_.find(key);
+    if (open == openFiles_.end())
+        open = openFiles_.emplace(key, TTF_OpenFont(key.first.c_str(), key.second)).first;
+    return provides(open->second, c) ? open->second : primary;
 }
 
 }  // namespace engine

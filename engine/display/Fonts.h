@@ -41,6 +41,9 @@ public:
     // family gives the default one, with one debug print per family.
     TTF_Font* ttf(std::string_view family, int pixelSize);
     TTF_Font* fallback(int pixelSize) { return ttf(table_.fallbackFamily, pixelSize); }
+    // The font that draws c at a pixel size: the family's, else the fallback family's, else whichever
+    // font fontconfig finds with the glyph (emoji, right-to-left scripts); the family's when none has it.
+    TTF_Font* fontFor(char32_t c, std::string_view family, int pixelSize);
     // The file fontconfig picks for a family; empty when there is none.
     std::string fileFor(std::string_view family);
 
@@ -51,6 +54,8 @@ private:
     FcConfig* config_ = nullptr;
     std::map<std::string, std::string, std::less<>> files_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    std::map<char32_t, std::string> fileWith_;  // by code point: a font file with its glyph, or none
+    std::map<std::pair<std::string, int>, TTF_Font*> openFiles_;
     std::set<std::string, std::less<>> warned_;
     std::map<std::string, std::shared_ptr<BitmapFont>, std::less<>> bitmapFonts_;
 };

@@ -1,18 +1,52 @@
 #include "engine/display/TextField.h"
 
+#include <algorithm>
+
 #include "engine/DebugLog.h"
 #include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/TextRaster.h"
+#include "engine/display/Utf8.h"
 
 namespace engine {
+
+namespace {
+
+constexpr char32_t kMark = U'\u2026';
+
+// What never stands alone: combining marks, variation selectors, the zero-width joiner and skin tones.
+bool extendsGlyph(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Takes the last glyph off: its marks, its base, and what a joiner tied to it.
+void dropLastGlyph(std::u32string& s) {
+    do {
+        while (!s.empty() && extendsGlyph(s.back()))
+            s.pop_back();
+        if (!s.empty()) s.pop_back();
+    } while (!s.empty() && s.back() == 0x200D);
+}
+
+int explicitLines(std::string_view text) {
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    }
+    return lines;
+}
+
+}  // namespace
 
 TextField::TextField(double width, double height, std::string text, std::string fontName, double size,
                      Color color)
     : boxWidth_(width),
       boxHeight_(height),
       text_(std::move(text)),
+      shown_(text_),
       fontName_(std::move(fontName)),
       size_(size),
       color_(color) {
@@ -22,7 +56,56 @@ TextField::TextField(double width, double height, std::string text, std::string 
 TextField::~TextField() = default;
 
 void TextField::setText(std::string text) {
-    if (text != text_) text_ = std::move(text), invalidate();
+    if (text == text_ && pieces_.empty()) return;
+    pieces_.clear();
+    text_ = std::move(text);
+    shown_ = text_;
+    invalidate();
+}
+
+void TextField::setPieces(std::vector<TextPiece> pieces) {
+    if (pieces == pieces_) return;
+    std::string joined;
+    for (const TextPiece& p : pieces)
+        joined += p.text;
+    pieces_ = std::move(pieces);
+    text_ = std::move(joined);
+    shown_ = text_;
+    invalidate();
+}
+
+void TextField::fitPieces(Fonts& fonts, double scale) {
+    shown_ = text_;
+    if (std::none_of(pieces_.begin(), pieces_.end(), [](const TextPiece& p) { return p.shortenable; }))
+        return;
+    const int lines = explicitLines(text_);
+    std::vector<std::u32string> kept;
+    std::vector<bool> cut(pieces_.size(), false);
+    for (const TextPiece& p : pieces_)
+        kept.push_back(decodeUtf8(p.text));
+    for (;;) {
+        std::u32string joined;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            joined += kept[i];
+            if (cut[i]) joined += kMark;
+        }
+        shown_ = encodeUtf8(joined);
+        if (bitmap_) {
+            layoutBitmap(nullptr, fonts, scale);
+        } else {
+            layoutTtf(nullptr, fonts, scale);
+        }
+        if (numLines_ <= lines) return;
+        std::size_t longest = kept.size();
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (pieces_[i].shortenable && !kept[i].empty() &&
+                (longest == kept.size() || kept[i].size() > kept[longest].size()))
+                longest = i;
+        }
+        if (longest == kept.size()) return;  // nothing left to give way: the line wraps
+        dropLastGlyph(kept[longest]);
+        cut[longest] = true;
+    }
 }
 void TextField::setTabWidth(double units) {
     if (units != tabWidth_) tabWidth_ = units, invalidate();
@@ -49,13 +132,19 @@ void TextField::setBoxSize(double width, double height) {
     if (width != boxWidth_ || height != boxHeight_) boxWidth_ = width, boxHeight_ = height, invalidate();
 }
 
+void TextField::layout(Painter* painter, Fonts& fonts, double scale) {
+    if (bitmap_) {
+        layoutBitmap(painter, fonts, scale);
+    } else {
+        layoutTtf(painter, fonts, scale);
+    }
+}
+
 void TextField::updateLayout(Fonts& fonts, double deviceScale) {
     if (!dirty_ && laidOutScale_ == deviceScale && laidOutFonts_ == &fonts) return;
-    if (fonts.bitmapFont(fontName_)) {
-        layoutBitmap(nullptr, fonts, deviceScale);
-    } else {
-        layoutTtf(nullptr, fonts, deviceScale);
-    }
+    bitmap_ = fonts.bitmapFont(fontName_) != nullptr;
+    fitPieces(fonts, deviceScale);
+    layout(nullptr, fonts, deviceScale);
     laidOutScale_ = deviceScale;
     laidOutFonts_ = &fonts;
     dirty_ = false;
@@ -65,7 +154,7 @@ void TextField::updateLayout(Fonts& fonts, double deviceScale) {
 void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
     bitmap_ = false;
     TtfText made = rasteriseTtf(painter != nullptr ? &painter->renderer() : nullptr, fonts,
-                                TtfRequest{text_, fontName_, size_, color_, hAlign_, vAlign_, filters_,
+                                TtfRequest{shown_, fontName_, size_, color_, hAlign_, vAlign_, filters_,
                                            boxWidth_, boxHeight_, scale, tabWidth_});
     numLines_ = made.numLines;
     textBounds_ = made.textBounds;
@@ -82,12 +171,12 @@ void TextField::layoutBitmap(Painter* painter, Fonts& fonts, double scale) {
     bitmap_ = true;
     if (!filters_.empty() && !warnedFilters_) {
         warnedFilters_ = true;
-        debugLog("filters on the bitmap-font field \"%s\" are ignored", text_.c_str());
+        debugLog("filters on the bitmap-font field \"%s\" are ignored", shown_.c_str());
     }
     BitmapText made = layoutBitmapText(
         painter != nullptr ? &painter->renderer() : nullptr, fonts, *fonts.bitmapFont(fontName_),
         TtfRequest{
-            text_, fontName_, size_, color_, hAlign_, vAlign_, {}, boxWidth_, boxHeight_, scale, tabWidth_});
+            shown_, fontName_, size_, color_, hAlign_, vAlign_, {}, boxWidth_, boxHeight_, scale, tabWidth_});
     numLines_ = made.numLines;
     textBounds_ = made.textBounds;
     quads_.clear();
@@ -100,11 +189,7 @@ void TextField::render(Painter& painter, const Matrix& world, double alpha) {
     if (fonts == nullptr) return;
     updateLayout(*fonts, painter.deviceScale());
     if (!built_ || builtGeneration_ != painter.renderer().generation()) {
-        if (bitmap_) {
-            layoutBitmap(&painter, *fonts, painter.deviceScale());
-        } else {
-            layoutTtf(&painter, *fonts, painter.deviceScale());
-        }
+        layout(&painter, *fonts, painter.deviceScale());
         built_ = true;
         builtGeneration_ = painter.renderer().generation();
     }

@@ -18,6 +18,14 @@ class Texture;
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
+// A part of a field's text; a shortenable one gives way, whole glyphs at a time and marked with "…",
+// where its line would not fit the box.
+struct TextPiece {
+    std::string text;
+    bool shortenable = false;
+    bool operator==(const TextPiece&) const = default;
+};
+
 // Text in a fixed box of logical units, in a TTF family or a registered bitmap font. Never hit by a
 // touch: touches pass through to what lies beneath. TTF text is rasterised at size x the device
 // scale and kept as a texture until the text, its format, its filters or the scale change.
@@ -29,6 +37,11 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // The pieces joined are the text; while a line of it is wider than the box, the longest
+    // shortenable piece loses its last glyph, until each line keeps to one line of the box.
+    void setPieces(std::vector<TextPiece> pieces);
+    // The text as the last layout shows it: the text itself, or its pieces as far as they were shortened.
+    const std::string& shownText() const { return shown_; }
     const std::string& fontName() const { return fontName_; }
     void setFontName(std::string name);
     double fontSize() const { return size_; }
@@ -71,10 +84,15 @@ private:
     void invalidate() { dirty_ = true; }
     void layoutTtf(Painter* painter, Fonts& fonts, double scale);
     void layoutBitmap(Painter* painter, Fonts& fonts, double scale);
+    void layout(Painter* painter, Fonts& fonts, double scale);
+    // Decides shown_ from the pieces for this scale.
+    void fitPieces(Fonts& fonts, double scale);
 
     double boxWidth_;
     double boxHeight_;
     std::string text_;
+    std::string shown_;
+    std::vector<TextPiece> pieces_;
     std::string fontName_;
     double size_;
     Color color_;

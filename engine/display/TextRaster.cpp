@@ -5,42 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/display/Fonts.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/TextLayout.h"
+#include "engine/display/TextRuns.h"
 #include "engine/display/Utf8.h"
 
 namespace engine {
 
 namespace {
-
-struct Run {
-    TTF_Font* font;
-    std::u32string text;
-};
-
-bool provides(TTF_Font* font, char32_t c) {
-    return font != nullptr && TTF_GlyphIsProvided32(font, c) != 0;
-}
-
-std::vector<Run> splitRuns(std::u32string_view text, TTF_Font* primary, TTF_Font* fallback) {
-    std::vector<Run> runs;
-    for (char32_t c : text) {
-        TTF_Font* f = primary;
-        if (!provides(primary, c) && provides(fallback, c)) f = fallback;
-        if (runs.empty() || runs.back().font != f) runs.push_back({f, {}});
-        runs.back().text.push_back(c);
-    }
-    return runs;
-}
-
-double runWidth(const Run& run) {
-    int w = 0, h = 0;
-    std::string utf8 = encodeUtf8(run.text);
-    if (run.font == nullptr || TTF_SizeUTF8(run.font, utf8.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
 
 double alignOffset(double free, int align) {
     if (align == 1) return std::floor(free / 2);
@@ -121,15 +97,9 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
     const int pxH = static_cast<int>(std::ceil(rq.boxHeight * scale - 1e-6));
     const int pixelSize = std::max(1, static_cast<int>(std::lround(rq.size * scale)));
     TTF_Font* primary = fonts.ttf(rq.font, pixelSize);
-    TTF_Font* fallback = fonts.fallback(pixelSize);
     if (primary == nullptr) return out;
 
-    auto measure = [&](std::u32string_view s) {
-        double w = 0;
-        for (const Run& r : splitRuns(s, primary, fallback))
-            w += runWidth(r);
-        return w;
-    };
+    auto measure = [&](std::u32string_view s) { return TtfLine(fonts, rq.font, pixelSize, s).width(); };
     const double tab = rq.tabWidth > 0 ? rq.tabWidth * scale : 4 * measure(U" ");
     const std::u32string text = visibleText(rq.text);
     auto lines = TextLayout::layout(text, pxW, tab, measure);
@@ -170,15 +140,13 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
         const double x0 = alignOffset(pxW - lines[i].width, hIndex(rq.hAlign));
         const int lineTop = static_cast<int>(std::lround(top)) + static_cast<int>(i) * lineSkip;
         for (const auto& seg : lines[i].segments) {
-            double x = x0 + seg.x;
-            for (const Run& run : splitRuns(seg.text, primary, fallback)) {
-                std::string utf8 = encodeUtf8(run.text);
-                SurfacePtr s(TTF_RenderUTF8_Blended(run.font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-                if (s) {
-                    int y = lineTop + ascent - TTF_FontAscent(run.font);
-                    blitRun(layer, s.get(), static_cast<int>(std::lround(x)) - ax, y - ay, rq.color);
+            const TtfLine line(fonts, rq.font, pixelSize, seg.text);
+            for (const TtfLine::Part& part : line.parts()) {
+                if (SurfacePtr s = TtfLine::renderPart(part)) {
+                    const int y = lineTop + ascent - TTF_FontAscent(part.font);
+                    blitRun(layer, s.get(), static_cast<int>(std::lround(x0 + seg.x + part.x)) - ax, y - ay,
+                            rq.color);
                 }
-                x += runWidth(run);
             }
         }
     }
@@ -188,26 +156,64 @@ TtfText rasteriseTtf(Renderer* renderer, Fonts& fonts, const TtfRequest& rq) {
     return out;
 }
 
+namespace {
+
+// What one line of a bitmap-font field is made of, from left to right: glyphs of the font, and runs
+// the font lacks drawn in TTF. Widths in logical units.
+struct BitmapPiece {
+    char32_t c = 0;
+    std::optional<TtfLine::Part> ttf;
+    double width = 0;
+};
+
+std::vector<BitmapPiece> bitmapPieces(Fonts& fonts, const BitmapFont& font, int pixelSize, double scale,
+                                      double s, std::u32string_view seg) {
+    std::vector<BitmapPiece> out;
+    const std::string& family = fonts.table().fallbackFamily;
+    for (const BidiRun& run : visualRuns(seg)) {
+        // Stretches the font has and lacks, in the run's logical order.
+        std::vector<std::pair<std::size_t, std::size_t>> stretches;
+        for (std::size_t i = run.start; i < run.end; ++i) {
+            const bool has = font.glyph(seg[i]) != nullptr;
+            if (stretches.empty() || (font.glyph(seg[stretches.back().first]) != nullptr) != has)
+                stretches.emplace_back(i, i);
+            stretches.back().second = i + 1;
+        }
+        if (run.rtl) std::reverse(stretches.begin(), stretches.end());
+        for (const auto& [from, to] : stretches) {
+            if (font.glyph(seg[from]) != nullptr) {
+                for (std::size_t k = 0; k < to - from; ++k)
+                    out.push_back({run.rtl ? mirroredInRtl(seg[to - 1 - k]) : seg[from + k], {}, 0});
+                continue;
+            }
+            for (TtfLine::Part& part :
+                 TtfLine::runParts(fonts, family, pixelSize, seg.substr(from, to - from), from, run.rtl)) {
+                const double width = part.width / scale;
+                out.push_back({0, std::move(part), width});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].ttf) continue;
+        // A glyph the font lacks after mirroring (a bracket turned round) keeps no advance.
+        const auto* g = font.glyph(out[i].c);
+        const char32_t next = i + 1 < out.size() && !out[i + 1].ttf ? out[i + 1].c : 0;
+        out[i].width = g != nullptr ? (g->xAdvance + (next != 0 ? font.kerning(out[i].c, next) : 0)) * s : 0;
+    }
+    return out;
+}
+
+}  // namespace
+
 BitmapText layoutBitmapText(Renderer* renderer, Fonts& fonts, const BitmapFont& font, const TtfRequest& rq) {
     BitmapText out;
     const double scale = rq.scale > 0 ? rq.scale : 1;
     const double s = rq.size / font.size();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(rq.size * scale)));
-    TTF_Font* fallback = fonts.fallback(pixelSize);
-
-    auto advance = [&](char32_t c, char32_t next) {
-        if (const auto* g = font.glyph(c)) return (g->xAdvance + (next != 0 ? font.kerning(c, next) : 0)) * s;
-        int adv = 0;
-        if (fallback != nullptr &&
-            TTF_GlyphMetrics32(fallback, c, nullptr, nullptr, nullptr, nullptr, &adv) == 0) {
-            return adv / scale;
-        }
-        return 0.0;
-    };
     auto measure = [&](std::u32string_view str) {
         double w = 0;
-        for (std::size_t i = 0; i < str.size(); ++i)
-            w += advance(str[i], i + 1 < str.size() ? str[i + 1] : 0);
+        for (const BitmapPiece& piece : bitmapPieces(fonts, font, pixelSize, scale, s, str))
+            w += piece.width;
         return w;
     };
     const double tab = rq.tabWidth > 0 ? rq.tabWidth : 4 * measure(U" ");
@@ -218,8 +224,6 @@ BitmapText layoutBitmapText(Renderer* renderer, Fonts& fonts, const BitmapFont& 
         alignOffset(rq.boxHeight - lineHeight * static_cast<double>(lines.size()), vIndex(rq.vAlign));
     out.numLines = static_cast<int>(lines.size());
     std::optional<Rect> bounds;
-    std::map<char32_t, std::shared_ptr<Texture>> fallbackGlyphs;
-    const double fallbackAscent = fallback != nullptr ? TTF_FontAscent(fallback) / scale : 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double x0 = alignOffset(rq.boxWidth - lines[i].width, hIndex(rq.hAlign));
         const double lineTop = top + static_cast<double>(i) * lineHeight;
@@ -228,31 +232,26 @@ BitmapText layoutBitmapText(Renderer* renderer, Fonts& fonts, const BitmapFont& 
         if (renderer == nullptr) continue;
         for (const auto& seg : lines[i].segments) {
             double x = x0 + seg.x;
-            for (std::size_t k = 0; k < seg.text.size(); ++k) {
-                char32_t c = seg.text[k];
-                char32_t next = k + 1 < seg.text.size() ? seg.text[k + 1] : 0;
-                if (const auto* g = font.glyph(c)) {
-                    if (g->texture->width() > 0 && g->texture->height() > 0) {
+            for (const BitmapPiece& piece : bitmapPieces(fonts, font, pixelSize, scale, s, seg.text)) {
+                if (!piece.ttf) {
+                    const auto* g = font.glyph(piece.c);
+                    if (g != nullptr && g->texture->width() > 0 && g->texture->height() > 0) {
                         out.glyphs.push_back({g->texture->texture(), g->texture->region(),
                                               Rect{x + g->xOffset * s, lineTop + g->yOffset * s,
                                                    g->texture->width() * s, g->texture->height() * s}});
                     }
-                } else if (fallback != nullptr && c != U' ') {
-                    auto& tex = fallbackGlyphs[c];
-                    if (!tex) {
-                        SurfacePtr surf(
-                            TTF_RenderGlyph32_Blended(fallback, c, SDL_Color{255, 255, 255, 255}));
-                        if (surf) tex = renderer->createTexture(surf.get());
-                    }
-                    if (tex) {
+                } else if (SurfacePtr surf = TtfLine::renderPart(*piece.ttf)) {
+                    // White like the font's glyphs, so the field's tint applies.
+                    if (auto tex = renderer->createTexture(surf.get())) {
+                        const double ascent = TTF_FontAscent(piece.ttf->font) / scale;
                         out.glyphs.push_back({tex,
                                               Rect{0, 0, static_cast<double>(tex->width()),
                                                    static_cast<double>(tex->height())},
-                                              Rect{x, lineTop + font.base() * s - fallbackAscent,
+                                              Rect{x, lineTop + font.base() * s - ascent,
                                                    tex->width() / scale, tex->height() / scale}});
                     }
                 }
-                x += advance(c, next);
+                x += piece.width;
             }
         }
     }

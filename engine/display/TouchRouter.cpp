@@ -1,7 +1,9 @@
 #include "engine/display/TouchRouter.h"
 
+#include <cmath>
 #include <vector>
 
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 
 namespace engine {
@@ -32,11 +34,43 @@ std::shared_ptr<DisplayObject> TouchRouter::target(TouchId id) const {
     return it == touches_.end() ? nullptr : it->second.lock();
 }
 
+bool TouchRouter::inService(const DisplayObject& control) const {
+    if (const auto* button = dynamic_cast<const Button*>(&control); button && !button->enabled())
+        return false;
+    for (const DisplayObject* o = &control; o != nullptr; o = o->parent()) {
+        if (!o->visible() || !o->touchable()) return false;
+        if (o == &root_) return true;
+    }
+    return false;  // no longer on the stage
+}
+
+bool TouchRouter::holdsRepeatAt(Point stagePoint) const {
+    if (!nowMs_ || !lastEnd_) return false;
+    const std::int64_t now = nowMs_();
+    if (now - lastEnd_->atMs > kRepeatMs || now - lastEnd_->closedAtMs > kHoldMs) return false;
+    if (std::hypot(stagePoint.x - lastEnd_->at.x, stagePoint.y - lastEnd_->at.y) > kRepeatDistance)
+        return false;
+    return !lastEnd_->inService || !lastEnd_->inService();
+}
+
+void TouchRouter::noteEnd(Point stagePoint, std::function<bool()> inService) {
+    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(inService), nowMs_()};
+}
+
+void TouchRouter::endedElsewhere(Point stagePoint, std::function<bool()> inService) {
+    noteEnd(stagePoint, std::move(inService));
+}
+
 void TouchRouter::began(TouchId id, Point stagePoint) {
     if (auto old = touches_.find(id); old != touches_.end()) {
         auto stale = old->second.lock();
         touches_.erase(old);
         bubbleTouch(stale, TouchPhase::Cancelled, id, stagePoint);
+    }
+    held_.erase(id);
+    if (holdsRepeatAt(stagePoint)) {
+        held_[id] = true;
+        return;
     }
     auto target = hitTest(root_, stagePoint);
     if (!target) {
@@ -48,6 +82,7 @@ void TouchRouter::began(TouchId id, Point stagePoint) {
 }
 
 void TouchRouter::moved(TouchId id, Point stagePoint) {
+    if (held_.count(id) != 0) return;
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto target = it->second.lock();
@@ -59,14 +94,26 @@ void TouchRouter::moved(TouchId id, Point stagePoint) {
 }
 
 void TouchRouter::ended(TouchId id, Point stagePoint) {
+    if (held_.erase(id) != 0) {
+        if (lastEnd_ && nowMs_) {
+            lastEnd_->atMs = nowMs_();
+            lastEnd_->at = stagePoint;
+        }
+        return;
+    }
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto target = it->second.lock();
     touches_.erase(it);
     bubbleTouch(target, TouchPhase::Ended, id, stagePoint);
+    noteEnd(stagePoint, [this, weak = std::weak_ptr<DisplayObject>(target)] {
+        const auto control = weak.lock();
+        return control && inService(*control);
+    });
 }
 
 void TouchRouter::cancelAll() {
+    held_.clear();
     auto all = std::move(touches_);
     touches_.clear();
     for (auto& [id, weak] : all)

@@ -10,6 +10,7 @@
 #include "engine/display/Painter.h"
 #include "engine/display/Renderer.h"
 #include "engine/display/TextRaster.h"
+#include "engine/display/TextRuns.h"
 #include "engine/display/Texture.h"
 #include "engine/native/Utf8.h"
 #include "engine/runtime/Clock.h"
@@ -33,13 +34,6 @@ double alphaOf(std::uint32_t rgba) {
 
 Rect toRect(const NativeRect& r) {
     return {r.x, r.y, r.width, r.height};
-}
-
-int measure(TTF_Font* font, const std::string& utf8) {
-    int w = 0;
-    int h = 0;
-    if (font && !utf8.empty()) TTF_SizeUTF8(font, utf8.c_str(), &w, &h);
-    return w;
 }
 
 }  // namespace
@@ -378,10 +372,10 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     const NativeRect box = clip.deviceRect(input.rect());
     const TextInputField::Display shown = input.field().display();
     const std::string text = toUtf8(shown.text);
-    const auto widthTo = [&](std::size_t codePoints) {
-        return measure(font, toUtf8(std::u32string_view(shown.text).substr(0, codePoints)));
-    };
-    const double textWidth = measure(font, text);
+    // Emoji and right-to-left letters too, each in a font that has it and in the order it is read.
+    const TtfLine line(fonts_, style.font, pixelSize, shown.text);
+    const auto widthTo = [&](std::size_t codePoints) { return line.caretX(codePoints); };
+    const double textWidth = line.width();
     const double caretX = widthTo(shown.caret);
     // Typed text keeps clear of the drawn box around the field.
     const double pad = std::max(1.0, std::round(8 * clip.scale));
@@ -406,14 +400,21 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     const Color colour = colorOf(style.color);
     const double a = alpha * alphaOf(style.color);
     auto texture = cachedText(&input, text + '\0' + style.font + '\0' + std::to_string(pixelSize), [&] {
-        std::shared_ptr<Texture> made;
-        if (SDL_Surface* surface =
-                text.empty() ? nullptr
-                             : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            made = renderer_.createTexture(surface);
-            SDL_FreeSurface(surface);
+        if (text.empty() || line.width() <= 0) return std::shared_ptr<Texture>();
+        SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::ceil(line.width())),
+                                                        std::max(1, TTF_FontHeight(font)), 32,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+        if (!whole) return std::shared_ptr<Texture>();
+        SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, 255, 255, 255, 0));
+        for (const TtfLine::Part& part : line.parts()) {
+            SurfacePtr drawn = TtfLine::renderPart(part);
+            if (!drawn) continue;
+            SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_BLEND);
+            SDL_Rect at{static_cast<int>(std::lround(part.x)),
+                        TTF_FontAscent(font) - TTF_FontAscent(part.font), drawn->w, drawn->h};
+            SDL_BlitSurface(drawn.get(), nullptr, whole.get(), &at);
         }
-        return made;
+        return renderer_.createTexture(whole.get());
     });
     if (texture) {
         painter.drawQuad(*texture, Rect{0, 0, double(texture->width()), double(texture->height())},
@@ -422,8 +423,8 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     }
     const double thickness = std::max(1.0, std::round(clip.scale));
     if (shown.preeditEnd > shown.preeditBegin) {
-        const double from = widthTo(shown.preeditBegin);
-        const double to = widthTo(shown.preeditEnd);
+        const double from = std::min(widthTo(shown.preeditBegin), widthTo(shown.preeditEnd));
+        const double to = std::max(widthTo(shown.preeditBegin), widthTo(shown.preeditEnd));
         fillRect(painter, {std::round(left + from), top + lineHeight - thickness, to - from, thickness},
                  style.color, alpha);
     }

@@ -3,7 +3,11 @@
 namespace engine {
 
 DisplayHost::DisplayHost(Runtime& runtime, Renderer& renderer, Stage& stage, FontTable fonts)
-    : runtime_(runtime), renderer_(renderer), stage_(stage), fonts_(std::move(fonts)), touches_(stage) {
+    : runtime_(runtime),
+      renderer_(renderer),
+      stage_(stage),
+      fonts_(std::move(fonts)),
+      touches_(stage, [&runtime] { return runtime.nowMs(); }) {
     const Size size = renderer_.outputSize();
     runtime_.setFullScreenSize(size.width, size.height);
     runtime_.setRenderer([this] { draw(); });
@@ -58,6 +62,14 @@ void DisplayHost::route(const PointerInput& p) {
     if (p.phase == PointerPhase::Ended) touchIsNative_.erase(it);
     if (native) {
         if (auto deliver = nativeDeliver_) deliver(p);
+        // A form that closed with this touch no longer claims its place: a quick repeat there is held
+        // back rather than falling onto the stage beneath.
+        if (p.phase == PointerPhase::Ended) {
+            const Point at{p.x, p.y};
+            touches_.endedElsewhere(toStage(at), [this, at, alive = std::weak_ptr<const void>(alive_)] {
+                return !alive.expired() && nativeClaims_ && nativeClaims_(at);
+            });
+        }
         return;
     }
     const Point at = toStage(Point{p.x, p.y});

@@ -116,6 +116,10 @@ void Harness::activate() {
     runtime_->pushInput(LifecycleInput{Lifecycle::Activate});
 }
 
+void Harness::expose() {
+    runtime_->pushInput(LifecycleInput{Lifecycle::Exposed});
+}
+
 void Harness::resize(int width, int height) {
     renderer_->resize(width, height);
     runtime_->pushInput(ResizeInput{width, height});

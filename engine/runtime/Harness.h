@@ -72,6 +72,8 @@ public:
     void textInput(std::string text);
     void deactivate();
     void activate();
+    // The window system asks for the picture again (another window lay over it).
+    void expose();
     // A new device size: the surface changes and a resize event follows.
     void resize(int width, int height);
     void deviceReset();

@@ -49,6 +49,7 @@ enum class Lifecycle {
     QuitRequest,     // the desktop window's close button
     ContextCreated,  // the renderer exists for the first time
     DeviceReset,     // render targets or the device were lost
+    Exposed,         // the window system asks for the window's picture again
 };
 
 struct LifecycleInput {

@@ -80,7 +80,9 @@ void Runtime::pollBetweenSteps() {
 }
 
 void Runtime::render() {
-    if (rendering_ && !quit_) callSlot(render_);
+    if ((!rendering_ && !redrawDue_) || quit_) return;
+    redrawDue_ = false;
+    callSlot(render_);
 }
 
 int Runtime::turn() {
@@ -122,6 +124,7 @@ void Runtime::deliver(const InputEvent& ev) {
                 textEditing_.callWhile([this] { return running(); }, e);
             } else if constexpr (std::is_same_v<T, ResizeInput>) {
                 setFullScreenSize(e.width, e.height);
+                redrawDue_ = true;
                 resize_.callWhile([this] { return running(); }, e.width, e.height);
             } else if constexpr (std::is_same_v<T, LifecycleInput>) {
                 deliverLifecycle(e.kind);
@@ -152,6 +155,7 @@ void Runtime::deliverLifecycle(Lifecycle kind) {
             // No control may fire from a finger lifted after the app lost focus.
             callSlot(cancelTouches_);
             deactivate_.callWhile(keepGoing);
+            redrawDue_ = true;
             return;
         case Lifecycle::QuitRequest:
             quit(0);
@@ -165,6 +169,9 @@ void Runtime::deliverLifecycle(Lifecycle kind) {
             if (!contextCreated_) return;
             callSlot(deviceReset_);
             restored_.callWhile(keepGoing);
+            return;
+        case Lifecycle::Exposed:
+            redrawDue_ = true;
             return;
     }
 }

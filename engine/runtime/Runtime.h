@@ -97,7 +97,10 @@ public:
     void setRenderer(std::function<void()> fn) { render_ = std::move(fn); }
     void setDeviceResetHandler(std::function<void()> fn) { deviceReset_ = std::move(fn); }
 
-    // Starting and stopping rendering switches drawing and presenting only; steps go on.
+    // Starting and stopping rendering switches drawing and presenting only; steps go on. While it is
+    // stopped the picture is still drawn once where the window would otherwise show a stale one: after
+    // a deactivation's handlers (what they put up, the pause overlay, is what the window keeps), after a
+    // resize, and whenever the window system asks for it again.
     void setRendering(bool on) { rendering_ = on; }
     bool rendering() const { return rendering_; }
 
@@ -157,6 +160,7 @@ private:
     bool composing_ = false;
     bool contextCreated_ = false;
     bool rendering_ = true;
+    bool redrawDue_ = false;
     int screenW_ = 0;
     int screenH_ = 0;
 

@@ -113,6 +113,9 @@ void SdlEventPump::translate(const SDL_Event& ev) {
                 case SDL_WINDOWEVENT_RESTORED:
                     runtime_.pushInput(LifecycleInput{Lifecycle::Activate});
                     return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    runtime_.pushInput(LifecycleInput{Lifecycle::Exposed});
+                    return;
                 case SDL_WINDOWEVENT_CLOSE:
                     runtime_.pushInput(LifecycleInput{Lifecycle::QuitRequest});
                     return;

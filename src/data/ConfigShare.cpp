@@ -49,6 +49,8 @@ std::string Config::shareUserID() const {
     return UTIL::removeSpecialStr(readUserID ? readUserID() : std::string());
 }
 
+// Every value of an address is percent-encoded: a quote, a line break or the JSON of a parameter
+// written raw would end the address early or change how the app it goes to reads it.
 std::string Config::kakaoLinkAddress() const {
     nlohmann::ordered_json app = {{"os", "android"},
                                   {"devicetype", "phone"},
@@ -57,12 +59,19 @@ std::string Config::kakaoLinkAddress() const {
     nlohmann::ordered_json meta = {{"metainfo", nlohmann::ordered_json::array({app})}};
     const std::string msg = "'" + shareUserID() + "'님이 새로운 마법전사로 추천하셨네요!\n(스타터코드로 " +
                             STARTER_CODE + " 입력하면 게임캐쉬 3,000원 충전)";
-    return "kakaolink://sendurl?msg=" + msg + "&url=" + share.blogUrl + "&appid=" + share.kakaoLinkAppId +
-           "&appver=1.3&type=app&appname=" + APP_NAME + "&apiver=2.0&metainfo=" + engine::jsonText(meta);
+    return "kakaolink://sendurl?" + engine::queryString({{"msg", msg},
+                                                         {"url", share.blogUrl},
+                                                         {"appid", share.kakaoLinkAppId},
+                                                         {"appver", "1.3"},
+                                                         {"type", "app"},
+                                                         {"appname", APP_NAME},
+                                                         {"apiver", "2.0"},
+                                                         {"metainfo", engine::jsonText(meta)}});
 }
 
 std::string Config::lineAddress() const {
-    return "line://msg/text/" + engine::encodeURI(shareUserID() + lineMessage());
+    // The whole text is one part of the path: its "?" and "#" are text, not the start of a query.
+    return "line://msg/text/" + engine::encodeURIComponent(shareUserID() + lineMessage());
 }
 
 std::string Config::storyLevelUpAddress(const std::string& level) const {
@@ -75,17 +84,20 @@ std::string Config::storyLevelUpAddress(const std::string& level) const {
                                    {"desc", share.storyEventLines + "\n*추천아이디:" + id},
                                    {"imageurl", nlohmann::ordered_json::array({image})},
                                    {"type", "website"}};
-    return "storylink://posting?post=" + engine::encodeURIComponent(post) +
-           "&appid=" + share.kakaoStoryAppId + "&appver=1.65&apiver=1.0&appname=" + APP_NAME +
-           "&urlinfo=" + engine::jsonText(info);
+    return "storylink://posting?" + engine::queryString({{"post", post},
+                                                         {"appid", share.kakaoStoryAppId},
+                                                         {"appver", "1.65"},
+                                                         {"apiver", "1.0"},
+                                                         {"appname", APP_NAME},
+                                                         {"urlinfo", engine::jsonText(info)}});
 }
 
 std::string Config::marketAddress() const {
-    return "market://details?id=" + share.storeId;
+    return "market://details?" + engine::queryString({{"id", share.storeId}});
 }
 
 std::string Config::youtubeAddress() const {
-    return YOUTUBE.empty() ? share.videoPageUrl + share.defaultVideoId : YOUTUBE;
+    return YOUTUBE.empty() ? share.videoPageUrl + engine::encodeURIComponent(share.defaultVideoId) : YOUTUBE;
 }
 
 std::string Config::videoPageFor(std::string_view serverId) const {
@@ -94,7 +106,8 @@ std::string Config::videoPageFor(std::string_view serverId) const {
                        std::all_of(serverId.begin(), serverId.end(), [](char c) {
                            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
                        });
-    return share.videoPageUrl + std::string(valid ? serverId : std::string_view(share.defaultVideoId));
+    return share.videoPageUrl +
+           engine::encodeURIComponent(valid ? serverId : std::string_view(share.defaultVideoId));
 }
 
 void Config::openAddress(const std::string& address) const {

@@ -174,6 +174,7 @@ double PageView::hiddenY() {
 void PageView::coverStage(engine::DisplayObject& dimmer) {
     const double width = 480 + 1 - dimmer.x();
     const double height = Config::mStageHeight + 1 - dimmer.y();
-    if (dimmer.width() < width) dimmer.setWidth(width);
-    if (dimmer.height() < height) dimmer.setHeight(height);
+    // Exactly so: a picture taller than the stage would reach down from a window parked above it.
+    dimmer.setWidth(width);
+    dimmer.setHeight(height);
 }

@@ -89,7 +89,7 @@ public:
     static double centreY(double ht);
     // Where a side window waits above the stage: far enough up that none of it shows on a tall stage.
     static double hiddenY();
-    // Stretches a dimmer picture placed at (-1, -1) down to below the stage's bottom edge.
+    // Sizes a dimmer picture placed at (-1, -1) to reach one unit past the stage's right and bottom edges.
     static void coverStage(engine::DisplayObject& dimmer);
 
 private:

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include <memory>
 #include <string>
@@ -55,61 +60,130 @@ protected:
     engine::RecordingUrlOpener opener;
 };
 
-TEST_F(ConfigShareTest, KakaoTalkInvitationCarriesTheUserIdUnencoded) {
+// The address's scheme and path, then each query parameter percent-decoded, in order.
+struct Address {
+    std::string head;
+    std::vector<std::pair<std::string, std::string>> query;
+};
+
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+Address parsed(const std::string& address) {
+    Address a;
+    const auto q = address.find('?');
+    a.head = address.substr(0, q);
+    if (q == std::string::npos) return a;
+    std::stringstream rest(address.substr(q + 1));
+    std::string item;
+    while (std::getline(rest, item, '&')) {
+        const auto eq = item.find('=');
+        a.query.emplace_back(percentDecoded(item.substr(0, eq)),
+                             eq == std::string::npos ? "" : percentDecoded(item.substr(eq + 1)));
+    }
+    return a;
+}
+
+// Nothing of an address but letters, digits, the marks an address keeps and percent escapes.
+bool plainAddress(const std::string& address) {
+    return std::all_of(address.begin(), address.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("-_.!~*'()%:/?&=").find(c) != std::string_view::npos;
+    });
+}
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(ConfigShareTest, KakaoTalkInvitationCarriesEveryValueEncoded) {
     config().sendKAKAO();
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0],
-              "kakaolink://sendurl?msg='홍길동kim'님이 새로운 마법전사로 추천하셨네요!\n(스타터코드로 "
-              "\"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)&url=http://blog.test&appid=kakao.test"
-              "&appver=1.3&type=app&appname=쿠밍타일몹&apiver=2.0&metainfo={\"metainfo\":[{\"os\":"
-              "\"android\",\"devicetype\":\"phone\",\"installurl\":\"market://details?id=t.app\","
-              "\"executeurl\":\"tiletest://\"}]}");
+    const Address a = parsed(opener.opened[0]);
+    EXPECT_EQ(a.head, "kakaolink://sendurl");
+    EXPECT_EQ(
+        a.query,
+        (Query{{"msg",
+                "'홍길동kim'님이 새로운 마법전사로 추천하셨네요!\n(스타터코드로 \"탈로우핀치\" 입력하면 "
+                "게임캐쉬 3,000원 충전)"},
+               {"url", "http://blog.test"},
+               {"appid", "kakao.test"},
+               {"appver", "1.3"},
+               {"type", "app"},
+               {"appname", "쿠밍타일몹"},
+               {"apiver", "2.0"},
+               {"metainfo",
+                "{\"metainfo\":[{\"os\":\"android\",\"devicetype\":\"phone\",\"installurl\":"
+                "\"market://details?id=t.app\",\"executeurl\":\"tiletest://\"}]}"}}));
 }
 
-TEST_F(ConfigShareTest, LineInvitationIsUriEncoded) {
+TEST_F(ConfigShareTest, LineInvitationIsOneEncodedPart) {
     config().sendLine();
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0],
-              "line://msg/text/%ED%99%8D%EA%B8%B8%EB%8F%99kim%EB%8B%98%EC%9D%B4%20%0A%EC%83%88%EB%A1%9C%E"
-              "C%9A%B4%20%EB%A7%88%EB%B2%95%EC%A0%84%EC%82%AC%EB%A1%9C%20%EC%B6%94%EC%B2%9C%ED%95%98%EC%8"
-              "5%A8%EB%84%A4%EC%9A%94!%0A%EA%B7%80%EC%97%AC%EC%9A%B4%20%ED%8E%AB%EB%93%A4%EA%B3%BC%20%EB%"
-              "A7%88%EB%85%80%EB%A5%BC%20%EB%AC%BC%EB%A6%AC%EC%B9%98%EB%8A%94%20%0A%EC%8B%A0%EA%B0%9C%EB%"
-              "85%90%20%EC%95%A1%EC%85%98%20%ED%8D%BC%EC%A6%90%20%EC%BF%A0%EB%B0%8D%20%ED%83%80%EC%9D%BC%"
-              "EB%AA%B9~!!%20(%EC%8A%A4%ED%83%80%ED%84%B0%EC%BD%94%EB%93%9C%EB%A1%9C%20%22%ED%83%88%EB%A1"
-              "%9C%EC%9A%B0%ED%95%80%EC%B9%98%22%20%EC%9E%85%EB%A0%A5%ED%95%98%EB%A9%B4%20%EA%B2%8C%EC%9E"
-              "%84%EC%BA%90%EC%89%AC%203,000%EC%9B%90%20%EC%B6%A9%EC%A0%84)%0AAndroid%20%EC%84%A4%EC%B9%9"
-              "8%0A%3E%20https://store.test/app?id=t.app%0A%EA%B2%8C%EC%9E%84%EC%A0%95%EB%B3%B4%0A%3E%20h"
-              "ttp://info.test/game");
+    const std::string& address = opener.opened[0];
+    const std::string head = "line://msg/text/";
+    ASSERT_EQ(address.rfind(head, 0), 0u);
+    const std::string text = address.substr(head.size());
+    // The store address inside the text keeps its "?" and ":" as text.
+    EXPECT_EQ(text.find_first_of("?:/&=#"), std::string::npos);
+    EXPECT_EQ(percentDecoded(text),
+              "홍길동kim님이 \n새로운 마법전사로 추천하셨네요!\n귀여운 펫들과 마녀를 물리치는 \n신개념 액션 "
+              "퍼즐 쿠밍 타일몹~!! (스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)\nAndroid "
+              "설치\n> https://store.test/app?id=t.app\n게임정보\n> http://info.test/game");
 }
 
-TEST_F(ConfigShareTest, StoryLevelUpPostIsEncodedAsAComponent) {
+TEST_F(ConfigShareTest, StoryLevelUpPostCarriesEveryValueEncoded) {
     config().sendStoryLevelUp("12");
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0],
-              "storylink://posting?post=%EC%BF%A0%EB%B0%8D%20%ED%83%80%EC%9D%BC%EB%AA%B9%20%ED%99%8D%EA%B"
-              "8%B8%EB%8F%99kim%EA%B3%B5%EC%A3%BC%EB%8B%98!%0A%EB%A0%88%EB%B2%A8%2012!%0A%EB%A0%88%EB%B2%"
-              "A8%EC%97%85%ED%95%98%EA%B3%A0%2C%20%EB%8B%A4%EC%9D%B4%EC%95%84%EB%AA%AC%EB%93%9C%EC%99%80%"
-              "20%EC%83%88%EC%8B%B9%EC%9D%84%20%EB%B0%9B%EC%95%98%EC%96%B4%EC%9A%94!%0A%0Ahttps%3A%2F%2Fs"
-              "tore.test%2Fapp%3Fid%3Dt.app&appid=story.test&appver=1.65&apiver=1.0&appname=쿠밍타일"
-              "몹&urlinfo={\"title\":\"쿠밍 타일몹!\",\"desc\":\"이벤트 한 줄\\n이벤트 두 "
-              "줄\\n*추천아이디:홍길동kim\",\"imageurl\":[\"http://img.test/lv/lv12.png\"],\"typ"
-              "e\":\"website\"}");
+    const Address a = parsed(opener.opened[0]);
+    EXPECT_EQ(a.head, "storylink://posting");
+    EXPECT_EQ(a.query,
+              (Query{{"post",
+                      "쿠밍 타일몹 홍길동kim공주님!\n레벨 12!\n레벨업하고, 다이아몬드와 새싹을 받았어요!\n\n"
+                      "https://store.test/app?id=t.app"},
+                     {"appid", "story.test"},
+                     {"appver", "1.65"},
+                     {"apiver", "1.0"},
+                     {"appname", "쿠밍타일몹"},
+                     {"urlinfo",
+                      "{\"title\":\"쿠밍 타일몹!\",\"desc\":\"이벤트 한 줄\\n이벤트 두 줄\\n*추천아이디:"
+                      "홍길동kim\",\"imageurl\":[\"http://img.test/lv/lv12.png\"],\"type\":\"website\"}"}}));
+}
+
+// No quote, blank, line break, brace or byte above ASCII reaches an address raw.
+TEST_F(ConfigShareTest, EveryAddressIsPercentEncoded) {
+    Config::YOUTUBE = config().videoPageFor("promo42");
+    for (const std::string& address :
+         {config().kakaoLinkAddress(), config().lineAddress(), config().storyLevelUpAddress("7"),
+          config().marketAddress(), config().youtubeAddress()})
+        EXPECT_TRUE(plainAddress(address)) << address;
 }
 
 TEST_F(ConfigShareTest, StoryLevelImageIsHeldBetweenTwoAndFifty) {
     const struct {
         std::string level, image, text;
     } cases[] = {
-        {"1", "lv2.png", "%EB%A0%88%EB%B2%A8%201!"},  // 레벨 1!
-        {"2", "lv2.png", "%EB%A0%88%EB%B2%A8%202!"},
-        {"50", "lv50.png", "%EB%A0%88%EB%B2%A8%2050!"},
-        {"57", "lv50.png", "%EB%A0%88%EB%B2%A8%2057!"},
+        {"1", "lv2.png", "레벨 1!"},
+        {"2", "lv2.png", "레벨 2!"},
+        {"50", "lv50.png", "레벨 50!"},
+        {"57", "lv50.png", "레벨 57!"},
     };
     for (const auto& c : cases) {
-        const std::string address = config().storyLevelUpAddress(c.level);
-        EXPECT_NE(address.find("\"imageurl\":[\"http://img.test/lv/" + c.image + "\"]"), std::string::npos)
+        const Query query = parsed(config().storyLevelUpAddress(c.level)).query;
+        ASSERT_EQ(query.size(), 6u);
+        EXPECT_NE(query[5].second.find("\"imageurl\":[\"http://img.test/lv/" + c.image + "\"]"),
+                  std::string::npos)
             << c.level;
-        EXPECT_NE(address.find(c.text), std::string::npos) << c.level;
+        EXPECT_NE(query[0].second.find(c.text), std::string::npos) << c.level;
     }
 }
 
@@ -137,9 +211,10 @@ TEST_F(ConfigShareTest, AVideoIdThatIsNoPlainIdGivesTheDefaultPage) {
 TEST_F(ConfigShareTest, UserIdCannotAddAParameter) {
     userID = "a b&appid=evil#x?y=1%26";
     EXPECT_EQ(config().shareUserID(), "abappidevilxy126");
-    const std::string kakao = config().kakaoLinkAddress();
-    EXPECT_NE(kakao.find("msg='abappidevilxy126'님이"), std::string::npos);
-    EXPECT_EQ(kakao.find("&appid="), kakao.rfind("&appid="));
+    const Query kakao = parsed(config().kakaoLinkAddress()).query;
+    ASSERT_EQ(kakao.size(), 8u);
+    EXPECT_EQ(kakao[0].second.rfind("'abappidevilxy126'님이", 0), 0u);
+    EXPECT_EQ(kakao[2], (std::pair<std::string, std::string>{"appid", "kakao.test"}));
     const std::string line = config().lineAddress();
     EXPECT_EQ(line.rfind("line://msg/text/abappidevilxy126", 0), 0u);
 }

@@ -71,16 +71,14 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     addChild(ranking2);
     petView = picture(*this, "petFriend1", 56, 6);
 
-    // A long name is cut where the buttons begin: one line, clipped.
-    auto nameBox = std::make_shared<engine::Container>();
-    nameBox->setPosition(124, 8);
-    nameBox->setClipRect(engine::Rect{0, 0, own ? OWN_NAME_W : NAME_W, 30});
-    addChild(nameBox);
-    textID = std::make_shared<engine::TextField>(600, 28, "", GameAsset::FONT_NAME, 22, TEXT_COLOUR);
+    // A long name ends, marked, where the buttons begin.
+    textID = std::make_shared<engine::TextField>(own ? OWN_NAME_W : NAME_W, 28, "", GameAsset::FONT_NAME, 22,
+                                                 TEXT_COLOUR);
     textID->setName("textID");
     textID->setHAlign(engine::HAlign::Left);
     textID->setVAlign(engine::VAlign::Top);
-    nameBox->addChild(textID);
+    textID->setPosition(124, 8);
+    addChild(textID);
     numPink = std::make_shared<CommaNumUIPinkUnit>();
     numPink->createNum(9, 20);
     numPink->setPosition(124, 42);
@@ -180,7 +178,7 @@ void FriendCell::setRankingIndex(int row) {
     friendAddIcon1->setVisible(false);
     cellUserID = entry.uid;
     cellUserName = displayName(entry.name);
-    textID->setText(cellUserName);
+    textID->setPieces({{cellUserName, true}});
     numPink->setVisible(true);
     numPink->setNum(static_cast<long long>(entry.score.value_or(0)));
     setPet(entry.petType);
@@ -255,7 +253,7 @@ void FriendCell::updateRanking() {
     ownerID = displayName(cached(F::FIELD_uuid));
     cellUserID = cached(F::FIELD_uid);
     cellUserName = ownerID;
-    textID->setText(ownerID);
+    textID->setPieces({{ownerID, true}});
     const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
     numPink->setNum(static_cast<long long>(score && std::isfinite(*score) ? *score : 0));
     const auto pet = UserDB::getInstance().getDataByField(F::FIELD_petType).toNumber();

@@ -1,5 +1,7 @@
 #include "pages/message/MessageCell.h"
 
+#include <vector>
+
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/UserLocalDataManager.h"
@@ -60,7 +62,7 @@ MessageCell::~MessageCell() {
 }
 
 void MessageCell::init() {
-    indexCell = -1;
+    redraw_ = true;
 }
 
 void MessageCell::hideRow() {
@@ -74,7 +76,8 @@ void MessageCell::hideRow() {
 }
 
 void MessageCell::update(int index) {
-    if (index == indexCell && !isOffed) return;
+    if (index == indexCell && !isOffed && !redraw_) return;
+    redraw_ = false;
     if (index < 0) {
         hideRow();
         return;
@@ -95,23 +98,25 @@ void MessageCell::update(int index) {
     const std::string typeText = texts_.getText(typeCell);
     bool accept = true;
     bool reject = true;
-    std::string text;
+    // The names give way, so that every line of the row keeps to one line of it.
+    const engine::TextPiece name{nameCell, true};
+    std::vector<engine::TextPiece> text;
     if (typeCell == "LF") {
-        text = nameCell + typeText;
+        text = {name, {typeText}};
         reject = false;
     } else if (typeCell == "FR") {
-        text = typeText + nameCell;
+        text = {{typeText}, name};
     } else if (typeCell == "NF") {
-        text = typeText + nameCell;
+        text = {{typeText}, name};
         reject = false;
     } else if (typeCell == "RF") {
-        text = "[" + senderUIDCell + typeText + nameCell;
+        text = {{"["}, {senderUIDCell, true}, {typeText}, name};
     } else {
         // No accept exists for other kinds of message: the row can only be put away.
-        text = nameCell + typeText;
+        text = {name, {typeText}};
         accept = false;
     }
-    infoText->setText(text);
+    infoText->setPieces(std::move(text));
     const bool life = typeCell == "LF";
     icon->setTexture(ui(life ? "main_energyadd2" : "iFriend.png"));
     messageBtAccess->setTexture(ui(life ? "messageBtLife" : "messageBtFriend"));

@@ -42,6 +42,8 @@ public:
 private:
     void hideRow();
 
+    bool redraw_ = false;  // set by init: the next update draws, or hides, whatever it is given
+
     const MessageTextData& texts_;
     std::function<void(MessageCell&, bool)> action_;
     engine::ListenerId acceptListener_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/display/Stage.h"
 #include "engine/display/TextField.h"
 #include "engine/display/TextLayout.h"
+#include "engine/display/TextRuns.h"
 #include "engine/display/Utf8.h"
 
 namespace engine {
@@ -114,6 +115,62 @@ TEST(DropShadowMath, OuterShadowLiesBeneathAndInnerInside) {
     std::vector<float> four = {0, 0, 0, 8, 0, 0, 0};
     boxBlur(four, 7, 1, 4, 1);
     EXPECT_EQ(four, (std::vector<float>{0, 1, 2, 2, 2, 1, 0}));
+}
+
+// Right-to-left stretches stand in their reading order within lines that read from the left, also
+// where they open the line; digits after them keep their own order.
+TEST(TextRuns, VisualRunsOfMixedLines) {
+    struct Case {
+        std::u32string line;
+        std::vector<BidiRun> runs;
+    };
+    const Case cases[] = {
+        {U"abc 가나", {{0, 6, false}}},
+        {U"ab שלום cd", {{0, 3, false}, {3, 7, true}, {7, 10, false}}},
+        {U"مرحبا ab", {{0, 5, true}, {5, 8, false}}},
+        {U"שלום12", {{4, 6, false}, {0, 4, true}}},
+        {U"a😀b", {{0, 3, false}}},
+        {U"", {{0, 0, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(encodeUtf8(c.line));
+        const auto runs = visualRuns(c.line);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].start, c.runs[i].start) << i;
+            EXPECT_EQ(runs[i].end, c.runs[i].end) << i;
+            EXPECT_EQ(runs[i].rtl, c.runs[i].rtl) << i;
+        }
+    }
+    EXPECT_EQ(mirroredInRtl(U'('), U')');
+    EXPECT_EQ(mirroredInRtl(U'a'), U'a');
+}
+
+// Emoji and Hebrew or Arabic letters, which the game's font lacks, come from fonts that have them; a
+// right-to-left word puts its caret's start at its right.
+TEST(TextRuns, EveryPartIsInAFontWithItsGlyphs) {
+    Fonts fonts;
+    const std::u32string line = U"a😀가 שלום مرحبا";
+    const TtfLine shown(fonts, "NanumGothic ExtraBold", 24, line);
+    std::size_t covered = 0;
+    for (const TtfLine::Part& part : shown.parts()) {
+        for (char32_t c : part.text) {
+            if (c == U' ') continue;
+            EXPECT_NE(TTF_GlyphIsProvided32(part.font, c), 0) << std::hex << static_cast<unsigned>(c);
+        }
+        covered += part.text.size();
+        EXPECT_GT(part.width, 0);
+    }
+    EXPECT_EQ(covered, line.size());
+    EXPECT_NE(fonts.fontFor(U'😀', "NanumGothic ExtraBold", 24), fonts.ttf("NanumGothic ExtraBold", 24));
+
+    const TtfLine hebrew(fonts, "NanumGothic ExtraBold", 24, U"שלום");
+    EXPECT_NEAR(hebrew.caretX(0), hebrew.width(), 0.5);
+    EXPECT_NEAR(hebrew.caretX(4), 0, 0.5);
+    EXPECT_GT(hebrew.caretX(1), hebrew.caretX(2));
+    const TtfLine latin(fonts, "NanumGothic ExtraBold", 24, U"ab");
+    EXPECT_LT(latin.caretX(1), latin.caretX(2));
+    EXPECT_NEAR(latin.caretX(2), latin.width(), 0.5);
 }
 
 class TextRenderTest : public testing::Test {
@@ -266,6 +323,46 @@ TEST_F(TextRenderTest, BitmapFontGlyphsScaleTintAndFallBack) {
     // '가' from the TTF fallback after B's advance (x 36), red as well.
     EXPECT_GT(count(36, 10, 60, 40, [](std::uint32_t p) { return red(p) > 150 && green(p) < 60; }), 20);
     EXPECT_EQ(f->numLines(), 1);
+}
+
+// Shortenable pieces give way glyph by glyph, marked, until every line of the text keeps to one line
+// of the box; the longest gives way first, marks stay on their letters, and what fits is left alone.
+TEST_F(TextRenderTest, ShortenablePiecesKeepEachLineToOneLine) {
+    auto f = std::make_shared<TextField>(150, 60, "", "NanumGothic ExtraBold", 19);
+    auto shown = [&](std::vector<TextPiece> pieces, double scale = 1) {
+        f->setPieces(std::move(pieces));
+        f->updateLayout(fonts, scale);
+        return f->shownText();
+    };
+    const std::string name = "가나다라마바사아자차카타";
+    for (const double scale : {1.0, 2.25}) {
+        SCOPED_TRACE(scale);
+        const std::string two = shown({{name, true}, {"님께서\r새싹을 보냈어요!"}}, scale);
+        EXPECT_EQ(f->numLines(), 2);
+        EXPECT_EQ(f->text(), name + "님께서\r새싹을 보냈어요!");
+        ASSERT_LT(two.size(), f->text().size());
+        EXPECT_EQ(two.substr(two.find("…")), "…님께서\r새싹을 보냈어요!");
+        EXPECT_EQ(name.rfind(two.substr(0, two.find("…")), 0), 0u);  // whole syllables of the name
+        EXPECT_LE(f->textBounds().right(), 150);
+    }
+    // Two names on one line: the longer one gives way.
+    const std::string both = shown({{"["}, {"WWWWWWWWWWWW", true}, {"님 추천!] "}, {"ab", true}});
+    EXPECT_EQ(f->numLines(), 1);
+    EXPECT_NE(both.find("W…님 추천!] ab"), std::string::npos);
+    // A letter with its combining mark goes as one.
+    const std::string marked =
+        shown({{"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e"
+                "\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
+                true},
+               {" WW"}});
+    EXPECT_EQ(f->numLines(), 1);
+    EXPECT_NE(marked.find("e\u0301…"), std::string::npos) << marked;
+    // Short enough: as given, with no mark; plain text is never shortened.
+    EXPECT_EQ(shown({{"bob", true}, {"님께서"}}), "bob님께서");
+    f->setText("WWWWWWWWWWWWWWWWWWWW");
+    f->updateLayout(fonts, 1);
+    EXPECT_EQ(f->shownText(), "WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_GT(f->numLines(), 1);
 }
 
 }  // namespace

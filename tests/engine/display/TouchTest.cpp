@@ -301,5 +301,94 @@ TEST_F(TouchTest, TriggerSlotReplacesAndClearsAndMayChangeItself) {
     EXPECT_EQ(fired, (std::vector<int>{2, 3}));
 }
 
+// A tap again at the place of a tap whose control went out of service with it goes to nothing for a
+// short while, instead of to what lay beneath; anywhere else, later, or after a tap on a control that
+// is still there, touches go where they land. Each held tap holds the next.
+TEST_F(TouchTest, QuickRepeatsOfAClosingTapAreHeldBack) {
+    std::int64_t now = 0;
+    TouchRouter timed{*stage, [&now] { return now; }};
+    auto beneath = image(0, 0, 480, 800, "beneath");
+    auto window = std::make_shared<Container>();
+    auto close = std::make_shared<Button>(region(60, 60));
+    close->setPosition(400, 0);
+    window->addChild(close);
+    stage->addChild(beneath);
+    stage->addChild(window);
+    int beneathTouches = 0;
+    beneath->addTouchListener([&](const TouchEvent& e) { beneathTouches += e.phase == TouchPhase::Began; });
+    auto tapAt = [&](Point p) {
+        timed.began(1, p);
+        now += 16;
+        timed.ended(1, p);
+    };
+    const Point onClose{430, 30};
+    struct Case {
+        const char* what;
+        std::function<void()> closing;  // how the first tap's control goes out of service
+        std::int64_t afterMs;
+        Point again;
+        bool reachesBeneath;
+    };
+    const Case cases[] = {
+        {"window gone, same place", [&] { window->removeFromParent(); }, 100, onClose, false},
+        {"window hidden, a little off", [&] { window->setVisible(false); }, 100, {445, 45}, false},
+        {"button disabled, window untouchable",
+         [&] {
+             close->setEnabled(false);
+             window->setTouchable(false);
+         },
+         250, onClose, false},
+        {"window gone, elsewhere", [&] { window->removeFromParent(); }, 100, {430, 80}, true},
+        {"window gone, later", [&] { window->removeFromParent(); }, 320, onClose, true},
+        {"window still there", [] {}, 100, {20, 20}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!window->parent()) stage->addChild(window);
+        window->setVisible(true);
+        window->setTouchable(true);
+        close->setEnabled(true);
+        now += 1000;
+        bool closed = false;
+        close->setOnTriggered([&] {
+            closed = true;
+            c.closing();
+        });
+        tapAt(onClose);
+        EXPECT_TRUE(closed);
+        beneathTouches = 0;
+        now += c.afterMs - 16;
+        tapAt(c.again);
+        EXPECT_EQ(beneathTouches > 0, c.reachesBeneath);
+    }
+    // Each held tap holds the next, up to the hold's end after the closing tap: a finger that goes on
+    // tapping there is served again then.
+    now += 1000;
+    if (!window->parent()) stage->addChild(window);
+    close->setOnTriggered([&] { window->removeFromParent(); });
+    tapAt(onClose);
+    beneathTouches = 0;
+    for (int i = 0; i < 3; ++i) {
+        now += 180;
+        tapAt(onClose);
+    }
+    EXPECT_EQ(beneathTouches, 0);
+    EXPECT_FALSE(timed.holdsRepeatAt({430, 120}));
+    now += 180;
+    tapAt(onClose);
+    EXPECT_EQ(beneathTouches, 1);
+
+    // A control that stays takes every tap of a quick run, as a page-turning button does.
+    now += 1000;
+    stage->addChild(window);
+    int presses = 0;
+    close->setOnTriggered([&] { ++presses; });
+    for (int i = 0; i < 3; ++i) {
+        now += 100;
+        tapAt(onClose);
+    }
+    EXPECT_EQ(presses, 3);
+}
+
 }  // namespace
 }  // namespace engine

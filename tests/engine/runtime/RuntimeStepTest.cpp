@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,32 @@ TEST_F(RuntimeTest, TheWindowLoopRunsFixedStepsAndDropsABacklog) {
     clock->set(11'017);
     EXPECT_EQ(rt.turn(), 1);
     EXPECT_EQ(renders, 62);
+}
+
+// With rendering stopped the window still gets a picture where it would otherwise show a stale one:
+// once after a deactivation (drawn after its handlers), a resize or an exposure; no other step draws.
+TEST_F(RuntimeTest, StoppedRenderingStillAnswersForAStalePicture) {
+    auto off = rt.onDeactivate([this] {
+        rt.setRendering(false);
+        log.push_back("overlay");
+    });
+    rt.setRenderer(note("render"));
+    auto drawnAfter = [&](std::optional<InputEvent> input) {
+        log.clear();
+        if (input) rt.pushInput(*input);
+        step();
+        rt.render();
+        step();
+        rt.render();
+        return log;
+    };
+    EXPECT_EQ(drawnAfter(LifecycleInput{Lifecycle::Deactivate}),
+              (std::vector<std::string>{"overlay", "render"}));
+    EXPECT_TRUE(drawnAfter(std::nullopt).empty());
+    EXPECT_EQ(drawnAfter(LifecycleInput{Lifecycle::Exposed}), std::vector<std::string>{"render"});
+    EXPECT_EQ(drawnAfter(ResizeInput{300, 500}), std::vector<std::string>{"render"});
+    rt.setRendering(true);
+    EXPECT_EQ(drawnAfter(LifecycleInput{Lifecycle::Exposed}), (std::vector<std::string>{"render", "render"}));
 }
 
 TEST_F(RuntimeTest, TimersSeeTheRealClockAfterAStall) {

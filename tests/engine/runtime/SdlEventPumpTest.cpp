@@ -136,5 +136,21 @@ TEST_F(SdlEventPumpTest, LifecycleKeysAndResets) {
     EXPECT_TRUE(rt.quitRequested());  // the close button
 }
 
+TEST_F(SdlEventPumpTest, AnExposedWindowIsDrawnAgainWhileRenderingIsStopped) {
+    int renders = 0;
+    rt.setRenderer([&] { ++renders; });
+    rt.setRendering(false);
+    rt.step();
+    rt.render();
+    EXPECT_EQ(renders, 0);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    pump->translate(e);
+    rt.step();
+    rt.render();
+    EXPECT_EQ(renders, 1);
+}
+
 }  // namespace
 }  // namespace engine
