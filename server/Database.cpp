@@ -155,8 +155,8 @@ Statement::~Statement() {
 
 Statement& Statement::bind(int index, std::string_view text) {
     // An empty view may have no data at all, which SQLite would store as NULL.
-    if (sqlite3_bind_text(stmt_, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         fail(db_.handle(), "bind");
     return *this;
 }
