@@ -1,6 +1,9 @@
 #include "engine/display/TextureLoader.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,8 +22,23 @@ namespace engine {
 namespace {
 
 // What one turn of the loop uploads at most (pixels, in bytes), its first picture whatever its size:
-// one of the game's largest atlases, so that the loading screen still draws between two of them.
-constexpr std::size_t UPLOAD_BYTES_PER_TURN = 16u << 20;
+// three of the game's largest atlases, so that the loading screen still draws between a few of them.
+constexpr std::size_t UPLOAD_BYTES_PER_TURN = 48u << 20;
+
+// Packed pictures are allocated on the renderer's thread and freed there after their upload. Kept in the
+// heap rather than mapped and unmapped each time, their pages, already touched by the worker that filled
+// them, then take the renderer's copy of the next picture, instead of fresh pages that the frame's thread
+// would fault in one by one. Blocks up to the largest atlas stay in the heap.
+void keepPicturesInTheHeap() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 struct Decoded {
     SurfacePtr surface;
@@ -112,6 +130,7 @@ struct TextureLoader::State {
 
 TextureLoader::TextureLoader(Renderer& renderer, TaskPoster& poster)
     : workers_(std::make_unique<Workers>()), state_(std::make_shared<State>()) {
+    keepPicturesInTheHeap();
     state_->renderer = &renderer;
     state_->poster = &poster;
 }
@@ -132,10 +151,23 @@ void TextureLoader::loadTextureAsync(std::vector<std::uint8_t> png, Done done, T
     auto promise = std::make_shared<std::promise<Decoded>>();
     state_->jobs.push_back({std::move(done), reread, promise->get_future(), std::nullopt, nullptr});
     const bool keepBytes = !reread;
-    workers_->submit([promise, keepBytes, png = std::move(png)]() mutable {
+    auto target = std::make_shared<SurfacePtr>();
+    std::string headerError;
+    try {
+        *target = surfaceForPacked(png);
+    } catch (const TextureError& e) {
+        headerError = e.what();
+    }
+    workers_->submit([promise, keepBytes, target, headerError, png = std::move(png)]() mutable {
         Decoded d;
         try {
-            d.surface = decodePng(png);
+            if (!headerError.empty()) throw TextureError(headerError);
+            if (*target) {
+                unpackInto(png, **target);
+                d.surface = std::move(*target);
+            } else {
+                d.surface = decodePicture(png);
+            }
         } catch (const TextureError& e) {
             d.error = e.what();
         }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,6 +29,9 @@ struct Atlas {
 };
 
 Atlas loadAtlas(const std::string& name);
+
+// A file's bytes; empty when it cannot be read.
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p);
 
 // A loaded PNG; null when the file is missing or not a PNG.
 struct Png {

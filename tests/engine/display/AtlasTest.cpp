@@ -149,13 +149,13 @@ struct RealTimeLoop : TaskPoster {
     }
 };
 
-// In real time each decode is uploaded once it is done, about one large picture a turn so that frames go
-// on between them, and every picture uploaded at the head of the line completes, in call order.
+// In real time each decode is uploaded once it is done, at most three large pictures a turn so that frames
+// go on between them, and every picture uploaded at the head of the line completes, in call order.
 TEST(TextureLoader, InRealTimeLargePicturesSpreadOverTurnsAndCompleteInCallOrder) {
     SoftwareRenderer renderer(16, 16);
     RealTimeLoop loop;
     TextureLoader loader(renderer, loop);
-    const auto large = test::solidPng(2048, 2048, 0x336699FF);  // 16 MiB of pixels: a turn's worth
+    const auto large = test::solidPng(2048, 2048, 0x336699FF);  // 16 MiB of pixels: a third of a turn's worth
     std::vector<int> widths;
     auto record = [&](std::shared_ptr<Texture> t) { widths.push_back(t->width()); };
     for (int i = 0; i < 4; ++i)
@@ -171,7 +171,7 @@ TEST(TextureLoader, InRealTimeLargePicturesSpreadOverTurnsAndCompleteInCallOrder
     }
     EXPECT_EQ(widths, (std::vector<int>{2048, 2048, 2048, 2048, 1, 5}));  // 1: the placeholder
     EXPECT_EQ(loader.uploadedBytes(), 4u * 2048 * 2048 * 4 + 5 * 4 * 4);
-    EXPECT_LE(most, 2048u * 2048 * 4);
+    EXPECT_LE(most, 3u * 2048 * 2048 * 4);
     EXPECT_EQ(loader.pending(), 0u);
 }
 

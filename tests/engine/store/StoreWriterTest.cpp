@@ -49,7 +49,9 @@ public:
     }
 
     bool makeFolder(const std::filesystem::path& f, mode_t m) override { return real().makeFolder(f, m); }
-    engine::FileRead read(const std::filesystem::path& f, std::size_t max) override { return real().read(f, max); }
+    engine::FileRead read(const std::filesystem::path& f, std::size_t max) override {
+        return real().read(f, max);
+    }
     bool write(const std::filesystem::path& f, std::string_view bytes) override {
         {
             std::lock_guard guard(lock_);
