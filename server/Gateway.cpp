@@ -129,6 +129,14 @@ void Gateway::clearFailures() {
     failures_.clear();
 }
 
+void Gateway::releaseDelays() {
+    {
+        std::lock_guard lock(failuresMutex_);
+        ++delayReleases_;
+    }
+    delaysReleased_.notify_all();
+}
+
 std::optional<Failure> Gateway::takeFailure(const std::string& method) {
     std::lock_guard lock(failuresMutex_);
     for (const std::string& key : {method, std::string("*")}) {
@@ -330,7 +338,10 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
 
     std::optional<Failure> injected = takeFailure(method);
     if (injected && injected->kind == FailureKind::Delay) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(injected->delayMs));
+        std::unique_lock lock(failuresMutex_);
+        const std::uint64_t seen = delayReleases_;
+        delaysReleased_.wait_for(lock, std::chrono::milliseconds(injected->delayMs),
+                                 [&] { return delayReleases_ != seen; });
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {

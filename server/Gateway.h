@@ -86,6 +86,8 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
+    // Ends every injected delay now under way, so a test holds a reply for as long as it needs.
+    void releaseDelays();
     // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
     void forget();
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
@@ -116,6 +118,8 @@ private:
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
+    std::condition_variable delaysReleased_;
+    std::uint64_t delayReleases_ = 0;
 
     std::mutex settingsMutex_;
     std::shared_ptr<const Settings> settings_;

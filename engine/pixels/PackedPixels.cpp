@@ -31,7 +31,8 @@ bool looksPacked(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
-    if (!looksPacked(bytes) || bytes.size() < kHeaderBytes || u32At(bytes, 4) != kVersion) return std::nullopt;
+    if (!looksPacked(bytes) || bytes.size() < kHeaderBytes || u32At(bytes, 4) != kVersion)
+        return std::nullopt;
     const std::uint32_t width = u32At(bytes, 8), height = u32At(bytes, 12), size = u32At(bytes, 16);
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return std::nullopt;
     if (size != bytes.size() - kHeaderBytes) return std::nullopt;
@@ -44,8 +45,8 @@ bool unpack(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> out) {
     const auto packedBytes = bytes.subspan(kHeaderBytes);
     // The safe decoder never reads past the input nor writes past the output, whatever the bytes.
     const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(packedBytes.data()),
-                                      reinterpret_cast<char*>(out.data()), static_cast<int>(packedBytes.size()),
-                                      static_cast<int>(out.size()));
+                                      reinterpret_cast<char*>(out.data()),
+                                      static_cast<int>(packedBytes.size()), static_cast<int>(out.size()));
     return n >= 0 && static_cast<std::size_t>(n) == out.size();
 }
 

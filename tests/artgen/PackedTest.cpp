@@ -16,7 +16,6 @@ namespace {
 
 namespace manifest = artgen::manifest;
 
-
 bool samePixels(const SDL_Surface& a, const SDL_Surface& b) {
     if (a.w != b.w || a.h != b.h || a.format->format != b.format->format) return false;
     for (int y = 0; y < a.h; ++y) {
