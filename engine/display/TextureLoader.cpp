@@ -22,8 +22,8 @@ namespace engine {
 namespace {
 
 // What one turn of the loop uploads at most (pixels, in bytes), its first picture whatever its size:
-// three of the game's largest atlases, so that the loading screen still draws between a few of them.
-constexpr std::size_t UPLOAD_BYTES_PER_TURN = 48u << 20;
+// five of the game's largest atlases, so that the nine go up in two turns and a frame is drawn between.
+constexpr std::size_t UPLOAD_BYTES_PER_TURN = 80u << 20;
 
 // Packed pictures are allocated on the renderer's thread and freed there after their upload. Kept in the
 // heap rather than mapped and unmapped each time, their pages, already touched by the worker that filled
