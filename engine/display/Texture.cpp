@@ -16,14 +16,14 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
 }
 
-SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes) {
+SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes, std::size_t minBlockBytes) {
     if (!packed::looksPacked(bytes)) return nullptr;
     const auto header = packed::readHeader(bytes);
     if (!header) throw TextureError("texture: packed pixels with a broken header");
     // SDL's own surfaces are zero-filled where they are made, which would touch every page on this thread;
     // the pixels are left for the unpacking thread to write, and the surface owns them like its own
     // (SDL_FreeSurface frees pixels with SDL_free unless the surface is marked preallocated).
-    void* pixels = SDL_malloc(header->pixelBytes());
+    void* pixels = SDL_malloc(std::max(header->pixelBytes(), minBlockBytes));
     if (!pixels) throw TextureError("texture: no room for the pixels");
     // RGBA32 names the byte order R, G, B, A: ABGR8888 on the little-endian machines we build for.
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels, header->width, header->height, 32,

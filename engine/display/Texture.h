@@ -26,9 +26,10 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // ABGR8888 pixels. Pure work on bytes, with no renderer: it may run on any thread. Throws TextureError when
 // the bytes do not decode.
 SurfacePtr decodePicture(const std::vector<std::uint8_t>& bytes);
-// For packed pixels, the surface they unpack into, allocated by the calling thread and not yet written;
-// null for PNG bytes. Throws TextureError for a packed form that is not sound.
-SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes);
+// For packed pixels, the surface they unpack into, allocated by the calling thread and not yet written,
+// in a block of at least `minBlockBytes`; null for PNG bytes. Throws TextureError for a packed form that is
+// not sound.
+SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes, std::size_t minBlockBytes = 0);
 // Fills a surface from surfaceForPacked (any thread); throws TextureError when the pixels do not unpack.
 void unpackInto(const std::vector<std::uint8_t>& bytes, SDL_Surface& surface);
 // How many threads decode pictures side by side: one per core, at most eight.

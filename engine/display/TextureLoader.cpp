@@ -28,7 +28,11 @@ constexpr std::size_t UPLOAD_BYTES_PER_TURN = 80u << 20;
 // Packed pictures are allocated on the renderer's thread and freed there after their upload. Kept in the
 // heap rather than mapped and unmapped each time, their pages, already touched by the worker that filled
 // them, then take the renderer's copy of the next picture, instead of fresh pages that the frame's thread
-// would fault in one by one. Blocks up to the largest atlas stay in the heap.
+// would fault in one by one. Every block is at least the size of the largest atlas and the renderer's
+// padding, so that any freed one takes any next copy (pages a smaller picture never touched are not
+// resident); what is left free once the line is empty goes back to the system.
+constexpr std::size_t PICTURE_BLOCK_BYTES = std::size_t{2048} * 2048 * 4 + (std::size_t{64} << 10);
+
 void keepPicturesInTheHeap() {
 #ifdef __GLIBC__
     static const bool done = [] {
@@ -154,7 +158,7 @@ void TextureLoader::loadTextureAsync(std::vector<std::uint8_t> png, Done done, T
     auto target = std::make_shared<SurfacePtr>();
     std::string headerError;
     try {
-        *target = surfaceForPacked(png);
+        *target = surfaceForPacked(png, PICTURE_BLOCK_BYTES);
     } catch (const TextureError& e) {
         headerError = e.what();
     }
@@ -244,6 +248,9 @@ void TextureLoader::pump(const std::weak_ptr<State>& weak) {
     // The next step is posted before the callbacks run, so that they may load more.
     state->scheduled = !state->jobs.empty();
     if (state->scheduled) poster.post([weak] { pump(weak); });
+#ifdef __GLIBC__
+    if (!state->scheduled) malloc_trim(0);
+#endif
     for (auto& [texture, done] : completed) {
         if (done) done(std::move(texture));
     }

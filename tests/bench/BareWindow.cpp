@@ -65,13 +65,12 @@ int main(int argc, char** argv) {
     }
     std::printf("first_frame_ms=%.2f\n", firstFrame);
     std::fflush(stdout);
-    // Watched from outside, it stays until it is killed.
+    // Watched from outside, it stays until it is killed or asked to quit.
     if (argc == 2 && std::string(argv[1]) == "--stay") {
-        for (;;) {
+        for (bool quit = false; !quit; SDL_Delay(5)) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-            }
-            SDL_Delay(5);
+            while (SDL_PollEvent(&e))
+                quit = quit || e.type == SDL_QUIT;
         }
     }
     for (SDL_Texture* t : textures)

@@ -5,6 +5,7 @@
 //   steps_frames=N steps_max_ms=M steps_p99_ms=P play_frames=N play_max_ms=M play_p99_ms=P
 //   fire_frames=F waves=W
 // For a player whose account exists (the launcher makes it); exits 1 when the walk does not finish.
+// BENCH_FRAMES_TRACE=1 also prints every interval over 30 ms with what the game was doing.
 
 #include <algorithm>
 #include <cmath>
@@ -47,11 +48,18 @@ struct Intervals {
 
 class Walk {
 public:
-    Walk(startGame& entry, engine::Runtime& rt, const engine::Stage& stage) : entry_(entry), rt_(rt), stage_(stage) {}
+    Walk(startGame& entry, engine::Runtime& rt, const engine::Stage& stage)
+        : entry_(entry), rt_(rt), stage_(stage) {}
 
     void presented() {
         const double now = bench::monotonicMs();
-        if (last_ >= 0 && phase_ != Phase::Waiting) (phase_ == Phase::Play ? play_ : steps_).ms.push_back(now - last_);
+        if (last_ >= 0 && phase_ != Phase::Waiting)
+            (phase_ == Phase::Play ? play_ : steps_).ms.push_back(now - last_);
+        if (std::getenv("BENCH_FRAMES_TRACE") && last_ >= 0 && now - last_ > 30)
+            std::fprintf(stderr, "slow frame %.1f ms at frame %d, step %d, combo %g, fire %d, waiting %d\n",
+                         now - last_, frames_, step_,
+                         Config::_ins().gamePlayData ? Config::_ins().gamePlayData->comboCount : -1.0,
+                         int(Config::_ins().isComboMode), int(Config::WAITING));
         last_ = now;
     }
 
@@ -95,7 +103,8 @@ public:
                 } else if (g.resultWindow->shown()) {
                     sawResult_ = true;
                     const auto s = g.resultWindow->state();
-                    if ((s == ResultWindow::State::Result || s == ResultWindow::State::RewardDone) && wait_ % 60 == 0)
+                    if ((s == ResultWindow::State::Result || s == ResultWindow::State::RewardDone) &&
+                        wait_ % 60 == 0)
                         tapIf(g.resultWindow->closeBt);
                 } else if (sawResult_ && g.mainPage->shown() && g.mainPage->armed()) {
                     done_ = true;
@@ -107,10 +116,11 @@ public:
 
     bool done() const { return done_; }
     void print() const {
-        std::printf("steps_frames=%zu steps_max_ms=%.2f steps_p99_ms=%.2f play_frames=%zu play_max_ms=%.2f "
-                    "play_p99_ms=%.2f fire_frames=%d waves=%d longest_combo=%d\n",
-                    steps_.ms.size(), steps_.max(), steps_.p99(), play_.ms.size(), play_.max(), play_.p99(),
-                    fireFrames_, waves_, maxCombo_);
+        std::printf(
+            "steps_frames=%zu steps_max_ms=%.2f steps_p99_ms=%.2f play_frames=%zu play_max_ms=%.2f "
+            "play_p99_ms=%.2f fire_frames=%d waves=%d longest_combo=%d\n",
+            steps_.ms.size(), steps_.max(), steps_.p99(), play_.ms.size(), play_.max(), play_.p99(),
+            fireFrames_, waves_, maxCombo_);
     }
 
 private:

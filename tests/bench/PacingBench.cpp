@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     slowed["LD_PRELOAD"] = std::filesystem::absolute(shim).string();
     slowed["BENCH_FSYNC_MS"] = "200";
 
-    const bench::ChildRun first = bench::runChild({gameProbe, "--new-player", "pace" + std::to_string(getpid())}, env);
+    const bench::ChildRun first =
+        bench::runChild({gameProbe, "--new-player", "pace" + std::to_string(getpid())}, env);
     if (first.exitCode != 0) {
         report.failed("the first launch did not reach the title: " + first.output);
     } else {
@@ -54,11 +55,14 @@ int main(int argc, char** argv) {
             waves.add(f["waves"]);
             mainFlushes.add(f["fsync_main_thread"]);
             writerFlushes.add(f["fsync_other_threads"]);
-            if (f["fire_frames"] <= 0 || f["waves"] <= 0) report.failed("the game had no fire mode or no wave change");
+            if (f["fire_frames"] <= 0 || f["waves"] <= 0)
+                report.failed("the game had no fire mode or no wave change");
             if (f["fsync_main_thread"] + f["fsync_other_threads"] <= 0) report.failed("no flush was slowed");
         }
-        report.figure("title, lobby, game start, result (fsync 200 ms): longest", stepsMax, "ms", bench::atMost(34));
-        report.figure("title, lobby, game start, result (fsync 200 ms): p99", stepsP99, "ms", bench::atMost(34));
+        report.figure("title, lobby, game start, result (fsync 200 ms): longest", stepsMax, "ms",
+                      bench::atMost(34));
+        report.figure("title, lobby, game start, result (fsync 200 ms): p99", stepsP99, "ms",
+                      bench::atMost(34));
         report.figure("fsync calls the frame's thread waited for", mainFlushes, "", bench::atMost(0));
         report.figure("fsync calls of the store's writer thread", writerFlushes, "");
         report.figure("a seeded game by touches: longest frame interval", playMax, "ms", bench::atMost(34));

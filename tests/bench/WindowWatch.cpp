@@ -58,9 +58,10 @@ Window windowOf(Display* d, Window root, pid_t pid) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* value = nullptr;
-        if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &value) == Success &&
-            value && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
+        if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &value) == Success &&
+            value && items == 1 && format == 32 &&
+            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
             XWindowAttributes a{};
             if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) found = children[i];
         }
@@ -82,7 +83,8 @@ Look look(XImage* img) {
     // A 24-bit screen gives 32-bit pixels, read in place; anything else through Xlib, pixel by pixel.
     const bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
     for (int y = 0; y < img->height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(img->data + static_cast<long>(y) * img->bytes_per_line);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(img->data + static_cast<long>(y) * img->bytes_per_line);
         for (int x = 0; x < img->width; ++x) {
             const unsigned long p = direct ? row[x] : XGetPixel(img, x, y);
             const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
         if (w) {
             XWindowAttributes a{};
             XImage* img = XGetWindowAttributes(d, w, &a)
-                              ? XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                                          AllPlanes, ZPixmap)
+                              ? XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap)
                               : nullptr;
             const double now = monotonicMs() - t0;
             if (!img) w = 0;
