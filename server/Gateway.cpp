@@ -121,7 +121,7 @@ void Gateway::logLine(const std::string& line) {
 void Gateway::injectFailure(const std::string& method, Failure failure, int count) {
     std::lock_guard lock(failuresMutex_);
     for (int i = 0; i < count; ++i)
-        failures_[method].push_back(failure);
+        failures_[method].emplace_back(failure, delayReleases_);
 }
 
 void Gateway::clearFailures() {
@@ -137,13 +137,14 @@ void Gateway::releaseDelays() {
     delaysReleased_.notify_all();
 }
 
-std::optional<Failure> Gateway::takeFailure(const std::string& method) {
+std::optional<Failure> Gateway::takeFailure(const std::string& method, std::uint64_t& releasesBefore) {
     std::lock_guard lock(failuresMutex_);
     for (const std::string& key : {method, std::string("*")}) {
         auto it = failures_.find(key);
         if (it == failures_.end() || it->second.empty()) continue;
-        Failure f = it->second.front();
+        const auto [f, releases] = it->second.front();
         it->second.pop_front();
+        releasesBefore = releases;
         return f;
     }
     return std::nullopt;
@@ -336,12 +337,12 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
                   *index,         printable(message.targetUri),
                   nullptr,        {}};
 
-    std::optional<Failure> injected = takeFailure(method);
+    std::uint64_t releasesBefore = 0;
+    std::optional<Failure> injected = takeFailure(method, releasesBefore);
     if (injected && injected->kind == FailureKind::Delay) {
         std::unique_lock lock(failuresMutex_);
-        const std::uint64_t seen = delayReleases_;
         delaysReleased_.wait_for(lock, std::chrono::milliseconds(injected->delayMs),
-                                 [&] { return delayReleases_ != seen; });
+                                 [&] { return delayReleases_ != releasesBefore; });
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {

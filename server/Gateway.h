@@ -86,7 +86,7 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
-    // Ends every injected delay now under way, so a test holds a reply for as long as it needs.
+    // Ends every injected delay, under way or still to come, so a test holds a reply as long as it needs.
     void releaseDelays();
     // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
     void forget();
@@ -98,7 +98,8 @@ private:
     struct Prepared;
     struct PendingWrite;
 
-    std::optional<Failure> takeFailure(const std::string& method);
+    // The next injected failure of the method, and how many releases of delays came before its injection.
+    std::optional<Failure> takeFailure(const std::string& method, std::uint64_t& releasesBefore);
     Reply read(const Method& spec, CallInput& input);
     void writes();
     void answers();
@@ -117,7 +118,9 @@ private:
     // The ranking week last seen stored; a call in another week takes a write to start it.
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
-    std::map<std::string, std::deque<Failure>> failures_;
+    // Each failure with the count of releases at its injection: a release lets go of the delays injected
+    // before it, whether their calls have come yet or not.
+    std::map<std::string, std::deque<std::pair<Failure, std::uint64_t>>> failures_;
     std::condition_variable delaysReleased_;
     std::uint64_t delayReleases_ = 0;
 
