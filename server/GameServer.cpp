@@ -84,6 +84,8 @@ void GameServer::start() {
 }
 
 void GameServer::stop() {
+    // A call held by an injected delay must not hold up the stop.
+    gateway_.releaseDelays();
     http_.stop();
 }
 

@@ -51,6 +51,7 @@ public:
     void setSetting(const std::string& key, const std::string& value);
     void addCoupon(const std::string& code, bool failsToRecord = false);
     void injectFailure(const std::string& method, Failure failure, int count = 1);
+    void releaseDelays() { gateway_.releaseDelays(); }
     std::optional<PlayerRow> player(const std::string& name);
     Gateway& gateway() { return gateway_; }
 

@@ -133,7 +133,7 @@ void Gateway::logLine(const std::string& line) {
 void Gateway::injectFailure(const std::string& method, Failure failure, int count) {
     std::lock_guard lock(failuresMutex_);
     for (int i = 0; i < count; ++i)
-        failures_[method].push_back(failure);
+        failures_[method].emplace_back(failure, delayReleases_);
 }
 
 void Gateway::clearFailures() {
@@ -141,13 +141,22 @@ void Gateway::clearFailures() {
     failures_.clear();
 }
 
-std::optional<Failure> Gateway::takeFailure(const std::string& method) {
+void Gateway::releaseDelays() {
+    {
+        std::lock_guard lock(failuresMutex_);
+        ++delayReleases_;
+    }
+    delaysReleased_.notify_all();
+}
+
+std::optional<Failure> Gateway::takeFailure(const std::string& method, std::uint64_t& releasesBefore) {
     std::lock_guard lock(failuresMutex_);
     for (const std::string& key : {method, std::string("*")}) {
         auto it = failures_.find(key);
         if (it == failures_.end() || it->second.empty()) continue;
-        Failure f = it->second.front();
+        const auto [f, releases] = it->second.front();
         it->second.pop_front();
+        releasesBefore = releases;
         return f;
     }
     return std::nullopt;
@@ -344,9 +353,12 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
                   *index,         printable(message.targetUri, 80),
                   nullptr,        {}};
 
-    std::optional<Failure> injected = takeFailure(method);
+    std::uint64_t releasesBefore = 0;
+    std::optional<Failure> injected = takeFailure(method, releasesBefore);
     if (injected && injected->kind == FailureKind::Delay) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(injected->delayMs));
+        std::unique_lock lock(failuresMutex_);
+        delaysReleased_.wait_for(lock, std::chrono::milliseconds(injected->delayMs),
+                                 [&] { return delayReleases_ != releasesBefore; });
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {

@@ -86,6 +86,8 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
+    // Ends every injected delay, under way or still to come, so a test holds a reply as long as it needs.
+    void releaseDelays();
     // Forgets what it knew of the stored ranking week and the settings (after a reset).
     void forget();
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
@@ -96,7 +98,8 @@ private:
     struct Prepared;
     struct PendingWrite;
 
-    std::optional<Failure> takeFailure(const std::string& method);
+    // The next injected failure of the method, and how many releases of delays came before its injection.
+    std::optional<Failure> takeFailure(const std::string& method, std::uint64_t& releasesBefore);
     Reply read(const Method& spec, CallInput& input);
     void writes();
     void answers();
@@ -113,7 +116,11 @@ private:
     // The ranking week last seen stored; a call in another week takes a write to start it.
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
-    std::map<std::string, std::deque<Failure>> failures_;
+    // Each failure with the count of releases at its injection: a release lets go of the delays injected
+    // before it, whether their calls have come yet or not.
+    std::map<std::string, std::deque<std::pair<Failure, std::uint64_t>>> failures_;
+    std::condition_variable delaysReleased_;
+    std::uint64_t delayReleases_ = 0;
 
     std::mutex settingsMutex_;
     std::shared_ptr<const Settings> settings_;

@@ -28,6 +28,11 @@ void checkName(std::string_view name) {
 }
 }  // namespace
 
+std::string pictureFile(const AssetSource& source, std::string_view stem) {
+    std::string packed = std::string(stem) + ".pixels";
+    return source.exists(packed) ? packed : std::string(stem) + ".png";
+}
+
 std::vector<std::uint8_t> FolderAssetSource::read(std::string_view name) const {
     checkName(name);
     std::filesystem::path path = root_ / std::filesystem::path(std::string(name));

@@ -28,6 +28,10 @@ public:
     static bool isSafeName(std::string_view name);
 };
 
+// The file a picture loads from: "<stem>.pixels", the art tool's packed pixels that decode fastest, where
+// the source holds it, else "<stem>.png".
+std::string pictureFile(const AssetSource& source, std::string_view stem);
+
 // Files under one folder (the build's asset folder).
 class FolderAssetSource : public AssetSource {
 public:

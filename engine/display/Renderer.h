@@ -34,7 +34,7 @@ public:
     // Decodes PNG bytes into a texture that survives a lost context; throws TextureError. With `reread`
     // (which may run on a worker thread) the texture reads its bytes again for that instead of keeping them.
     std::shared_ptr<Texture> createTexture(std::vector<std::uint8_t> png, Texture::Reread reread = {});
-    // Uploads pixels decoded elsewhere (decodePng) into a texture whose `reread` reads their bytes again.
+    // Uploads pixels decoded elsewhere (decodePicture) into a texture whose `reread` reads their bytes again.
     std::shared_ptr<Texture> createTexture(SurfacePtr decoded, Texture::Reread reread);
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface);
 

@@ -8,14 +8,48 @@
 #include <string>
 #include <thread>
 
+#include "engine/pixels/PackedPixels.h"
+
 namespace engine {
 
 void SurfaceDeleter::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
 }
 
-SurfacePtr decodePng(const std::vector<std::uint8_t>& png) {
+SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes, std::size_t minBlockBytes) {
+    if (!packed::looksPacked(bytes)) return nullptr;
+    const auto header = packed::readHeader(bytes);
+    if (!header) throw TextureError("texture: packed pixels with a broken header");
+    // SDL's own surfaces are zero-filled where they are made, which would touch every page on this thread;
+    // the pixels are left for the unpacking thread to write, and the surface owns them like its own
+    // (SDL_FreeSurface frees pixels with SDL_free unless the surface is marked preallocated).
+    void* pixels = SDL_malloc(std::max(header->pixelBytes(), minBlockBytes));
+    if (!pixels) throw TextureError("texture: no room for the pixels");
+    // RGBA32 names the byte order R, G, B, A: ABGR8888 on the little-endian machines we build for.
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels, header->width, header->height, 32,
+                                                    header->width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!s) {
+        SDL_free(pixels);
+        throw TextureError(std::string("texture: no surface for the pixels: ") + SDL_GetError());
+    }
+    s->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    return s;
+}
+
+void unpackInto(const std::vector<std::uint8_t>& bytes, SDL_Surface& surface) {
+    const std::size_t size = static_cast<std::size_t>(surface.pitch) * surface.h;
+    if (surface.pitch != surface.w * 4 ||
+        !packed::unpack(bytes, std::span(static_cast<std::uint8_t*>(surface.pixels), size))) {
+        throw TextureError("texture: packed pixels do not unpack");
+    }
+}
+
+SurfacePtr decodePicture(const std::vector<std::uint8_t>& png) {
     if (png.empty()) throw TextureError("texture: no image data");
+    if (SurfacePtr s = surfaceForPacked(png)) {
+        unpackInto(png, *s);
+        return s;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, "PNG"));
     if (!decoded) throw TextureError(std::string("texture: PNG does not decode: ") + IMG_GetError());
@@ -32,7 +66,7 @@ unsigned decodeThreads() {
 
 Texture::Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png, Reread reread)
     : reread_(std::move(reread)) {
-    SurfacePtr s = decodePng(png);
+    SurfacePtr s = decodePicture(png);
     upload(renderer, s.get());
     if (!reread_) png_ = std::move(png);
 }
@@ -59,8 +93,8 @@ void Texture::releaseHandle() {
 }
 
 SurfacePtr Texture::decodeAgain() const {
-    if (reread_) return decodePng(reread_());
-    if (!png_.empty()) return decodePng(png_);
+    if (reread_) return decodePicture(reread_());
+    if (!png_.empty()) return decodePicture(png_);
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ABGR8888));
     if (!s) throw TextureError(std::string("texture: rebuild failed: ") + SDL_GetError());
     for (int y = 0; y < height_; ++y) {

@@ -22,9 +22,16 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// PNG bytes decoded into ABGR8888 pixels. Pure work on bytes, with no renderer: it may run on any thread.
-// Throws TextureError when the bytes do not decode.
-SurfacePtr decodePng(const std::vector<std::uint8_t>& png);
+// A picture's bytes, PNG or the art tool's packed pixels (engine/pixels/PackedPixels.h), decoded into
+// ABGR8888 pixels. Pure work on bytes, with no renderer: it may run on any thread. Throws TextureError when
+// the bytes do not decode.
+SurfacePtr decodePicture(const std::vector<std::uint8_t>& bytes);
+// For packed pixels, the surface they unpack into, allocated by the calling thread and not yet written,
+// in a block of at least `minBlockBytes`; null for PNG bytes. Throws TextureError for a packed form that is
+// not sound.
+SurfacePtr surfaceForPacked(const std::vector<std::uint8_t>& bytes, std::size_t minBlockBytes = 0);
+// Fills a surface from surfaceForPacked (any thread); throws TextureError when the pixels do not unpack.
+void unpackInto(const std::vector<std::uint8_t>& bytes, SDL_Surface& surface);
 // How many threads decode pictures side by side: one per core, at most eight.
 unsigned decodeThreads();
 
@@ -34,13 +41,13 @@ unsigned decodeThreads();
 // textures through Renderer::createTexture, which tracks them for that.
 class Texture {
 public:
-    // Reads the PNG bytes again, for a lost context; throws (AssetError, TextureError) when it cannot.
+    // Reads the picture's bytes again, for a lost context; throws (AssetError, TextureError) when it cannot.
     using Reread = std::function<std::vector<std::uint8_t>()>;
 
-    // Decodes PNG bytes; throws TextureError when they do not decode or exceed the renderer's size. Keeps
-    // the bytes, unless `reread` can read them again.
+    // Decodes a picture's bytes; throws TextureError when they do not decode or exceed the renderer's size.
+    // Keeps the bytes, unless `reread` can read them again.
     Texture(SDL_Renderer* renderer, std::vector<std::uint8_t> png, Reread reread = {});
-    // Uploads pixels decoded elsewhere (decodePng); `reread` must read their PNG bytes again.
+    // Uploads pixels decoded elsewhere (decodePicture); `reread` must read their bytes again.
     Texture(SDL_Renderer* renderer, SurfacePtr decoded, Reread reread);
     // A texture of the surface's pixels (copied, so it can be rebuilt as well).
     Texture(SDL_Renderer* renderer, SDL_Surface* surface);

@@ -1,6 +1,9 @@
 #include "engine/display/TextureLoader.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,8 +22,27 @@ namespace engine {
 namespace {
 
 // What one turn of the loop uploads at most (pixels, in bytes), its first picture whatever its size:
-// one of the game's largest atlases, so that the loading screen still draws between two of them.
-constexpr std::size_t UPLOAD_BYTES_PER_TURN = 16u << 20;
+// five of the game's largest atlases, so that the nine go up in two turns and a frame is drawn between.
+constexpr std::size_t UPLOAD_BYTES_PER_TURN = 80u << 20;
+
+// Packed pictures are allocated on the renderer's thread and freed there after their upload. Kept in the
+// heap rather than mapped and unmapped each time, their pages, already touched by the worker that filled
+// them, then take the renderer's copy of the next picture, instead of fresh pages that the frame's thread
+// would fault in one by one. Every block is at least the size of the largest atlas and the renderer's
+// padding, so that any freed one takes any next copy (pages a smaller picture never touched are not
+// resident); what is left free once the line is empty goes back to the system.
+constexpr std::size_t PICTURE_BLOCK_BYTES = std::size_t{2048} * 2048 * 4 + (std::size_t{64} << 10);
+
+void keepPicturesInTheHeap() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 struct Decoded {
     SurfacePtr surface;
@@ -112,6 +134,7 @@ struct TextureLoader::State {
 
 TextureLoader::TextureLoader(Renderer& renderer, TaskPoster& poster)
     : workers_(std::make_unique<Workers>()), state_(std::make_shared<State>()) {
+    keepPicturesInTheHeap();
     state_->renderer = &renderer;
     state_->poster = &poster;
 }
@@ -132,10 +155,23 @@ void TextureLoader::loadTextureAsync(std::vector<std::uint8_t> png, Done done, T
     auto promise = std::make_shared<std::promise<Decoded>>();
     state_->jobs.push_back({std::move(done), reread, promise->get_future(), std::nullopt, nullptr});
     const bool keepBytes = !reread;
-    workers_->submit([promise, keepBytes, png = std::move(png)]() mutable {
+    auto target = std::make_shared<SurfacePtr>();
+    std::string headerError;
+    try {
+        *target = surfaceForPacked(png, PICTURE_BLOCK_BYTES);
+    } catch (const TextureError& e) {
+        headerError = e.what();
+    }
+    workers_->submit([promise, keepBytes, target, headerError, png = std::move(png)]() mutable {
         Decoded d;
         try {
-            d.surface = decodePng(png);
+            if (!headerError.empty()) throw TextureError(headerError);
+            if (*target) {
+                unpackInto(png, **target);
+                d.surface = std::move(*target);
+            } else {
+                d.surface = decodePicture(png);
+            }
         } catch (const TextureError& e) {
             d.error = e.what();
         }
@@ -212,6 +248,9 @@ void TextureLoader::pump(const std::weak_ptr<State>& weak) {
     // The next step is posted before the callbacks run, so that they may load more.
     state->scheduled = !state->jobs.empty();
     if (state->scheduled) poster.post([weak] { pump(weak); });
+#ifdef __GLIBC__
+    if (!state->scheduled) malloc_trim(0);
+#endif
     for (auto& [texture, done] : completed) {
         if (done) done(std::move(texture));
     }

@@ -10,13 +10,13 @@
 
 namespace engine {
 
-// Asynchronous texture upload: a call returns at once; the PNG bytes are decoded on worker threads (pure
-// work on bytes) and uploaded on this thread as each decode finishes, at most about one large picture
-// per turn of the loop, so that the frames go on between uploads. The completions come in later frame
-// steps, in call order: in real time, every uploaded one at the head of the line; where the poster
-// waits for its workers (tests on a manual clock), one per step, the step waiting for its picture, as
-// if it had been decoded there. A decode failure is logged and completes with a 1x1 magenta texture, so
-// a missing picture shows instead of stalling whoever waits for all uploads.
+// Asynchronous texture upload: a call returns at once; the picture's bytes (PNG or packed pixels) are
+// decoded on worker threads (pure work on bytes) and uploaded on this thread as each decode finishes, at
+// most a few large pictures per turn of the loop, so that the frames go on between uploads. The completions
+// come in later frame steps, in call order: in real time, every uploaded one at the head of the line; where
+// the poster waits for its workers (tests on a manual clock), one per step, the step waiting for its picture,
+// as if it had been decoded there. A decode failure is logged and completes with a 1x1 magenta texture, so a
+// missing picture shows instead of stalling whoever waits for all uploads.
 class TextureLoader {
 public:
     using Done = std::function<void(std::shared_ptr<Texture>)>;

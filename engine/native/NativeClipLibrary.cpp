@@ -25,7 +25,10 @@ NativeClipDescription NativeClipLibrary::description(std::string_view name) cons
 std::shared_ptr<Texture> NativeClipLibrary::picture(const std::string& clip, const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     try {
-        auto texture = renderer_.createTexture(assets_.read(name));
+        // The packed pixels beside a PNG decode fastest: the logo is on screen before anything else.
+        const bool png = name.ends_with(".png");
+        auto texture = renderer_.createTexture(assets_.read(
+            png ? pictureFile(assets_, std::string_view(name).substr(0, name.size() - 4)) : name));
         pictures_.emplace(name, texture);
         return texture;
     } catch (const std::exception& e) {

@@ -77,20 +77,32 @@ std::size_t Amf0Decoder::plainMembersAhead() const {
 bool Amf0Decoder::readMembers(std::vector<Member>& members, int depth) {
     members.reserve(members.size() + plainMembersAhead());
     while (in_.ok()) {
-        const std::string_view key = readString(in_.u16());
+        const std::uint16_t keyLength = in_.u16();
         if (!in_.ok()) return false;
-        if (key.empty()) {
+        if (keyLength == 0) {
             std::uint8_t end = in_.u8();
             if (in_.ok() && end != kObjectEnd) in_.fail("object end marker expected, found " + hexByte(end));
             return in_.ok();
+        }
+        if (keyLength > limits_.maxStringBytes) [[unlikely]] {
+            stringTooLong(keyLength);
+            return false;
         }
         if (members.size() >= limits_.maxCollection) {
             in_.fail("object with more than " + std::to_string(limits_.maxCollection) + " members");
             return false;
         }
-        // The name still lies in the input, so it is copied once, into its place; so is a scalar value.
-        std::uint8_t marker = 0;
-        if (!beginValue(depth + 1, marker)) return false;
+        if (depth + 1 > limits_.maxDepth) [[unlikely]] {
+            tooDeep();
+            return false;
+        }
+        // The name and the value's marker in one look at the input, and charged together: the name's text
+        // and one value. The name still lies in the input, so it is copied once, into its place; so is a
+        // scalar value.
+        const std::span<const std::byte> head = in_.bytes(std::size_t{keyLength} + 1);
+        if (!in_.ok() || !charge(1, keyLength)) return false;
+        const std::string_view key(reinterpret_cast<const char*>(head.data()), keyLength);
+        const auto marker = static_cast<std::uint8_t>(head[keyLength]);
         const bool placed = readScalar(marker, [&](auto&& made) {
             members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                  std::forward_as_tuple(made));

@@ -1,10 +1,73 @@
 #include "engine/store/FileKeyValueStore.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/DebugLog.h"
 
 namespace engine {
+
+// One thread that writes the latest text it was given, then waits for the next.
+class FileKeyValueStore::Writer {
+public:
+    explicit Writer(FileKeyValueStore& store) : store_(store), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void give(std::string text) {
+        {
+            std::lock_guard guard(lock_);
+            next_ = std::move(text);
+        }
+        wake_.notify_all();
+    }
+    void wait() {
+        std::unique_lock guard(lock_);
+        idle_.wait(guard, [this] { return !next_ && !busy_; });
+    }
+    FlushResult last() const {
+        std::lock_guard guard(lock_);
+        return last_;
+    }
+
+private:
+    void run() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [this] { return stop_ || next_; });
+            // What is still waiting is written before the thread ends.
+            if (!next_) return;
+            std::string text = std::move(*next_);
+            next_.reset();
+            busy_ = true;
+            guard.unlock();
+            const FlushResult result = store_.write(text);
+            guard.lock();
+            busy_ = false;
+            last_ = result;
+            idle_.notify_all();
+        }
+    }
+
+    FileKeyValueStore& store_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<std::string> next_;
+    bool busy_ = false;
+    bool stop_ = false;
+    FlushResult last_ = FlushResult::Flushed;
+    std::thread thread_;  // last: it starts once the rest is in place
+};
 
 namespace {
 
@@ -62,9 +125,13 @@ FileKeyValueStore::FileKeyValueStore(std::filesystem::path folder, std::string_v
       backup_(withSuffix(main_, ".bak")),
       fileSystem_(fileSystem) {}
 
+FileKeyValueStore::~FileKeyValueStore() {
+    writer_.reset();
+}
+
 std::unique_ptr<FileKeyValueStore> FileKeyValueStore::open(std::string_view name,
                                                            const std::filesystem::path& folder,
-                                                           FileSystem& fileSystem) {
+                                                           FileSystem& fileSystem, StoreWrites writes) {
     if (!validName(name))
         throw std::invalid_argument("store name must match [A-Za-z0-9_]+: " + std::string(name));
     std::unique_ptr<FileKeyValueStore> store(new FileKeyValueStore(folder, name, fileSystem));
@@ -76,6 +143,7 @@ std::unique_ptr<FileKeyValueStore> FileKeyValueStore::open(std::string_view name
     }
     fileSystem.makeFolder(folder, 0700);
     store->load();
+    if (writes == StoreWrites::OnWriterThread) store->writer_ = std::make_unique<Writer>(*store);
     return store;
 }
 
@@ -140,6 +208,23 @@ FlushResult FileKeyValueStore::flush(std::size_t) {
         return FlushResult::Failed;
     }
     if (folder_.empty()) return FlushResult::Failed;
+    if (writer_) {
+        writer_->give(std::move(text));
+        return FlushResult::Pending;
+    }
+    lastWrite_ = write(text);
+    return lastWrite_;
+}
+
+void FileKeyValueStore::waitForFlushes() {
+    if (writer_) writer_->wait();
+}
+
+FlushResult FileKeyValueStore::lastWrite() const {
+    return writer_ ? writer_->last() : lastWrite_;
+}
+
+FlushResult FileKeyValueStore::write(const std::string& text) {
     bool ok = fileSystem_.makeFolder(folder_, 0700) && fileSystem_.write(temporary_, text) &&
               fileSystem_.sync(temporary_);
     if (ok && fileSystem_.exists(main_)) {

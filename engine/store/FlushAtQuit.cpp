@@ -6,7 +6,10 @@ namespace engine {
 
 void flushAtQuit(Runtime& runtime, std::weak_ptr<KeyValueStore> store) {
     runtime.addShutdownHook([store = std::move(store)] {
-        if (auto s = store.lock()) s->flush();
+        if (auto s = store.lock()) {
+            s->flush();
+            s->waitForFlushes();
+        }
     });
 }
 

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-enum class FlushResult { Flushed, Failed };
+// Pending: handed to a writer thread, which writes it after every flush asked for before it.
+enum class FlushResult { Flushed, Failed, Pending };
 
 // A named set of values kept on the device. Changes live in memory until a flush writes them all;
 // memory stays authoritative when a write fails, and the next flush writes everything again.
@@ -25,9 +26,12 @@ public:
     std::vector<std::string> keys() const;
     const nlohmann::json& values() const { return values_; }
 
-    // Never "pending": the answer is known when the call returns. The size hint is accepted for
-    // callers that reserve room and otherwise ignored.
+    // Flushed or Failed when the store writes in the caller; Pending when a writer thread takes it.
+    // The size hint is accepted for callers that reserve room and otherwise ignored.
     virtual FlushResult flush(std::size_t minBytes = 0) = 0;
+    // Returns once every flush asked for so far has reached the device or failed. A store that writes
+    // in the caller has nothing to wait for.
+    virtual void waitForFlushes() {}
 
 protected:
     nlohmann::json values_ = nlohmann::json::object();

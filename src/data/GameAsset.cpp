@@ -58,8 +58,11 @@ void GameAsset::inits() {
     // Everything is read before anything changes, so a missing file leaves the last pass intact.
     auto xml = std::make_unique<XMLData>(*source_);
     std::vector<std::vector<std::uint8_t>> pictures;
-    for (const auto& name : textureNames())
-        pictures.push_back(source_->read(name + ".png"));
+    std::vector<std::string> files;
+    for (const auto& name : textureNames()) {
+        files.push_back(engine::pictureFile(*source_, name));
+        pictures.push_back(source_->read(files.back()));
+    }
     auto fontBytes = source_->read(FONT_ASSET + ".xml");
 
     xml_ = std::move(xml);
@@ -74,9 +77,7 @@ void GameAsset::inits() {
         const std::string& name = textureNames()[i];
         dataTextures[name] = nullptr;
         // A lost context reads the picture again from the asset folder: no texture keeps its bytes.
-        engine::Texture::Reread reread = [source = source_, file = name + ".png"] {
-            return source->read(file);
-        };
+        engine::Texture::Reread reread = [source = source_, file = files[i]] { return source->read(file); };
         loader_->loadTextureAsync(
             std::move(pictures[i]),
             [life, pass, name](std::shared_ptr<engine::Texture> t) {

@@ -38,7 +38,8 @@ public:
     inline static const std::string FONT_ASSET = "fontAsset";  // the glyphs of "ExtraBold"; no atlas
     inline static const std::string FONT_NAME = "ExtraBold";
 
-    // The stored names of the nine textures in upload order; each is loaded from "<name>.png".
+    // The stored names of the nine textures in upload order; each is loaded from "<name>.pixels" where
+    // the assets hold it, else from "<name>.png".
     static const std::vector<std::string>& textureNames();
 
     using FrameList = std::vector<std::shared_ptr<engine::SubTexture>>;

@@ -33,8 +33,10 @@ std::shared_ptr<engine::KeyValueStore> openFileStore(std::vector<std::string>& s
         std::fprintf(stderr, "No user data folder (HOME is not set): settings and messages are not kept.\n");
         return std::make_shared<engine::MemoryKeyValueStore>();
     }
-    std::shared_ptr<engine::FileKeyValueStore> store =
-        engine::FileKeyValueStore::open(UserLocalDataManager::STORE_NAME, folder);
+    // Written on the store's own thread: no frame waits for the disk.
+    std::shared_ptr<engine::FileKeyValueStore> store = engine::FileKeyValueStore::open(
+        UserLocalDataManager::STORE_NAME, folder, engine::PosixFileSystem::instance(),
+        engine::StoreWrites::OnWriterThread);
     const bool fresh = store->openReport().source == engine::StoreSource::Empty;
     for (const auto& file : store->openReport().setAside) {
         setAside.push_back(file.string());

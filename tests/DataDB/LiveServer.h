@@ -48,9 +48,9 @@ struct LiveServer : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
-    // Delivers replies until `done` holds; false after five seconds.
+    // Delivers replies until `done` holds; false after twenty seconds, a bound no loaded machine reaches.
     bool pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             db->poll();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace artgen_test {
 
@@ -15,6 +17,11 @@ bool parseInt(const pugi::xml_attribute& a, int* out) {
     return true;
 }
 }  // namespace
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
 
 Atlas loadAtlas(const std::string& name) {
     Atlas a;

@@ -30,6 +30,9 @@ struct Atlas {
 
 Atlas loadAtlas(const std::string& name);
 
+// A file's bytes; empty when it cannot be read.
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p);
+
 // A loaded PNG; null when the file is missing or not a PNG.
 struct Png {
     cairo_surface_t* s = nullptr;

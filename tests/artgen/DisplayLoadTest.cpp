@@ -19,10 +19,6 @@ namespace {
 
 namespace manifest = artgen::manifest;
 
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
 std::string fileText(const std::filesystem::path& p) {
     auto b = fileBytes(p);
     return {b.begin(), b.end()};

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    // A colour of its own, so that bench_window_watch sees the frame on the screen.
+    SDL_SetRenderDrawColor(r, 0x20, 0xC0, 0x60, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
     const double firstFrame = monotonicMs() - t0;
@@ -63,6 +64,15 @@ int main(int argc, char** argv) {
         SDL_RenderPresent(r);
     }
     std::printf("first_frame_ms=%.2f\n", firstFrame);
+    std::fflush(stdout);
+    // Watched from outside, it stays until it is killed or asked to quit.
+    if (argc == 2 && std::string(argv[1]) == "--stay") {
+        for (bool quit = false; !quit; SDL_Delay(5)) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                quit = quit || e.type == SDL_QUIT;
+        }
+    }
     for (SDL_Texture* t : textures)
         SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -92,5 +93,29 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const std::map<st
     }
     return run;
 }
+
+// A fresh data folder for the game's local store, as XDG_DATA_HOME of the children, removed with
+// everything in it; empty when it could not be made.
+class DataFolder {
+public:
+    explicit DataFolder(const std::string& prefix) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    ~DataFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    bool made() const { return !path_.empty(); }
+    // The children's environment: this folder and the game's assets.
+    std::map<std::string, std::string> environment(const std::string& assets) const {
+        return {{"XDG_DATA_HOME", path_.string()}, {"MB_ASSETS", assets}};
+    }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace bench

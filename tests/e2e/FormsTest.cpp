@@ -286,10 +286,11 @@ TEST_F(Forms, ALateAnswerAfterTheFormClosed) {
     int closes = 0;
     addForm().show([&](bool) { ++closes; });
     typeInto(*addForm().clip(), "idFld", "dave");
-    server->injectFailure("sendGiftFriend", Failure{FailureKind::Delay, 300});
+    server->injectFailure("sendGiftFriend", e2e::heldAnswer());
     submit(addForm());
     tapNative(*addForm().clip(), "closeBt");  // the close button works while the server answers
     EXPECT_EQ(closes, 1);
+    server->releaseDelays();
     ASSERT_TRUE(answeredWith(AlertPop::SENDED_NEWFRIEND, false, true));
     ASSERT_TRUE(settled());
     EXPECT_EQ(closes, 1);
@@ -462,11 +463,12 @@ TEST_F(Forms, CouponFailuresAndALateAnswer) {
     // Closed while the server answers: the shop comes back once; the answer is still carried out.
     h->tap(*shop().couponBt);
     h->advance(400);
-    server->injectFailure("getCouponData", Failure{FailureKind::Delay, 300});
+    server->injectFailure("getCouponData", e2e::heldAnswer());
     typeInto(*couponForm().clip(), "idFld", "LATE0001");
     submit(couponForm());
     events().clear();
     tapNative(*couponForm().clip(), "closeBt");
+    server->releaseDelays();
     ASSERT_TRUE(answeredWith(AlertPop::YES_COUPON, true, true));
     ASSERT_TRUE(settled());
     h->advance(400);

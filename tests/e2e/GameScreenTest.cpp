@@ -117,12 +117,13 @@ TEST_F(GameScreenRun, CoinsInFlightAtTheEndCountForTheirGame) {
 TEST_F(GameScreenRun, AClockStartedBehindThePauseOverlayCountsFromTheResume) {
     newPlayer("device-behind", "behind");
     server->injectFailure("updateQuery", Failure{FailureKind::Delay, 0});
-    server->injectFailure("updateQuery", Failure{FailureKind::Delay, 400});
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     startGame();
     h->step(20);
     ASSERT_DOUBLE_EQ(screen().startImg->y(), GameLayerView::START_DROP_Y);
     h->tap(*screen().monsterbgClose);
     ASSERT_TRUE(game().popBack->isOpen());
+    server->releaseDelays();
     ASSERT_TRUE(untilPlaying());
     EXPECT_TRUE(game().popBack->isOpen());
     h->advance(60000);
@@ -142,7 +143,7 @@ std::string lives(e2e::LocalServer& server, const std::string& name) {
 // game starts, which waits for its own clock.
 TEST_F(GameScreenRun, AGameEndedDuringItsStartChargesOnceAndDoesNothingMore) {
     newPlayer("device-quit", "quitter");
-    server->injectFailure("updateQuery", Failure{FailureKind::Delay, 600});
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     startGame({.price = 300});
     h->step(5);
     h->tap(*screen().monsterbgClose);
@@ -164,6 +165,7 @@ TEST_F(GameScreenRun, AGameEndedDuringItsStartChargesOnceAndDoesNothingMore) {
     ASSERT_GE(x, 0);
     h->tap(cell(x, y));
     EXPECT_FALSE(Config::WAITING);  // no removal: taps wait for this game's clock
+    server->releaseDelays();
     ASSERT_TRUE(untilPlaying());
     EXPECT_EQ(server.stored("quitter", "coin"), "2400");
     EXPECT_EQ(lives(server, "quitter"), "3");

@@ -86,6 +86,12 @@ private:
     std::unique_ptr<gameserver::GameServer> server_;
 };
 
+// A failure that holds a call's answer until the test lets it go (releaseDelays), however slowly the
+// test runs; a minute at most.
+inline gameserver::Failure heldAnswer() {
+    return {gameserver::FailureKind::Delay, 60000};
+}
+
 // One frame step of the harness without drawing it: drawing a frame costs far more than stepping one.
 inline void stepUndrawn(engine::Harness& h) {
     engine::Runtime& rt = h.runtime();

@@ -251,12 +251,13 @@ TEST_F(Messages, TheListScrollsOverItsRecordsWithNoGap) {
 TEST_F(Messages, EveryFailureLeavesTheMessageForAnotherTry) {
     logInAlice();
     // While the gifts are on their way the buttons do nothing.
-    server->injectFailure("selectQuery", Failure{FailureKind::Delay, 300});
+    server->injectFailure("selectQuery", e2e::heldAnswer());
     h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
     h->advance(400);
     h->tap(*window().closeBt);
     h->tap(*window().okBt);
     EXPECT_TRUE(window().parent());
+    server->releaseDelays();
     ASSERT_TRUE(until([&] { return window().armed(); }));
     closeMessages();
     EXPECT_FALSE(window().parent());
@@ -432,13 +433,15 @@ TEST_F(Messages, OneFriendActionAtATime) {
     addPlayer("ivy");
     logInAlice({{"gift", "0-FR:erin:" + uid["erin"] + "-FR:ivy:" + server.stored("ivy", "uid")}});
     openMessages();
-    server->injectFailure("updateQuery", Failure{FailureKind::Delay, 200});
+    // Erin's answer is held until the second action has been tried, however slowly the test runs.
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     accept("FR", "erin");
     ASSERT_TRUE(alertShows(AlertPop::WAITING, false, true));
     pressOk();  // the waiting box of a friend action can be put away
     EXPECT_TRUE(list().actionPending());
     accept("FR", "ivy");
     EXPECT_FALSE(alert().isOpen());
+    server->releaseDelays();
     ASSERT_TRUE(answeredWith(AlertPop::RECIEVED_FRIEND, true, true));
     ASSERT_TRUE(settled());
     EXPECT_EQ(box(), std::vector<std::string>{"FR ivy " + server.stored("ivy", "uid")});

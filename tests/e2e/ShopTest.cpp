@@ -360,12 +360,13 @@ TEST_F(Shop, LivesBoughtOverTheLobbyWhileItsCountdownRuns) {
     EXPECT_FALSE(game().subUI->added);
     EXPECT_EQ(eventLines(), std::vector<std::string>{"SHOP_OPEN LIFE alice"});
 
-    server->injectFailure("updateQuery", Failure{FailureKind::Delay, 50});
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     pickPack(2, 0);
     pressOk();
     // The lobby's countdown credits a regenerated life while the spend is on its way.
     std::vector<bool> regenerated;
     LM_UserDB::getInstance().timeAddLife(1, [&](bool ok) { regenerated.push_back(ok); });
+    server->releaseDelays();
     EXPECT_TRUE(answeredWith(AlertPop::BUYED_ITEM, true, true));
     ASSERT_TRUE(settled());
     EXPECT_EQ(regenerated, std::vector<bool>{true});

@@ -88,9 +88,14 @@ TEST_F(TimeOver, BuyingFifteenSecondsPaysOnceAndTheNextRunOutSaysGoodbye) {
     h->step(10);
     EXPECT_EQ(timer().nowTimeString, "15");
     EXPECT_TRUE(onScreen(screen()));
-    // The bought seconds are played: taps clear groups and score again.
+    // The bought seconds are played: taps clear groups and score again. How many frames the waits above
+    // ran depends on the server's speed, and blocks still moving take no tap: play until a clear scores,
+    // well within the bought seconds.
     const double before = Config::_ins().gamePlayData->getScore();
-    EXPECT_GT(playFor(30), 0);
+    int taps = 0;
+    for (int i = 0; i < 20 && Config::_ins().gamePlayData->getScore() <= before; ++i)
+        taps += playFor(30);
+    EXPECT_GT(taps, 0);
     EXPECT_GT(Config::_ins().gamePlayData->getScore(), before);
 
     ASSERT_TRUE(h->runUntil([] { return !Config::WAITING; }, 120));
@@ -184,7 +189,7 @@ TEST_F(TimeOver, APaymentTakenAfterTheGameEndedIsGivenBack) {
     newPlayer("device-late", "late", {{"cash", "5"}});
     startGame();
     ASSERT_TRUE(toTimeOver());
-    server->injectFailure("updateQuery", Failure{FailureKind::Delay, 500});
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     h->tap(add15());
     EXPECT_TRUE(window().paying());
     EXPECT_FALSE(window().closeArmed());
@@ -194,6 +199,7 @@ TEST_F(TimeOver, APaymentTakenAfterTheGameEndedIsGivenBack) {
     h->tap(*screen().monsterbgClose);
     h->tap(game().popBack->choice("pauseWinMain"));
     ASSERT_TRUE(game().resultWindow->shown());
+    server->releaseDelays();
     ASSERT_TRUE(until([&] { return UserDB::getInstance().amf->stack.empty() && !window().paying(); }));
     ASSERT_TRUE(until([&] { return UserDB::getInstance().amf->stack.empty(); }));
     EXPECT_EQ(server.stored("late", "cash"), "5");

@@ -7,7 +7,7 @@
 namespace artgen::manifest {
 
 struct Atlas {
-    std::string_view name;  // the atlas name; its files are "<name>.png" and "<name>.xml"
+    std::string_view name;  // the atlas name; its files are "<name>.png", "<name>.pixels" and "<name>.xml"
     int regions;
 };
 
@@ -18,6 +18,7 @@ inline constexpr Atlas kAtlases[] = {
 
 // The bitmap font "ExtraBold": a texture and its description in the AngelCode BMFont XML form.
 inline constexpr std::string_view kFontName = "ExtraBold";
+inline constexpr std::string_view kFontTextureStem = "fontAsset";  // "<stem>.png" and "<stem>.pixels"
 inline constexpr std::string_view kFontTexture = "fontAsset.png";
 inline constexpr std::string_view kFontDescription = "fontAsset.xml";
 inline constexpr int kFontNativeSize = 32;
@@ -47,7 +48,8 @@ inline constexpr Sound kSounds[] = {
     {"snB7", "snB7.wav", false},     {"snB8", "snB8.wav", false},
 };
 
-// The pictures of the native forms, drawn at twice their design size (design units x 2 pixels).
+// The pictures of the native forms, drawn at twice their design size (design units x 2 pixels); each
+// "<name>.png" has its packed pixels beside it as "<name>.pixels".
 struct NativePicture {
     std::string_view file;
     int designW, designH;

@@ -1,5 +1,6 @@
 #include "tools/artgen/Atlas.h"
 
+#include "engine/pixels/PackedPixels.h"
 #include "tools/artgen/Packer.h"
 
 #include <algorithm>
@@ -56,6 +57,34 @@ void writePng(cairo_surface_t* s, const std::string& path) {
         throw std::runtime_error("cannot write " + path);
 }
 
+void writeTexture(cairo_surface_t* s, const std::string& stem) {
+    writePng(s, stem + ".png");
+    // Straight RGBA from cairo's premultiplied pixels, rounded as its PNG writer rounds, so both files
+    // hold the same picture.
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x, out += 4) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) continue;
+            auto straight = [a](std::uint32_t c) { return static_cast<std::uint8_t>((c * 255 + a / 2) / a); };
+            out[0] = straight((p >> 16) & 0xff);
+            out[1] = straight((p >> 8) & 0xff);
+            out[2] = straight(p & 0xff);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    const std::vector<std::uint8_t> packed = engine::packed::pack(rgba, w, h);
+    std::ofstream file(stem + ".pixels", std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    if (!file) throw std::runtime_error("cannot write " + stem + ".pixels");
+}
+
 void AtlasBuilder::write(const std::string& dir) {
     std::set<std::string> seen;
     for (const Region& r : regions_)
@@ -95,7 +124,7 @@ void AtlasBuilder::write(const std::string& dir) {
         cairo_surface_destroy(pic);
     }
     cairo_destroy(cr);
-    writePng(atlas, dir + "/" + name_ + ".png");
+    writeTexture(atlas, dir + "/" + name_);
     cairo_surface_destroy(atlas);
 
     std::vector<const Region*> sorted;

@@ -46,5 +46,8 @@ private:
 // Draws one picture on its own surface (used by the atlases and by the loose pictures).
 cairo_surface_t* renderPicture(int w, int h, const DrawFn& draw);
 void writePng(cairo_surface_t* s, const std::string& path);
+// A texture the game loads at launch: "<stem>.png", and beside it the same pixels packed in the form the
+// game decodes fastest, "<stem>.pixels".
+void writeTexture(cairo_surface_t* s, const std::string& stem);
 
 }  // namespace artgen

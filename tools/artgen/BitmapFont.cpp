@@ -122,7 +122,7 @@ void writeBitmapFont(const std::string& dir) {
     }
     g_object_unref(layout);
     cairo_destroy(cr);
-    writePng(tex, dir + "/" + std::string(manifest::kFontTexture));
+    writeTexture(tex, dir + "/" + std::string(manifest::kFontTextureStem));
     cairo_surface_destroy(tex);
 
     std::ofstream xml(dir + "/" + std::string(manifest::kFontDescription), std::ios::binary);

@@ -59,7 +59,8 @@ void writeScaled(const std::string& path, int w, int h, const std::function<void
         cairo_scale(c.cr, k, k);
         draw(c.cr);
     });
-    writePng(s, path);
+    // The native layer loads the packed pixels beside the PNG, as the atlases do.
+    writeTexture(s, path.substr(0, path.size() - std::string_view(".png").size()));
     cairo_surface_destroy(s);
 }
 

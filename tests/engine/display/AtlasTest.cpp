@@ -149,29 +149,30 @@ struct RealTimeLoop : TaskPoster {
     }
 };
 
-// In real time each decode is uploaded once it is done, about one large picture a turn so that frames go
-// on between them, and every picture uploaded at the head of the line completes, in call order.
+// In real time each decode is uploaded once it is done, at most five large pictures a turn so that frames
+// go on between them, and every picture uploaded at the head of the line completes, in call order.
 TEST(TextureLoader, InRealTimeLargePicturesSpreadOverTurnsAndCompleteInCallOrder) {
     SoftwareRenderer renderer(16, 16);
     RealTimeLoop loop;
     TextureLoader loader(renderer, loop);
-    const auto large = test::solidPng(2048, 2048, 0x336699FF);  // 16 MiB of pixels: a turn's worth
+    const auto large = test::solidPng(2048, 2048, 0x336699FF);  // 16 MiB of pixels: a fifth of a turn's worth
     std::vector<int> widths;
     auto record = [&](std::shared_ptr<Texture> t) { widths.push_back(t->width()); };
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 7; ++i)
         loader.loadTextureAsync(large, record);
     loader.loadTextureAsync({'n', 'o', 't', ' ', 'p', 'n', 'g'}, record);
     loader.loadTextureAsync(test::solidPng(5, 4, 0x00FF00FF), record);
     std::size_t most = 0;
-    for (int i = 0; i < 60000 && widths.size() < 6; ++i) {
+    for (int i = 0; i < 60000 && widths.size() < 9; ++i) {
         const std::size_t before = loader.uploadedBytes();
         loop.runTurn();
         most = std::max(most, loader.uploadedBytes() - before);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(widths, (std::vector<int>{2048, 2048, 2048, 2048, 1, 5}));  // 1: the placeholder
-    EXPECT_EQ(loader.uploadedBytes(), 4u * 2048 * 2048 * 4 + 5 * 4 * 4);
-    EXPECT_LE(most, 2048u * 2048 * 4);
+    EXPECT_EQ(widths,
+              (std::vector<int>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 1, 5}));  // 1: the placeholder
+    EXPECT_EQ(loader.uploadedBytes(), 7u * 2048 * 2048 * 4 + 5 * 4 * 4);
+    EXPECT_LE(most, 5u * 2048 * 2048 * 4);
     EXPECT_EQ(loader.pending(), 0u);
 }
 

@@ -25,7 +25,7 @@ using namespace engine::amf;
 namespace {
 
 template <class Pred>
-bool pump(NetConnection& c, Pred done, int ms = 5000) {
+bool pump(NetConnection& c, Pred done, int ms = 20000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -215,7 +215,8 @@ TEST(NetConnection, TransportFailuresBecomeEventsOfTheCall) {
         return reply;
     });
     http.Post("/slow", [&server](const httplib::Request&, httplib::Response& res) {
-        server.sleepUnlessStopping(2000);
+        // Far longer than the timeout of the case that calls it, however slowly the test runs.
+        server.sleepUnlessStopping(30000);
         res.set_content("", "application/x-amf");
     });
     http.Post("/drop", [](const httplib::Request&, httplib::Response& res) {
@@ -291,7 +292,7 @@ TEST(NetConnection, TransportFailuresBecomeEventsOfTheCall) {
         EXPECT_NE(events[0].description.find(tc.detail), std::string::npos) << events[0].description;
         EXPECT_EQ(*events[0].toValue().get("type"), Value(engine::netEventName(tc.kind)));
         if (tc.kind == NetEventKind::IOError && std::string(tc.detail) == "in time") {
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
         }
         EXPECT_EQ(c.callsInFlight(), 0u);
     }

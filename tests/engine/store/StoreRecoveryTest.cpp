@@ -82,7 +82,7 @@ void writeStore(const std::filesystem::path& folder, const json& content) {
 }
 
 // One flush of the new content over the old, crashed after each of its steps in turn.
-void checkEveryCrashPoint(bool withOldFile) {
+void checkEveryCrashPoint(bool withOldFile, engine::StoreWrites writes) {
     bool sawOld = false;
     bool sawNew = false;
     for (int stepsBeforeCrash = 0;; ++stepsBeforeCrash) {
@@ -93,11 +93,15 @@ void checkEveryCrashPoint(bool withOldFile) {
             writeStore(tmp.path(), oldContent());
         }
         CrashingFileSystem crashing(stepsBeforeCrash);
-        auto store = FileKeyValueStore::open("lmDatas", tmp.path(), crashing);
+        auto store = FileKeyValueStore::open("lmDatas", tmp.path(), crashing, writes);
         const json content = newContent();
         for (auto& [key, value] : content.items())
             store->set(key, value);
         FlushResult result = store->flush();
+        if (result == FlushResult::Pending) {
+            store->waitForFlushes();
+            result = store->lastWrite();
+        }
 
         auto reopened = FileKeyValueStore::open("lmDatas", tmp.path());
         EXPECT_FALSE(reopened->openReport().damaged());
@@ -118,11 +122,17 @@ void checkEveryCrashPoint(bool withOldFile) {
 }
 
 TEST(StoreRecovery, ACrashAfterAnyStepOfAFlushLeavesTheOldOrTheNewContent) {
-    checkEveryCrashPoint(true);
+    for (auto writes : {engine::StoreWrites::InCaller, engine::StoreWrites::OnWriterThread}) {
+        SCOPED_TRACE(writes == engine::StoreWrites::InCaller ? "in the caller" : "on the writer thread");
+        checkEveryCrashPoint(true, writes);
+    }
 }
 
 TEST(StoreRecovery, ACrashDuringTheFirstFlushLeavesNothingOrTheNewContent) {
-    checkEveryCrashPoint(false);
+    for (auto writes : {engine::StoreWrites::InCaller, engine::StoreWrites::OnWriterThread}) {
+        SCOPED_TRACE(writes == engine::StoreWrites::InCaller ? "in the caller" : "on the writer thread");
+        checkEveryCrashPoint(false, writes);
+    }
 }
 
 TEST(StoreRecovery, AFailedFlushKeepsMemoryAndTheNextFlushWritesEverything) {

@@ -117,12 +117,13 @@ TEST_F(LoginForm, TheCleanedNameBecomesAnAccountBoundToThisDevice) {
 }
 
 TEST_F(LoginForm, ASecondPressWhileTheServerAnswersSendsNothing) {
-    server_->injectFailure("createUserID3", gameserver::Failure{gameserver::FailureKind::Delay, 300});
+    server_->injectFailure("createUserID3", e2e::heldAnswer());
     type("a.b.c", "");
     tapChild("bt");
     tapChild("bt");
     form_->submit();
     EXPECT_EQ(UserDB::getInstance().amf->stack.size(), 1u);
+    server_->releaseDelays();
     ASSERT_TRUE(e2e::stepUntil(h_, [&] { return callbacks_ > 0; }));
     h_.advance(500);
     EXPECT_EQ(callbacks_, 1);
