@@ -9,9 +9,6 @@
 
 namespace {
 
-using gameserver::Failure;
-using gameserver::FailureKind;
-
 // The back key, the loss of focus and hurried taps while a form of the native layer is open.
 class FormsBackKey : public e2e::SocialRun {
 protected:
@@ -69,11 +66,12 @@ TEST_F(FormsBackKey, TheAnswerToAFormClosedByTheBackKeyShowsAboveEverything) {
     logInAlice();
     h->tap(*game().subUI->btRef[GameSubUI::ADD_FRIEND]);
     typeInto(*addForm().clip(), "idFld", "bob");
-    server->injectFailure("sendGiftFriend", Failure{FailureKind::Delay, 300});
+    server->injectFailure("sendGiftFriend", e2e::heldAnswer());
     tapNative(*addForm().clip(), "bt");
     ASSERT_TRUE(waitingBox());
     back();
     EXPECT_FALSE(addForm().isOpen());
+    server->releaseDelays();
     ASSERT_TRUE(answeredWith(AlertPop::SENDED_NEWFRIEND, false, true));
     EXPECT_FALSE(overlay().isOpen());
     EXPECT_FALSE(entry->nativeLayer().contains(addForm().clip()));

@@ -449,11 +449,13 @@ TEST_F(DailyBonus, TheClaimWritesItsFieldsInOrder) {
         playerInLobby("claimer" + std::to_string(c.kind), {{"daycount", std::to_string(today()) + ":100:0"}});
         openBonus();
         ASSERT_TRUE(serverIdle());
-        // The first write is held a while, so that it is still in flight when the claim has been made.
-        server->injectFailure("updateQuery", {gameserver::FailureKind::Delay, 1000});
+        // The first write is held until it has been seen, so that it is still in flight when the claim has
+        // been made.
+        server->injectFailure("updateQuery", e2e::heldAnswer());
         claim(c.kind);
         std::vector<std::string> sent;
         ASSERT_TRUE(recordCommands(sent, [&] {
+            if (!sent.empty()) server->releaseDelays();
             return alertShows("recievedDayEvent") && UserDB::getInstance().amf->stack.empty();
         }));
         EXPECT_EQ(sent, c.writes);

@@ -18,11 +18,14 @@ TEST_F(PetUpgrade, AnOwnedPetIsUpgradedForCoins) {
     toPetScreen();
     ASSERT_EQ(pets().buyLabel->textureName(), "upgradetext2");
     ASSERT_TRUE(serverIdle());
-    // The first write is held a while, so that it is still in flight when the touch has ended.
-    server->injectFailure("updateQuery", {gameserver::FailureKind::Delay, 1000});
+    // The first write is held until it has been seen, so that it is still in flight when the touch has ended.
+    server->injectFailure("updateQuery", e2e::heldAnswer());
     press(*pets().buyButton);
     std::vector<std::string> sent;
-    ASSERT_TRUE(recordCommands(sent, [&] { return alertShows(AlertPop::UPGRADEDPET); }));
+    ASSERT_TRUE(recordCommands(sent, [&] {
+        if (!sent.empty()) server->releaseDelays();
+        return alertShows(AlertPop::UPGRADEDPET);
+    }));
     EXPECT_EQ(sent, (std::vector<std::string>{"updatePet", "updateCoin"}));
     EXPECT_TRUE(alert().btOk->visible());
     EXPECT_FALSE(alert().btClose->visible());

@@ -103,7 +103,7 @@ TEST_F(ResultRun, PlayAgainBeforeTheChainEndsKeepsTheSettledGame) {
     player("again", {{"highscore", "90000"}, {"xp", "100"}});
     toLobby();
     startGame(0);
-    failAfter("updateQuery", 3, FailureKind::Delay, 1500);
+    failAfter("updateQuery", 3, e2e::heldAnswer());
     endGame({.score = 3000,
              .coin = 240,
              .clearCount = 5,
@@ -114,7 +114,7 @@ TEST_F(ResultRun, PlayAgainBeforeTheChainEndsKeepsTheSettledGame) {
     EXPECT_EQ(calls.back().command, "updateCollection");
     EXPECT_TRUE(events("CLEAR_BOSS").empty());
     tapButton("result", result().btStart);
-    startFromItemScreen();
+    startFromItemScreen([&] { server->releaseDelays(); });
     EXPECT_EQ(Config::_ins().useItemData, " 0,0,0,0,0,0,0");
     EXPECT_EQ(Config::_ins().gamePlayData->clearCount, 0);
     ASSERT_TRUE(idle());

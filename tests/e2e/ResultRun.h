@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -93,9 +94,11 @@ protected:
         h->advance(1400);  // the lobby slides out, the item screen in
         startFromItemScreen();
     }
-    void startFromItemScreen() {
+    // `afterStart` runs as soon as Start has been pressed.
+    void startFromItemScreen(const std::function<void()>& afterStart = {}) {
         ASSERT_TRUE(game().selectMap->shown());
         tapButton("item screen", game().selectMap->btStart);
+        if (afterStart) afterStart();
         if (game().helpWindow->shown()) {
             h->advance(400);  // the tutorial drops in
             tapButton("tutorial", game().helpWindow->btClose);
@@ -180,9 +183,12 @@ protected:
     }
     // Server failures on the next calls of a method, after `pass` calls of it that go through.
     void failAfter(const std::string& method, int pass, gameserver::FailureKind kind, int delayMs = 0) {
+        failAfter(method, pass, gameserver::Failure{kind, delayMs});
+    }
+    void failAfter(const std::string& method, int pass, gameserver::Failure failure) {
         for (int i = 0; i < pass; ++i)
             server->injectFailure(method, {gameserver::FailureKind::Delay, 0});
-        server->injectFailure(method, {kind, delayMs});
+        server->injectFailure(method, failure);
     }
 
     std::string user;
