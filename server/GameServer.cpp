@@ -84,6 +84,7 @@ void GameServer::start() {
 }
 
 void GameServer::stop() {
+    gateway_.releaseHeld(true);
     http_.stop();
 }
 

@@ -48,6 +48,9 @@ public:
     void setSetting(const std::string& key, const std::string& value);
     void addCoupon(const std::string& code, bool failsToRecord = false);
     void injectFailure(const std::string& method, Failure failure, int count = 1);
+    // Held calls (FailureKind::Hold) go on; returns how many were held.
+    int releaseHeld() { return gateway_.releaseHeld(); }
+    int heldCalls() { return gateway_.heldCalls(); }
     std::optional<PlayerRow> player(const std::string& name);
     Gateway& gateway() { return gateway_; }
 

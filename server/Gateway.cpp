@@ -104,6 +104,7 @@ Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
 }
 
 Gateway::~Gateway() {
+    releaseHeld(true);
     {
         std::lock_guard lock(writesMutex_);
         stopping_ = true;
@@ -127,6 +128,19 @@ void Gateway::injectFailure(const std::string& method, Failure failure, int coun
 void Gateway::clearFailures() {
     std::lock_guard lock(failuresMutex_);
     failures_.clear();
+}
+
+int Gateway::releaseHeld(bool forGood) {
+    std::lock_guard lock(holdMutex_);
+    ++releases_;
+    if (forGood) neverHold_ = true;
+    holdReleased_.notify_all();
+    return held_;
+}
+
+int Gateway::heldCalls() {
+    std::lock_guard lock(holdMutex_);
+    return held_;
 }
 
 std::optional<Failure> Gateway::takeFailure(const std::string& method) {
@@ -331,6 +345,24 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
     std::optional<Failure> injected = takeFailure(method);
     if (injected && injected->kind == FailureKind::Delay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(injected->delayMs));
+        injected.reset();
+    }
+    if (injected && injected->kind == FailureKind::Hold) {
+        logLine(request.remote + " " + call.target + " -> injected hold");
+        std::unique_lock lock(holdMutex_);
+        const std::uint64_t releases = releases_;
+        ++held_;
+        holdReleased_.wait(lock, [&] { return neverHold_ || releases_ != releases; });
+        --held_;
+        injected.reset();
+    }
+    if (injected && injected->kind == FailureKind::StoredDrop) {
+        logLine(request.remote + " " + call.target + " -> injected: done, then the connection dropped");
+        answer = [answer](GatewayReply) {
+            GatewayReply r;
+            r.drop = true;
+            answer(r);
+        };
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {

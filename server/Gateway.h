@@ -33,7 +33,9 @@ private:
     std::atomic<std::int64_t> offset_{0};
 };
 
-enum class FailureKind { Fault, Http500, Delay, Drop };
+// Drop closes the connection without doing the call; StoredDrop does the call (a write is stored) and then
+// closes the connection instead of answering; Hold keeps the call unanswered until releaseHeld, then does it.
+enum class FailureKind { Fault, Http500, Delay, Drop, StoredDrop, Hold };
 
 struct Failure {
     FailureKind kind = FailureKind::Fault;
@@ -86,6 +88,9 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
+    // Lets every held call go on; with `forGood`, calls are never held again (the server stops).
+    int releaseHeld(bool forGood = false);
+    int heldCalls();
     // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
     void forget();
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
@@ -116,6 +121,11 @@ private:
     std::atomic<std::int64_t> knownWeek_;
     std::mutex failuresMutex_;
     std::map<std::string, std::deque<Failure>> failures_;
+    std::mutex holdMutex_;
+    std::condition_variable holdReleased_;
+    int held_ = 0;
+    std::uint64_t releases_ = 0;
+    bool neverHold_ = false;
 
     std::mutex settingsMutex_;
     std::shared_ptr<const Settings> settings_;

@@ -87,6 +87,8 @@ public:
 
     void addCoupon(std::string_view code, bool failsToRecord);
     CouponState coupon(std::string_view code);
+    // The player who redeemed the code; nothing while it is unused or unknown.
+    std::optional<std::int64_t> couponUser(std::string_view code);
     void useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms);
 
     // Empties every table and restores the default settings.
