@@ -129,6 +129,11 @@ void GameServer::addCoupon(const std::string& code, bool failsToRecord) {
     store->addCoupon(code, failsToRecord);
 }
 
+std::optional<std::int64_t> GameServer::couponUser(const std::string& code) {
+    auto store = stores_.lease(TransactionKind::Read);
+    return store->couponUser(code);
+}
+
 void GameServer::injectFailure(const std::string& method, Failure failure, int count) {
     gateway_.injectFailure(method, failure, count);
 }

@@ -131,11 +131,13 @@ void Gateway::clearFailures() {
 }
 
 int Gateway::releaseHeld(bool forGood) {
-    std::lock_guard lock(holdMutex_);
-    ++releases_;
+    std::unique_lock lock(holdMutex_);
+    const int released = held_;
+    holding_ = false;
     if (forGood) neverHold_ = true;
     holdReleased_.notify_all();
-    return held_;
+    if (!forGood) holdReleased_.wait(lock, [&] { return nowServing_ == nextTicket_; });
+    return released;
 }
 
 int Gateway::heldCalls() {
@@ -347,14 +349,26 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(injected->delayMs));
         injected.reset();
     }
-    if (injected && injected->kind == FailureKind::Hold) {
-        logLine(request.remote + " " + call.target + " -> injected hold");
+    // Held calls go on one at a time in the order they came, each once the one before was handed on.
+    std::shared_ptr<void> handedOn;
+    {
         std::unique_lock lock(holdMutex_);
-        const std::uint64_t releases = releases_;
-        ++held_;
-        holdReleased_.wait(lock, [&] { return neverHold_ || releases_ != releases; });
-        --held_;
-        injected.reset();
+        if (injected && injected->kind == FailureKind::Hold) {
+            logLine(request.remote + " " + call.target + " -> injected hold");
+            holding_ = !neverHold_;
+            injected.reset();
+        }
+        if (holding_ || nowServing_ != nextTicket_) {
+            const std::uint64_t ticket = nextTicket_++;
+            ++held_;
+            holdReleased_.wait(lock, [&] { return neverHold_ || (!holding_ && nowServing_ == ticket); });
+            --held_;
+            handedOn = std::shared_ptr<void>(nullptr, [this](void*) {
+                std::lock_guard done(holdMutex_);
+                ++nowServing_;
+                holdReleased_.notify_all();
+            });
+        }
     }
     if (injected && injected->kind == FailureKind::StoredDrop) {
         logLine(request.remote + " " + call.target + " -> injected: done, then the connection dropped");

@@ -34,7 +34,8 @@ private:
 };
 
 // Drop closes the connection without doing the call; StoredDrop does the call (a write is stored) and then
-// closes the connection instead of answering; Hold keeps the call unanswered until releaseHeld, then does it.
+// closes the connection instead of answering; Hold stops the server answering, as a stopped process does:
+// this call and every one after it wait until releaseHeld, then go on in the order they came.
 enum class FailureKind { Fault, Http500, Delay, Drop, StoredDrop, Hold };
 
 struct Failure {
@@ -88,7 +89,9 @@ public:
     // The next `count` calls of `method` ("*" for any) fail this way.
     void injectFailure(const std::string& method, Failure failure, int count);
     void clearFailures();
-    // Lets every held call go on; with `forGood`, calls are never held again (the server stops).
+    // Lets every held call go on and returns how many there were, once each has been handed on (a write to
+    // the writer, before any later call's; a read answered). With `forGood` calls are never held again,
+    // and nothing is waited for (the server stops).
     int releaseHeld(bool forGood = false);
     int heldCalls();
     // Forgets sessions, limits and what it knew of the stored ranking week (after a reset).
@@ -123,8 +126,10 @@ private:
     std::map<std::string, std::deque<Failure>> failures_;
     std::mutex holdMutex_;
     std::condition_variable holdReleased_;
+    bool holding_ = false;
     int held_ = 0;
-    std::uint64_t releases_ = 0;
+    std::uint64_t nextTicket_ = 0;  // the order in which held calls came
+    std::uint64_t nowServing_ = 0;  // the held call whose turn it is once released
     bool neverHold_ = false;
 
     std::mutex settingsMutex_;

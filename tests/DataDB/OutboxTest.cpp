@@ -99,7 +99,10 @@ TEST_F(Outage, ALostSessionIsFoundAgainByOneSilentLogin) {
         const char* outcome;
     };
     const Case cases[] = {
-        {"the login is refused", [&] { server->reply(Value::record({{"uniqidSame", "no"}, {"uniqid", "1"}})); },
+        {"the login is refused",
+         [&] {
+             server->reply(Value::record({{"uniqidSame", "no"}, {"uniqid", "1"}}));
+         },
          "friends failed (refused)"},
         {"the login gets no answer", [&] { server->event(engine::NetEventKind::IOError); },
          "friends failed (transport)"},
@@ -196,13 +199,15 @@ TEST_F(Outage, OperationsAreGivenBackOrCompleted) {
     LM_UserDB& lm = LM_UserDB::getInstance();
 
     // Diamonds then coins, the coins lost: both come back to what they were.
-    const std::string shop = outbox.open(
-        "shop", {Outbox::add(F::FIELD_cash, -10), Outbox::add(F::FIELD_coin, 10000), Outbox::log(F::FIELD_buy_items, "BC-10000")},
-        true);
+    const std::string shop = outbox.open("shop",
+                                         {Outbox::add(F::FIELD_cash, -10), Outbox::add(F::FIELD_coin, 10000),
+                                          Outbox::log(F::FIELD_buy_items, "BC-10000")},
+                                         true);
     std::vector<bool> answers;
     lm.useCashBuyItem(10, [&](bool ok) {
         answers.push_back(ok);
-        lm.saveCoinXP(10000, [&](bool credited) { answers.push_back(credited); }, true);
+        lm.saveCoinXP(
+            10000, [&](bool credited) { answers.push_back(credited); }, true);
     });
     server->reply(Value::record({}));
     EXPECT_EQ(cached(F::FIELD_coin), "13000");
@@ -211,9 +216,13 @@ TEST_F(Outage, OperationsAreGivenBackOrCompleted) {
     EXPECT_EQ(cached(F::FIELD_cash), "170");
     EXPECT_EQ(cached(F::FIELD_coin), "3000");
     EXPECT_FALSE(outbox.isOpen(shop));
-    EXPECT_EQ(sent(server->calls.size() - 1), "updateQuery updateCash 170");
+    // Given back at the next contact, after whatever the server may still do with the lost call.
+    const std::size_t n = server->calls.size();
+    db->getFriendList(note("friends"));
+    EXPECT_EQ(sent(n), "updateQuery updateCash 170");
     server->reply(Value::record({}));
-    EXPECT_EQ(sent(server->calls.size() - 1), "updateQuery updateCoin 3000");
+    EXPECT_EQ(sent(n + 1), "updateQuery updateCoin 3000");
+    server->reply(Value::record({}));
     server->reply(Value::record({}));
     EXPECT_TRUE(outbox.empty());
 
@@ -231,10 +240,12 @@ TEST_F(Outage, OperationsAreGivenBackOrCompleted) {
     server->reply(Value::record({}));
     server->reply(Value::record({}));
     EXPECT_TRUE(outbox.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"friends", "friends"}));
 
     // The event: the mark refused, so no pet is owed and the mark is not kept.
     db->setData(db->getTableNameByField(F::FIELD_pet), F::FIELD_pet, "1000000");
-    const std::string event = outbox.open("eventPet", {Outbox::set(F::FIELD_RQ_EVENT, "2"), Outbox::eventPet()});
+    const std::string event =
+        outbox.open("eventPet", {Outbox::set(F::FIELD_RQ_EVENT, "2"), Outbox::eventPet()});
     db->updateUserData(F::FIELD_RQ_EVENT, "2", {}, {});
     server->fault("rq_event: the reward needs 10 players", "VALUE");
     outbox.end(event);
@@ -250,10 +261,10 @@ TEST_F(Outage, TheNextStartFinishesWhatWasLeftOpen) {
     db->keepUserData(F::FIELD_coin, "3510");
     server->event(engine::NetEventKind::IOError);
     const std::string coupon = db->outbox().open(
-        "coupon", {Outbox::add(F::FIELD_cash, 50), Outbox::log(F::FIELD_add_cash, "CouponAdd-50")}, false, "CODE0001");
-    db->getCouponData("CODE0001", "kim", {}, [&](const ServerValue&, const ServerValue&) {
-        db->outbox().couponLost(coupon);
-    });
+        "coupon", {Outbox::add(F::FIELD_cash, 50), Outbox::log(F::FIELD_add_cash, "CouponAdd-50")}, false,
+        "CODE0001");
+    db->getCouponData("CODE0001", "kim", {},
+                      [&](const ServerValue&, const ServerValue&) { db->outbox().couponLost(coupon); });
     server->calls.pop_back();  // the app ends with the code on its way
     const std::size_t sentBefore = server->calls.size();
     server->answered = sentBefore;

@@ -286,7 +286,9 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         calls->clear();
         ASSERT_TRUE(buy(c.tab, c.pack, AlertPop::SERVERBUYERROR));
         ASSERT_TRUE(settled());
-        h->step(20);
+        // What a write lost in transport had paid or credited goes back at the next contact.
+        h->advance(AmfManager::RETRY_MS);
+        ASSERT_TRUE(settled());
         EXPECT_EQ(calls->size(), c.writes.size() + static_cast<std::size_t>(c.givenBack));
         EXPECT_EQ(stored("cash"), cash);
         EXPECT_EQ(server.stored("alice", "coin"), coin);

@@ -30,24 +30,36 @@ TEST_F(ServerTest, AStoredDropDoesTheCallAndAHoldWaitsForTheRelease) {
     EXPECT_EQ(dropped.event->kind, engine::NetEventKind::IOError);
     EXPECT_EQ(field("kim", "coin"), "3100") << "but the write is stored";
 
+    // Held, the server answers nothing, as a stopped process; released, it does what came in that order.
+    TestClient kimAgain = client();  // a second session of the same player
+    ASSERT_EQ(kimAgain.call("getUserAllData2", {"kim", "dev-kim"}).get("uniqidSame"), "yes");
+    TestClient lee = player("lee");
     server_->injectFailure("updateQuery", {FailureKind::Hold});
     Answer held;
-    std::thread caller([&] { held = kim.call("updateQuery", {"updateCoin", uid, texts({"3200"})}); });
-    ASSERT_TRUE(waitFor([&] { return server_->heldCalls() == 1; }));
-    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault) << "other calls go on meanwhile";
+    std::thread first([&] { held = kim.call("updateQuery", {"updateCoin", uid, texts({"3200"})}); });
+    const bool firstHeld = waitFor([&] { return server_->heldCalls() == 1; });
+    std::thread second([&] { kimAgain.call("updateQuery", {"updateCoin", uid, texts({"3300"})}); });
+    const bool secondHeld = waitFor([&] { return server_->heldCalls() == 2; });
+    std::thread other([&] { lee.call("getTop100", {"lee"}); });
+    const bool otherHeld = waitFor([&] { return server_->heldCalls() == 3; });
     EXPECT_EQ(field("kim", "coin"), "3100");
-    EXPECT_EQ(server_->releaseHeld(), 1);
-    caller.join();
+    EXPECT_EQ(server_->releaseHeld(), 3);
+    first.join();
+    second.join();
+    other.join();
+    ASSERT_TRUE(firstHeld && secondHeld && otherHeld);
+    EXPECT_EQ(field("kim", "coin"), "3300") << "done in the order they came";
     EXPECT_FALSE(held.fault);
-    EXPECT_EQ(field("kim", "coin"), "3200");
     EXPECT_EQ(server_->heldCalls(), 0);
+    EXPECT_FALSE(kim.call("getTop100", {"kim"}).fault) << "and answers again";
 
     // A server that stops lets its held calls go rather than wait for ever.
     server_->injectFailure("getTop100", {FailureKind::Hold});
     std::thread late([&] { kim.call("getTop100", {"kim"}); });
-    ASSERT_TRUE(waitFor([&] { return server_->heldCalls() == 1; }));
+    const bool lateHeld = waitFor([&] { return server_->heldCalls() == 1; });
     server_->stop();
     late.join();
+    EXPECT_TRUE(lateHeld);
 }
 
 // A code redeemed by the asking player says so, for a client that lost the first answer; another

@@ -18,5 +18,7 @@ struct CallFailure {
     bool transport() const { return kind == Kind::Transport; }
     // Refused for its session alone: a new login may carry it. Not the faults about another player's
     // uid or a bound account, which share the code.
-    bool lostSession() const { return kind == Kind::Refused && code == "AUTH" && description == LOST_SESSION; }
+    bool lostSession() const {
+        return kind == Kind::Refused && code == "AUTH" && description == LOST_SESSION;
+    }
 };

@@ -65,9 +65,8 @@ std::vector<std::string> texts(const json& j) {
 }
 
 bool shareKey(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    return std::any_of(a.begin(), a.end(), [&](const std::string& k) {
-        return std::find(b.begin(), b.end(), k) != b.end();
-    });
+    return std::any_of(a.begin(), a.end(),
+                       [&](const std::string& k) { return std::find(b.begin(), b.end(), k) != b.end(); });
 }
 
 double number(const ServerValue& v) {
@@ -89,8 +88,8 @@ Outbox::Step Outbox::log(const std::string& key, const std::string& entry) {
 Outbox::Step Outbox::set(const std::string& key, const std::string& value) {
     return {Step::Kind::Set, key, value};
 }
-Outbox::Step Outbox::claimDay() {
-    return {Step::Kind::ClaimDay, F::FIELD_daycount, ""};
+Outbox::Step Outbox::claimDay(int day) {
+    return {Step::Kind::ClaimDay, F::FIELD_daycount, std::to_string(day)};
 }
 Outbox::Step Outbox::eventPet() {
     return {Step::Kind::EventPet, F::FIELD_pet, ""};
@@ -106,7 +105,8 @@ void Outbox::attach(const json& stored, std::function<void(const json&)> persist
     uid_.clear();
     if (!stored.is_object()) return;
     uid_ = stored.value("uid", "");
-    if (auto n = stored.find("nextOp"); n != stored.end() && n->is_number_unsigned()) nextOp_ = n->get<std::uint64_t>();
+    if (auto n = stored.find("nextOp"); n != stored.end() && n->is_number_unsigned())
+        nextOp_ = n->get<std::uint64_t>();
     if (auto list = stored.find("operations"); list != stored.end() && list->is_array()) {
         for (const json& o : *list) {
             if (!o.is_object() || !o.contains("id") || !o["id"].is_string()) continue;
@@ -173,7 +173,8 @@ Outbox::Write* Outbox::writeById(std::uint64_t id) {
 
 Outbox::Operation* Outbox::find(const std::string& op) {
     if (op.empty()) return nullptr;
-    auto it = std::find_if(operations_.begin(), operations_.end(), [&](const Operation& o) { return o.id == op; });
+    auto it =
+        std::find_if(operations_.begin(), operations_.end(), [&](const Operation& o) { return o.id == op; });
     return it == operations_.end() ? nullptr : &*it;
 }
 
@@ -189,7 +190,8 @@ bool Outbox::holds(const std::string& key) const {
 
 bool Outbox::hasOwed() const {
     if (!resumed_) return false;
-    return std::any_of(writes_.begin(), writes_.end(), [](const Write& w) { return w.state == State::Owed; }) ||
+    return std::any_of(writes_.begin(), writes_.end(),
+                       [](const Write& w) { return w.state == State::Owed; }) ||
            std::any_of(operations_.begin(), operations_.end(),
                        [](const Operation& o) { return !o.coupon.empty() && !o.couponAsked; });
 }
@@ -231,7 +233,8 @@ void Outbox::supersede(const std::vector<std::string>& keys) {
 }
 
 std::uint64_t Outbox::queued(const std::vector<std::string>& keys, const std::string& command,
-                             const std::vector<std::string>& values, std::vector<ServerValue> before, bool keep) {
+                             const std::vector<std::string>& values, std::vector<ServerValue> before,
+                             bool keep) {
     auto held = std::find_if(writes_.begin(), writes_.end(), [&](const Write& w) {
         return w.state == State::Held && keys.size() == 1 && w.plan && w.plan->key == keys[0];
     });
@@ -273,7 +276,7 @@ void Outbox::failed(std::uint64_t id, const CallFailure& failure) {
         w->probe = false;
         if (Operation* o = find(op)) {
             if (o->undoOnFailure) {
-                undo(op);
+                undo(op, false);
             } else {
                 complete(*o);
             }
@@ -287,7 +290,7 @@ void Outbox::failed(std::uint64_t id, const CallFailure& failure) {
             for (const std::string& key : refused.keys)
                 o->touched.erase(key);
             if (o->undoOnFailure) {
-                undo(op);
+                undo(op, true);
             } else {
                 dropHeld(op);
                 endIfDone(op);
@@ -321,24 +324,23 @@ std::vector<AmfManager::Entry> Outbox::owedCalls() {
         o.couponAsked = true;
         const std::string id = o.id;
         const std::string name = db_.getDataByField(F::FIELD_uuid).asText();
-        calls.push_back(
-            {AmfData("getCouponData", "getCouponData", name, {o.coupon}),
-             [this, id](const ServerValue& reply) {
-                 const ServerValue* code = reply.get("error_code");
-                 const ServerValue* mine = reply.get("used_by_you");
-                 const auto answer = code ? code->toNumber() : std::nullopt;
-                 // A code this player redeemed already is the one whose answer was lost.
-                 resolveCoupon(id, answer == 0 || (answer == 2 && mine && mine->asText() == "1"));
-             },
-             [this, id](const ServerValue&, const ServerValue&) {
-                 Operation* op = find(id);
-                 if (!op) return;
-                 if (db_.amf->lastFailure().transport()) {
-                     op->couponAsked = false;
-                 } else {
-                     resolveCoupon(id, false);
-                 }
-             }});
+        calls.push_back({AmfData("getCouponData", "getCouponData", name, {o.coupon}),
+                         [this, id](const ServerValue& reply) {
+                             const ServerValue* code = reply.get("error_code");
+                             const ServerValue* mine = reply.get("used_by_you");
+                             const auto answer = code ? code->toNumber() : std::nullopt;
+                             // A code this player redeemed already is the one whose answer was lost.
+                             resolveCoupon(id, answer == 0 || (answer == 2 && mine && mine->asText() == "1"));
+                         },
+                         [this, id](const ServerValue&, const ServerValue&) {
+                             Operation* op = find(id);
+                             if (!op) return;
+                             if (db_.amf->lastFailure().transport()) {
+                                 op->couponAsked = false;
+                             } else {
+                                 resolveCoupon(id, false);
+                             }
+                         }});
     }
     for (Write& w : writes_) {
         if (w.state != State::Owed) continue;
@@ -346,9 +348,10 @@ std::vector<AmfManager::Entry> Outbox::owedCalls() {
         w.probe = true;
         const std::uint64_t id = w.id;
         std::vector<ServerValue> values(w.values.begin(), w.values.end());
-        calls.push_back({AmfData("update", w.command, uid, std::move(values)),
-                         [this, id](const ServerValue&) { answered(id); },
-                         [this, id](const ServerValue&, const ServerValue&) { failed(id, db_.amf->lastFailure()); }});
+        calls.push_back(
+            {AmfData("update", w.command, uid, std::move(values)),
+             [this, id](const ServerValue&) { answered(id); },
+             [this, id](const ServerValue&, const ServerValue&) { failed(id, db_.amf->lastFailure()); }});
     }
     return calls;
 }
@@ -364,8 +367,10 @@ std::string Outbox::open(const std::string& kind, std::vector<Step> steps, bool 
     op.coupon = coupon;
     op.couponAsked = !coupon.empty();  // the screen asks it now
     for (const Step& s : steps) {
-        if (s.kind == Step::Kind::Add) op.undo.push_back({Step::Kind::Add, s.key, ServerValue(-number(ServerValue(s.arg))).asText()});
-        if (s.kind == Step::Kind::Lives) op.undo.push_back({Step::Kind::Lives, s.key, std::to_string(-std::stoi(s.arg))});
+        if (s.kind == Step::Kind::Add)
+            op.undo.push_back({Step::Kind::Add, s.key, ServerValue(-number(ServerValue(s.arg))).asText()});
+        if (s.kind == Step::Kind::Lives)
+            op.undo.push_back({Step::Kind::Lives, s.key, std::to_string(-std::stoi(s.arg))});
         Write w;
         w.id = nextId_++;
         w.op = op.id;
@@ -460,7 +465,8 @@ bool Outbox::apply(Write& w) {
             value = ServerValue(roundHalfUp(number(cachedValue) + number(ServerValue(step.arg)))).asText();
             break;
         case Step::Kind::Lives:
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg)).toField();
+            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
+                        .toField();
             break;
         case Step::Kind::Log:
             value = cachedValue.asText() + ":" + step.arg;
@@ -469,8 +475,7 @@ bool Outbox::apply(Write& w) {
             value = step.arg;
             break;
         case Step::Kind::ClaimDay: {
-            const GameTimeManger* clock = Config::_ins().gameTimeManger;
-            const int today = clock ? clock->dayIndex : 0;
+            const int today = static_cast<int>(number(ServerValue(step.arg)));
             DayCount record = DayCount::parse(cachedValue.asText());
             if (record.day != today) record = {today, 0, 0};
             if (record.claimed == 1) return false;
@@ -502,7 +507,7 @@ bool Outbox::apply(Write& w) {
 
 // A purchase reported as failed: what it wrote is written back, whether or not the server had stored it;
 // what it never wrote is dropped.
-void Outbox::undo(const std::string& id) {
+void Outbox::undo(const std::string& id, bool answering) {
     Operation* found = find(id);
     if (!found) return;
     const Operation op = *found;
@@ -521,8 +526,26 @@ void Outbox::undo(const std::string& id) {
         } else if (step.kind == Step::Kind::Add) {
             value = ServerValue(roundHalfUp(number(now) + number(ServerValue(step.arg)))).asText();
         } else {
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg)).toField();
+            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
+                        .toField();
         }
-        db_.keepUserData(step.key, value);
+        if (answering) {
+            db_.keepUserData(step.key, value);
+        } else {
+            owe(step.key, value);
+        }
     }
+}
+
+void Outbox::owe(const std::string& key, const std::string& value) {
+    supersede({key});
+    Write w;
+    w.id = nextId_++;
+    w.keys = {key};
+    w.command = db_.getUpdateCommand(key);
+    w.values = {value};
+    w.before = {db_.getDataByField(key)};
+    w.state = State::Owed;
+    writes_.push_back(std::move(w));
+    db_.setData(db_.getTableNameByField(key), key, value);
 }

@@ -42,7 +42,8 @@ public:
     static Step lives(int count);
     static Step log(const std::string& key, const std::string& entry);
     static Step set(const std::string& key, const std::string& value);
-    static Step claimDay();
+    // The day's mission of game day `day` marked claimed.
+    static Step claimDay(int day);
     static Step eventPet();
 
     enum class State { Held, Queued, Owed };
@@ -51,8 +52,8 @@ public:
         std::vector<std::string> keys;
         std::string command;
         std::vector<std::string> values;
-        std::string op;             // the operation it is a step of, "" for none
-        std::optional<Step> plan;   // held: not written yet
+        std::string op;            // the operation it is a step of, "" for none
+        std::optional<Step> plan;  // held: not written yet
         State state = State::Owed;
         std::vector<ServerValue> before;  // the cached values it replaced, while this launch knows them
         bool probe = false;               // sent by the outbox itself, not by a screen
@@ -121,7 +122,10 @@ private:
     // The step's absolute value from the cache, put in the cache; false when nothing is to be written.
     bool apply(Write& w);
     void complete(Operation& op);
-    void undo(const std::string& op);
+    // `answering`: the server has just answered, so what gives the operation back goes out at once; else
+    // it is owed, to go at the next contact, after whatever the server may still do with the call it left.
+    void undo(const std::string& op, bool answering);
+    void owe(const std::string& key, const std::string& value);
     void dropHeld(const std::string& op);
     void endIfDone(const std::string& op);
     void resolveCoupon(const std::string& op, bool redeemed);

@@ -229,7 +229,8 @@ void DayWindow::claim() {
                                     Outbox::log(F::FIELD_add_cash, "DAY-" + std::to_string(reward.diamonds))};
     if (reward.lives > 0) steps.push_back(Outbox::lives(reward.lives));
     if (reward.gold > 0) steps.push_back(Outbox::add(F::FIELD_coin, reward.gold));
-    steps.push_back(Outbox::claimDay());
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    steps.push_back(Outbox::claimDay(clock ? clock->dayIndex : 0));
     record_ = UserDB::getInstance().outbox().open("dailyBonus", std::move(steps));
     std::weak_ptr<DayWindow> me = self();
     CachedField::write(F::FIELD_day, Config::_ins().getDayEventString(), [me](bool ok) {
