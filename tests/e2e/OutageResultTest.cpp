@@ -81,12 +81,7 @@ TEST_F(ResultOutage, TheNextGameAfterARestartSavesWithoutARelaunch) {
     ASSERT_TRUE(game().gameRunning);
     ASSERT_TRUE(until([] { return Config::GAMMING && UserDB::getInstance().amf->stack.empty(); }));
     EXPECT_EQ(stored("life"), cached("life")) << "the second game's life is spent";
-    GamePlayData& play = *Config::_ins().gamePlayData;
-    play.score = 30000;
-    play.coin = 100;
-    play.clearCount = 7;
-    play.clearLineNum = 7;
-    game().endGame();
+    endTheGame(30000, 100, 7);
     ASSERT_TRUE(resultArmed());
     ASSERT_TRUE(serverIdle());
     EXPECT_FALSE(alert().isOpen());

@@ -251,13 +251,13 @@ protected:
         ASSERT_TRUE(game().gameRunning);
         ASSERT_TRUE(until([] { return Config::GAMMING && UserDB::getInstance().amf->stack.empty(); }));
     }
-    // The game ends as one of 20,000 points, 300 coins and 5 bosses beaten leaves its play data.
-    void endTheGame() {
+    // The game ends as one of these points, coins and bosses beaten leaves its play data.
+    void endTheGame(double score = 20000, double coins = 300, int bosses = 5) {
         GamePlayData& play = *Config::_ins().gamePlayData;
-        play.score = 20000;
-        play.coin = 300;
-        play.clearCount = 5;
-        play.clearLineNum = 5;
+        play.score = score;
+        play.coin = coins;
+        play.clearCount = bosses;
+        play.clearLineNum = bosses % 19;
         game().endGame();
     }
     ResultWindow& result() { return *game().resultWindow; }
