@@ -20,7 +20,8 @@ TEST_F(BonusOutage, TheDailyBonus) {
     Operation op;
     op.name = "bonus";
     op.calls = {"updateDayEvent", "updateCash", "updateAddCash", "updateLife", "updateDayCountEvent"};
-    op.fields = {{"daycount", d + ":100:0"}, {"day", "0"}, {"cash", "3"}, {"add_cash", "0"}, {"life", "5:0:0"}};
+    op.fields = {
+        {"daycount", d + ":100:0"}, {"day", "0"}, {"cash", "3"}, {"add_cash", "0"}, {"life", "5:0:0"}};
     op.after = {{"day", d + ":1"},
                 {"cash", "4"},
                 {"add_cash", "0:DAY-1"},
@@ -50,7 +51,8 @@ TEST_F(BonusOutage, TheFirstRecommender) {
     op.name = "named";
     op.calls = {"updateRqName", "updateCash", "updateAddCash"};
     op.fields = {{"cash", "30"}, {"rq_name", "0"}, {"add_cash", "0"}, {"friendlist", "0"}};
-    op.after = {{"rq_name", "dave"}, {"cash", "40"}, {"add_cash", "0:NewfriendAdd-10"}, {"friendlist", "0-" + dave}};
+    op.after = {
+        {"rq_name", "dave"}, {"cash", "40"}, {"add_cash", "0:NewfriendAdd-10"}, {"friendlist", "0-" + dave}};
     op.prepare = [&] {
         press(*game().subUI->btRef[GameSubUI::ADD_FRIEND]);
         ASSERT_TRUE(entry->friendAddWindow()->isOpen());

@@ -23,7 +23,8 @@ TEST_F(ResultOutage, AGamesSettlement) {
     const std::string d = std::to_string(today());
     Operation op;
     op.name = "settle";
-    op.calls = {"updateHighScore", "getTop100", "updateCoin", "updateXP", "updateDayCountEvent", "updateCollection"};
+    op.calls = {"updateHighScore", "getTop100",           "updateCoin",
+                "updateXP",        "updateDayCountEvent", "updateCollection"};
     op.fields = {{"xp", "1518"}, {"coin", "3000"}};
     op.after = {{"highscore", "22000"},
                 {"coin", "3510"},

@@ -37,7 +37,9 @@ TEST_F(RewardOutage, ACoupon) {
         tapNative(*entry->couponWindow()->clip(), "bt");
     };
     op.finish = [&] { return endsWith(AlertPop::YES_COUPON, AlertPop::SERVERCONNECTERROR); };
-    op.checkToo = [&] { EXPECT_EQ(server->couponUser(code), std::stoll(stored("uid"))) << "the code is taken"; };
+    op.checkToo = [&] {
+        EXPECT_EQ(server->couponUser(code), std::stoll(stored("uid"))) << "the code is taken";
+    };
     runTable(op);
 }
 

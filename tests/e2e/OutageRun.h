@@ -97,9 +97,9 @@ protected:
         std::map<std::string, std::string> after;   // the fields it changes, once done
         // A purchase the screen reports as failed is given back; every other operation is completed.
         bool givenBackWhenFailed = false;
-        std::function<void()> prepare;       // from the lobby to just before the operation
-        std::function<void()> start;         // what the player does
-        std::function<bool()> finish;        // waits for the screen's last word: true when it says done
+        std::function<void()> prepare;        // from the lobby to just before the operation
+        std::function<void()> start;          // what the player does
+        std::function<bool()> finish;         // waits for the screen's last word: true when it says done
         std::function<void()> checkToo = {};  // what else must hold once it is over
     };
 
@@ -111,8 +111,8 @@ protected:
         engine::NetSettings settings;
         settings.connectTimeoutMs = AmfConfig::CONNECT_TIMEOUT_MS;
         settings.totalTimeoutMs = AmfConfig::TOTAL_TIMEOUT_MS;
-        UserDB::_create(
-            std::make_unique<OutageGateway>(trap, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
+        UserDB::_create(std::make_unique<OutageGateway>(
+            trap, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
     }
 
     // The operation with each of its calls failing in each way.
@@ -159,6 +159,10 @@ protected:
             relaunch();
         } else {
             done = op.finish();
+            // No screen waits longer than the wait for a server that does not answer.
+            if (outage == Outage::Held) {
+                EXPECT_LE(h->runtime().nowMs() - heldAt_, AmfConfig::WAIT_MS + 200);
+            }
             recover(outage);
         }
         ASSERT_FALSE(HasFatalFailure());
@@ -230,7 +234,8 @@ protected:
 
     // Waits for one of the alerts; true for `done`, false for `failed`.
     bool endsWith(const std::string& done, const std::string& failed) {
-        const bool ended = until([&] { return !alert().waiting() && (alertShows(done) || alertShows(failed)); });
+        const bool ended =
+            until([&] { return !alert().waiting() && (alertShows(done) || alertShows(failed)); });
         EXPECT_TRUE(ended) << "the screen said nothing; it shows \"" << alert().viewText->text() << "\"";
         return ended && alertShows(done);
     }

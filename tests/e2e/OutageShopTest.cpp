@@ -16,7 +16,8 @@ protected:
         Operation op;
         op.name = name;
         op.calls = std::move(calls);
-        op.fields = {{"cash", "500"}, {"coin", "3000"}, {"life", "5:0:0"}, {"buy_items", "0"}, {"add_cash", "0"}};
+        op.fields = {
+            {"cash", "500"}, {"coin", "3000"}, {"life", "5:0:0"}, {"buy_items", "0"}, {"add_cash", "0"}};
         op.after = std::move(after);
         op.givenBackWhenFailed = true;
         op.prepare = [this, tab] {
@@ -43,13 +44,14 @@ TEST_F(ShopOutage, ACoinPack) {
 // Lives for diamonds, diamonds then lives then the purchase log.
 TEST_F(ShopOutage, ALifePack) {
     runTable(pack("lives", 2, {"updateCash", "updateLife", "updateBuyItems"},
-                  {{"cash", "490"}, {"life", "15:0:0"}, {"buy_items", "0:BL-energy10"}}, AlertPop::BUYED_ITEM));
+                  {{"cash", "490"}, {"life", "15:0:0"}, {"buy_items", "0:BL-energy10"}},
+                  AlertPop::BUYED_ITEM));
 }
 
 // A diamond pack: the credit, then the credit log.
 TEST_F(ShopOutage, ADiamondPack) {
-    runTable(pack("diamonds", 0, {"updateCash", "updateAddCash"}, {{"cash", "510"}, {"add_cash", "0:ShopAdd-10"}},
-                  AlertPop::BUYITEM_SUCCESS));
+    runTable(pack("diamonds", 0, {"updateCash", "updateAddCash"},
+                  {{"cash", "510"}, {"add_cash", "0:ShopAdd-10"}}, AlertPop::BUYITEM_SUCCESS));
 }
 
 }  // namespace

@@ -175,6 +175,8 @@ void AmfManager::afterOwedFailed(const ServerValue& first, const ServerValue& se
 
 void AmfManager::poll() {
     connector->poll();
+    // Nothing in flight: a screen that gave up has nothing to end, and learns so.
+    if (giveUpWanted_ && !(progress && connector->inFlight())) giveUpWanted_ = false;
     if (!progress) {
         if (!clock_ || !stack.empty() || now() - sentAtMs_ < RETRY_MS) return;
         queueOwed();
