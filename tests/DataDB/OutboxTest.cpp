@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "FakeGateway.h"
 #include "data/Config.h"
@@ -137,10 +138,14 @@ TEST_F(Outage, AWriteLostInTransportGoesAheadOfTheNextCall) {
     EXPECT_TRUE(db->outbox().holds(F::FIELD_coin));
     EXPECT_EQ(stored["writes"].size(), 1u) << "kept on the device";
 
-    db->getFriendList(note("friends"));
+    // Still no answer: a later write of the field fails with it, unsent, and leaves the value owed.
+    std::vector<bool> later;
+    CachedField::write(F::FIELD_coin, "250", [&](bool ok) { later.push_back(ok); });
     EXPECT_EQ(sent(2), "updateQuery updateCoin 150");
-    server->event(engine::NetEventKind::IOError);  // still no answer: the read fails with it, unsent
+    server->event(engine::NetEventKind::IOError);
     EXPECT_EQ(server->calls.size(), 3u);
+    EXPECT_EQ(later, std::vector<bool>{false});
+    EXPECT_EQ(cached(F::FIELD_coin), "150");
     db->readField(F::FIELD_coin);
     EXPECT_EQ(sent(3), "updateQuery updateCoin 150");
     server->reply(Value::record({}));
@@ -241,6 +246,20 @@ TEST_F(Outage, OperationsAreGivenBackOrCompleted) {
     server->reply(Value::record({}));
     EXPECT_TRUE(outbox.empty());
     EXPECT_EQ(log, (std::vector<std::string>{"friends", "friends"}));
+
+    // A coupon whose answer is awaited keeps its diamonds for that answer: a purchase meanwhile writes its
+    // own.
+    const std::string coupon = outbox.open("coupon", {Outbox::add(F::FIELD_cash, 50)}, false, "CODE0001");
+    const std::string pack = outbox.open("shop", {Outbox::add(F::FIELD_cash, 10)}, true);
+    db->updateUserData(F::FIELD_cash, "181");
+    server->reply(Value::record({}));
+    outbox.end(pack);
+    EXPECT_FALSE(outbox.isOpen(pack));
+    ASSERT_EQ(outbox.writes().size(), 1u);
+    EXPECT_EQ(outbox.writes()[0].op, coupon);
+    EXPECT_EQ(outbox.writes()[0].state, Outbox::State::Held);
+    outbox.couponAnswered(coupon, false);
+    EXPECT_TRUE(outbox.empty());
 
     // The event: the mark refused, so no pet is owed and the mark is not kept.
     db->setData(db->getTableNameByField(F::FIELD_pet), F::FIELD_pet, "1000000");

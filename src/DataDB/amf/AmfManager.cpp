@@ -188,9 +188,11 @@ void AmfManager::poll() {
     const bool overdue = clock_ && now() - sentAtMs_ >= WAIT_MS;
     if (!overdue && !giveUpWanted_) return;
     if (clock_ && clock_->manual()) {
+        const std::uint64_t waitingFor = sentSequence_;
         for (int i = 0; i < GRACE_WAITS; ++i) {
             connector->wait(GRACE_WAIT_MS);
-            if (!progress || stack.empty() || stack.front().sequence != sentSequence_) return;
+            // Answered meanwhile: whatever went out next has had no wait at all.
+            if (sentSequence_ != waitingFor || !progress) return;
         }
     }
     abandon();

@@ -188,6 +188,15 @@ bool Outbox::holds(const std::string& key) const {
     });
 }
 
+bool Outbox::holds(const std::string& key, const std::string& value) const {
+    return std::any_of(writes_.begin(), writes_.end(), [&](const Write& w) {
+        if (w.state == State::Held) return false;
+        for (std::size_t i = 0; i < w.keys.size() && i < w.values.size(); ++i)
+            if (w.keys[i] == key && w.values[i] == value) return true;
+        return false;
+    });
+}
+
 bool Outbox::hasOwed() const {
     if (!resumed_) return false;
     return std::any_of(writes_.begin(), writes_.end(),
@@ -235,9 +244,14 @@ void Outbox::supersede(const std::vector<std::string>& keys) {
 std::uint64_t Outbox::queued(const std::vector<std::string>& keys, const std::string& command,
                              const std::vector<std::string>& values, std::vector<ServerValue> before,
                              bool keep) {
-    auto held = std::find_if(writes_.begin(), writes_.end(), [&](const Write& w) {
-        return w.state == State::Held && keys.size() == 1 && w.plan && w.plan->key == keys[0];
-    });
+    // The step of the operation under way: the latest one opened, not one still waiting for its coupon.
+    auto held = writes_.end();
+    for (auto it = writes_.begin(); it != writes_.end(); ++it) {
+        const Operation* op = find(it->op);
+        if (it->state == State::Held && keys.size() == 1 && it->plan && it->plan->key == keys[0] && op &&
+            op->coupon.empty())
+            held = it;
+    }
     if (held == writes_.end() && !keep) return 0;
     Write w;
     if (held != writes_.end()) {

@@ -85,8 +85,9 @@ public:
     void answered(std::uint64_t id);
     void failed(std::uint64_t id, const CallFailure& failure);
 
-    // The cache holds a value of the field that the server may not have.
+    // The cache holds a value of the field that the server may not have; or that very value.
     bool holds(const std::string& key) const;
+    bool holds(const std::string& key, const std::string& value) const;
     bool empty() const { return writes_.empty() && operations_.empty(); }
     bool hasOwed() const;
     // What is owed, as calls to send ahead of the next one; each is marked as under way.
