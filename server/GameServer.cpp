@@ -84,8 +84,9 @@ void GameServer::start() {
 }
 
 void GameServer::stop() {
-    // A call held by an injected delay must not hold up the stop.
+    // Calls held by an injected delay or hold must not hold up the stop.
     gateway_.releaseDelays();
+    gateway_.releaseHeld(true);
     http_.stop();
 }
 
@@ -128,6 +129,11 @@ void GameServer::setSetting(const std::string& key, const std::string& value) {
 void GameServer::addCoupon(const std::string& code, bool failsToRecord) {
     auto store = stores_.lease(TransactionKind::Write);
     store->addCoupon(code, failsToRecord);
+}
+
+std::optional<std::int64_t> GameServer::couponUser(const std::string& code) {
+    auto store = stores_.lease(TransactionKind::Read);
+    return store->couponUser(code);
 }
 
 void GameServer::injectFailure(const std::string& method, Failure failure, int count) {

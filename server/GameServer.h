@@ -50,8 +50,13 @@ public:
     bool setField(const std::string& name, const std::string& key, const std::string& value);
     void setSetting(const std::string& key, const std::string& value);
     void addCoupon(const std::string& code, bool failsToRecord = false);
+    // The uid of the player who redeemed the code; nothing while it is unused.
+    std::optional<std::int64_t> couponUser(const std::string& code);
     void injectFailure(const std::string& method, Failure failure, int count = 1);
     void releaseDelays() { gateway_.releaseDelays(); }
+    // Held calls (FailureKind::Hold) go on; returns how many were held.
+    int releaseHeld() { return gateway_.releaseHeld(); }
+    int heldCalls() { return gateway_.heldCalls(); }
     std::optional<PlayerRow> player(const std::string& name);
     Gateway& gateway() { return gateway_; }
 

@@ -115,6 +115,7 @@ Gateway::Gateway(StorePool& stores, ServerClock& clock, LogSink log)
 }
 
 Gateway::~Gateway() {
+    releaseHeld(true);
     {
         std::lock_guard lock(writesMutex_);
         stopping_ = true;
@@ -147,6 +148,21 @@ void Gateway::releaseDelays() {
         ++delayReleases_;
     }
     delaysReleased_.notify_all();
+}
+
+int Gateway::releaseHeld(bool forGood) {
+    std::unique_lock lock(holdMutex_);
+    const int released = held_;
+    holding_ = false;
+    if (forGood) neverHold_ = true;
+    holdReleased_.notify_all();
+    if (!forGood) holdReleased_.wait(lock, [&] { return nowServing_ == nextTicket_; });
+    return released;
+}
+
+int Gateway::heldCalls() {
+    std::lock_guard lock(holdMutex_);
+    return held_;
 }
 
 std::optional<Failure> Gateway::takeFailure(const std::string& method, std::uint64_t& releasesBefore) {
@@ -359,6 +375,36 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
         std::unique_lock lock(failuresMutex_);
         delaysReleased_.wait_for(lock, std::chrono::milliseconds(injected->delayMs),
                                  [&] { return delayReleases_ != releasesBefore; });
+        injected.reset();
+    }
+    // Held calls go on one at a time in the order they came, each once the one before was handed on.
+    std::shared_ptr<void> handedOn;
+    {
+        std::unique_lock lock(holdMutex_);
+        if (injected && injected->kind == FailureKind::Hold) {
+            logLine(request.remote + " " + call.target + " -> injected hold");
+            holding_ = !neverHold_;
+            injected.reset();
+        }
+        if (holding_ || nowServing_ != nextTicket_) {
+            const std::uint64_t ticket = nextTicket_++;
+            ++held_;
+            holdReleased_.wait(lock, [&] { return neverHold_ || (!holding_ && nowServing_ == ticket); });
+            --held_;
+            handedOn = std::shared_ptr<void>(nullptr, [this](void*) {
+                std::lock_guard done(holdMutex_);
+                ++nowServing_;
+                holdReleased_.notify_all();
+            });
+        }
+    }
+    if (injected && injected->kind == FailureKind::StoredDrop) {
+        logLine(request.remote + " " + call.target + " -> injected: done, then the connection dropped");
+        answer = [answer](GatewayReply) {
+            GatewayReply r;
+            r.drop = true;
+            answer(r);
+        };
         injected.reset();
     }
     if (injected && injected->kind == FailureKind::Http500) {

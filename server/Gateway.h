@@ -33,7 +33,10 @@ private:
     std::atomic<std::int64_t> offset_{0};
 };
 
-enum class FailureKind { Fault, Http500, Delay, Drop };
+// Drop closes the connection without doing the call; StoredDrop does the call (a write is stored) and then
+// closes the connection instead of answering; Hold stops the server answering, as a stopped process does:
+// this call and every one after it wait until releaseHeld, then go on in the order they came.
+enum class FailureKind { Fault, Http500, Delay, Drop, StoredDrop, Hold };
 
 struct Failure {
     FailureKind kind = FailureKind::Fault;
@@ -88,6 +91,11 @@ public:
     void clearFailures();
     // Ends every injected delay, under way or still to come, so a test holds a reply as long as it needs.
     void releaseDelays();
+    // Lets every held call go on and returns how many there were, once each has been handed on (a write to
+    // the writer, before any later call's; a read answered). With `forGood` calls are never held again,
+    // and nothing is waited for (the server stops).
+    int releaseHeld(bool forGood = false);
+    int heldCalls();
     // Forgets what it knew of the stored ranking week and the settings (after a reset).
     void forget();
     // The settings are read again at the next call (another program's change shows within kSettingsFor).
@@ -121,6 +129,13 @@ private:
     std::map<std::string, std::deque<std::pair<Failure, std::uint64_t>>> failures_;
     std::condition_variable delaysReleased_;
     std::uint64_t delayReleases_ = 0;
+    std::mutex holdMutex_;
+    std::condition_variable holdReleased_;
+    bool holding_ = false;
+    int held_ = 0;
+    std::uint64_t nextTicket_ = 0;  // the order in which held calls came
+    std::uint64_t nowServing_ = 0;  // the held call whose turn it is once released
+    bool neverHold_ = false;
 
     std::mutex settingsMutex_;
     std::shared_ptr<const Settings> settings_;

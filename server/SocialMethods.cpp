@@ -195,6 +195,9 @@ Reply getCouponData(Call& call) {
             countMiss(call, network, theirs);
             return answer("1");
         case CouponState::Used:
+            // A client whose answer was lost asks again: it learns that the code is its own.
+            if (call.store.couponUser(code) == call.session->uid)
+                return Reply{amf::Value::record({{"error_code", "2"}, {"used_by_you", "1"}}), std::nullopt};
             return answer("2");
         case CouponState::FailsToRecord:
             return answer("3");

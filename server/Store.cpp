@@ -480,6 +480,13 @@ CouponState Store::coupon(std::string_view code) {
     return s.integer(1) ? CouponState::FailsToRecord : CouponState::Free;
 }
 
+std::optional<std::int64_t> Store::couponUser(std::string_view code) {
+    Statement s(db_, "SELECT used_by FROM coupons WHERE code = ?1");
+    s.bind(1, code);
+    if (!s.step() || s.isNull(0)) return std::nullopt;
+    return s.integer(0);
+}
+
 void Store::useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms) {
     db_.requireWrite();
     Statement s(db_, "UPDATE coupons SET used_by = ?1, used_at = ?2 WHERE code = ?3 AND used_by IS NULL");

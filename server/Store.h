@@ -123,6 +123,8 @@ public:
 
     void addCoupon(std::string_view code, bool failsToRecord);
     CouponState coupon(std::string_view code);
+    // The player who redeemed the code; nothing while it is unused or unknown.
+    std::optional<std::int64_t> couponUser(std::string_view code);
     void useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms);
 
     // Sessions by the hash of their token. A new one ends the player's oldest beyond the cap, and

@@ -19,6 +19,8 @@ std::optional<FailureKind> failureKind(const std::string& name) {
     if (name == "http500") return FailureKind::Http500;
     if (name == "delay") return FailureKind::Delay;
     if (name == "drop") return FailureKind::Drop;
+    if (name == "stored-drop") return FailureKind::StoredDrop;
+    if (name == "hold") return FailureKind::Hold;
     return std::nullopt;
 }
 
@@ -61,10 +63,16 @@ const std::map<std::string, Action, std::less<>>& actions() {
         {"/test/fail",
          [](GameServer& s, const Json& b) {
              auto kind = failureKind(b.at("kind").get<std::string>());
-             if (!kind) return std::pair{400, Json{{"error", "kind is fault, http500, delay or drop"}}};
+             if (!kind)
+                 return std::pair{
+                     400, Json{{"error", "kind is fault, http500, delay, drop, stored-drop or hold"}}};
              s.injectFailure(b.value("method", std::string("*")), Failure{*kind, b.value("delayMs", 0)},
                              b.value("count", 1));
              return std::pair{200, Json{{"ok", true}}};
+         }},
+        {"/test/release",
+         [](GameServer& s, const Json&) {
+             return std::pair{200, Json{{"released", s.releaseHeld()}}};
          }},
         {"/test/player",
          [](GameServer& s, const Json& b) {

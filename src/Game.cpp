@@ -79,7 +79,7 @@ void Game::loadedGameAssets() {
     bgLayer->onLoadingView();
     // The alert box exists from here on: start-up shows the server-error alert when a read fails.
     alert = std::make_shared<AlertPop>();
-    alert->init(uiLayer);
+    alert->init(uiLayer, [&rt = runtime_](std::int64_t periodMs) { return rt.makeTimer(periodMs); });
     Config::_ins().alert = alert.get();
 }
 
@@ -135,7 +135,8 @@ void Game::buildScreens() {
     popBack->init(later(&Game::popbackClosed), alertLayer);
     config.popBack = popBack.get();
 
-    resultWindow = std::make_shared<ResultWindow>(clips_);
+    resultWindow = std::make_shared<ResultWindow>(
+        clips_, [&rt = runtime_](std::int64_t periodMs) { return rt.makeTimer(periodMs); });
     resultWindow->init(later(&Game::resultWindowClosed), contentsLayer);
 
     config.shopIndex = 0;

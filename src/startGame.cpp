@@ -104,6 +104,25 @@ void startGame::startAct() {
     Config::deviceId = id;
 
     engine::Runtime& rt = platform_.runtime;
+    UserDB& db = UserDB::getInstance();
+    db.useClock(rt.clock());
+    db.loginName = [alive = std::weak_ptr<int>(life_), this] {
+        return alive.expired() ? std::string() : localDB_->getUserID();
+    };
+    db.attachOutbox(localDB_->getOutbox(),
+                    [alive = std::weak_ptr<int>(life_), this](const nlohmann::json& owed) {
+                        if (!alive.expired()) localDB_->setOutbox(owed);
+                    });
+    // What the outbox finishes or gives back shows on the top bar; a refusal of what it owed is told.
+    db.outbox().onChanged = [] {
+        if (TopBar* top = Config::_ins().topUI) top->updateView();
+    };
+    db.outbox().onRefused = [] {
+        AlertPop* alert = Config::_ins().alert;
+        const Game* game = Config::_ins().game;
+        if (alert && !alert->isOpen() && !(game && game->gameRunning))
+            alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
+    };
     subscriptions_.push_back(rt.addPoller([] { UserDB::getInstance().poll(); }));
     subscriptions_.push_back(rt.onFrame([] { GameLoopManager::_ins().frame(); }));
     subscriptions_.push_back(rt.onFrame([this] { hideFormsUnderOverlay(); }));

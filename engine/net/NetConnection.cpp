@@ -249,6 +249,16 @@ std::uint64_t NetConnection::call(const std::string& method, std::vector<amf::Va
     return id;
 }
 
+void NetConnection::cancel(std::uint64_t callId) {
+    auto it =
+        std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& t) { return t->id == callId; });
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), (*it)->easy);
+    transfers_.erase(it);
+    pendingEvents_.push_back(
+        {NetEventKind::IOError, callId, "NetConnection.Call.Failed", "abandoned: no answer in time"});
+}
+
 void NetConnection::poll(int waitMs) {
     auto* multi = static_cast<CURLM*>(multi_);
     if (waitMs > 0 && !transfers_.empty() && pendingEvents_.empty()) {

@@ -78,6 +78,9 @@ public:
 
     // Sends one call; returns its id, which the events of its failure carry.
     std::uint64_t call(const std::string& method, std::vector<amf::Value> arguments, Responder responder);
+    // Ends a call in flight that its caller no longer waits for: its connection is closed, no answer of it
+    // is delivered, and the next poll reports an IOError event for it. Nothing for a call not in flight.
+    void cancel(std::uint64_t callId);
 
     ListenerId addEventListener(std::function<void(const NetEvent&)> listener);
     void removeEventListener(ListenerId id);

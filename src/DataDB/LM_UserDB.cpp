@@ -40,22 +40,30 @@ std::optional<double> finiteNumber(const std::string& text) {
 }
 
 // Writes one field. The caller, who may have given no callback, hears true once the write succeeds
-// and `onFailure` when it fails; a failure answered as such takes the new value out of the cache again.
-void write(const std::string& key, const std::string& value, LM_UserDB::Done callback,
-           bool onFailure = false) {
-    if (!onFailure) {
-        CachedField::write(key, value, std::move(callback));
-        return;
-    }
-    // Answered true either way, the new value stays in the cache.
-    auto answer = [callback](auto&&...) {
-        if (callback) callback(true);
-    };
-    db().updateUserData(key, value, answer, answer);
+// and false when it fails; a failure takes the new value out of the cache again.
+void write(const std::string& key, const std::string& value, LM_UserDB::Done callback) {
+    CachedField::write(key, value, std::move(callback));
 }
 
-void write(const std::string& key, double value, LM_UserDB::Done callback, bool onFailure = false) {
-    write(key, decimal(value), std::move(callback), onFailure);
+void write(const std::string& key, double value, LM_UserDB::Done callback) {
+    write(key, decimal(value), std::move(callback));
+}
+
+// A write of the settlement, kept by the outbox: answered true either way; `failed` hears of a failure.
+void keep(const std::vector<std::string>& keys, const std::string& command,
+          const std::vector<std::string>& values, LM_UserDB::Done callback, LM_UserDB::Failed failed) {
+    auto done = [callback](const ServerValue&) {
+        if (callback) callback(true);
+    };
+    auto lost = [callback, failed](const ServerValue&, const ServerValue&) {
+        if (failed) failed();
+        if (callback) callback(true);
+    };
+    db().keepUserDatas(keys, command, values, done, lost);
+}
+
+void keep(const std::string& key, double value, LM_UserDB::Done callback, LM_UserDB::Failed failed) {
+    keep({key}, db().getUpdateCommand(key), {decimal(value)}, std::move(callback), std::move(failed));
 }
 
 }  // namespace
@@ -78,24 +86,26 @@ double LM_UserDB::now() {
     return clock ? clock->getNowTime() : Config::GAME_START_TIME;
 }
 
-void LM_UserDB::saveHighScore(double score, Done callback) {
+void LM_UserDB::saveHighScore(double score, Done callback, Failed failed) {
     if (!(score > cached(F::FIELD_highscore))) {
         if (callback) callback(false);
         return;
     }
-    auto answer = [callback](auto&&...) {
-        if (callback) callback(true);
-    };
-    db().updateUserDatas({F::FIELD_highscore, F::FIELD_petType}, db().getUpdateCommand(F::FIELD_highscore),
-                         {decimal(score), decimal(Config::_ins().monsterIndex)}, answer, answer);
+    keep({F::FIELD_highscore, F::FIELD_petType}, db().getUpdateCommand(F::FIELD_highscore),
+         {decimal(score), decimal(Config::_ins().monsterIndex)}, std::move(callback), std::move(failed));
 }
 
-void LM_UserDB::saveCoinXP(double change, Done callback, bool reportFailure) {
-    write(F::FIELD_coin, roundHalfUp(cached(F::FIELD_coin) + change), std::move(callback), !reportFailure);
+void LM_UserDB::saveCoinXP(double change, Done callback, bool reportFailure, Failed failed) {
+    const double coins = roundHalfUp(cached(F::FIELD_coin) + change);
+    if (reportFailure) {
+        write(F::FIELD_coin, coins, std::move(callback));
+    } else {
+        keep(F::FIELD_coin, coins, std::move(callback), std::move(failed));
+    }
 }
 
-void LM_UserDB::saveXP(double total, Done callback) {
-    write(F::FIELD_xp, total, std::move(callback), true);
+void LM_UserDB::saveXP(double total, Done callback, Failed failed) {
+    keep(F::FIELD_xp, total, std::move(callback), std::move(failed));
 }
 
 void LM_UserDB::saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback) {

@@ -19,9 +19,10 @@ struct LifeData {
 
 // The rules by which coins, diamonds, experience, pets and lives change. Each operation reads the
 // cache, writes absolute values through UserDB in a fixed order and answers its own caller once its
-// last write has completed; a failed write answers false and leaves the cache as the server has it
-// (the coins, experience and high-score writes of saveCoinXP, saveXP and saveHighScore answer true and
-// keep the new value, so the result screen's chain goes on).
+// last write has completed; a failed write answers false and leaves the cache as the server has it.
+// The settlement's writes of saveCoinXP, saveXP and saveHighScore answer true either way, so the result
+// screen's chain goes on: they are kept by the outbox (UserDB::keepUserData), and `failed` hears of a
+// failure first. A write that is a step of an open operation of the outbox is kept as its step.
 class LM_UserDB {
 public:
     using Done = std::function<void(bool ok)>;
@@ -36,11 +37,13 @@ public:
     static LM_UserDB& getInstance();
     static void _destroy();
 
-    void saveHighScore(double score, Done callback);
-    // `reportFailure`: a failed write answers false (a purchase); otherwise it answers true, so the
-    // result screen's settlement goes on.
-    void saveCoinXP(double change, Done callback, bool reportFailure = false);
-    void saveXP(double total, Done callback);
+    using Failed = std::function<void()>;
+
+    void saveHighScore(double score, Done callback, Failed failed = {});
+    // `reportFailure`: a failed write answers false (a purchase); otherwise it answers true and is kept,
+    // so the result screen's settlement goes on.
+    void saveCoinXP(double change, Done callback, bool reportFailure = false, Failed failed = {});
+    void saveXP(double total, Done callback, Failed failed = {});
     // The record is read again when the pet's write completes.
     void saveUpgrade(std::shared_ptr<const SelectedPetData> pet, UpgradeDone callback);
     void saveUpgradeEventPet(Done callback);

@@ -26,6 +26,7 @@ constexpr const char* GIFT_DATA = "giftData";
 // What the last merge took from the server's gift field (one signature per message, in field order),
 // so a field merged at start-up and again by the message window adds its messages once.
 constexpr const char* GIFT_MERGED = "giftMerged";
+constexpr const char* OUTBOX = "outbox";
 
 std::shared_ptr<engine::KeyValueStore> openFileStore(std::vector<std::string>& setAside) {
     const auto folder = engine::dataFolderFor(UserLocalDataManager::APP_FOLDER);
@@ -250,6 +251,19 @@ int UserLocalDataManager::getStoryViewed() const {
 
 void UserLocalDataManager::setStoryViewed() {
     store_->set(STORY, true);
+    flush();
+}
+
+// Outbox
+
+nlohmann::json UserLocalDataManager::getOutbox() const {
+    auto stored = store_->get(OUTBOX);
+    return stored && stored->is_object() ? *stored : json();
+}
+
+// Each change is flushed at once: what the server has not stored must outlive the app.
+void UserLocalDataManager::setOutbox(const nlohmann::json& outbox) {
+    store_->set(OUTBOX, outbox);
     flush();
 }
 

@@ -64,6 +64,10 @@ public:
     int getGiftLifeNum() const;
     void addRequestFriend(const std::string& recommender, const std::vector<std::string>& names);
 
+    // What the device still owes the game server (Outbox), as the last change left it; null when none.
+    nlohmann::json getOutbox() const;
+    void setOutbox(const nlohmann::json& outbox);
+
     // What opening the file found; empty for a store given by the caller.
     const std::vector<std::string>& setAsideFiles() const { return setAside_; }
     // For the flush at quit.

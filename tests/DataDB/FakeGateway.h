@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +16,15 @@ struct FakeServer {
     };
     AmfGateway::Handlers handlers;
     std::vector<Call> calls;
+    std::vector<std::uint64_t> cancelled;
     std::size_t answered = 0;
     int polls = 0;
 
     const Call& last() const { return calls.back(); }
     // Answers the oldest unanswered call.
     void reply(const engine::amf::Value& v) { next(), handlers.onResult(v); }
-    void fault(const std::string& description) {
-        next(), handlers.onFault(engine::amf::Value::record({{"code", "X"}, {"description", description}}));
+    void fault(const std::string& description, const std::string& code = "X") {
+        next(), handlers.onFault(engine::amf::Value::record({{"code", code}, {"description", description}}));
     }
     void event(engine::NetEventKind kind) {
         auto id = next().id;
@@ -31,7 +33,12 @@ struct FakeServer {
     std::size_t pending() const { return calls.size() - answered; }
 
 private:
-    const Call& next() { return calls.at(answered++); }
+    // A call the client cancelled is never answered.
+    const Call& next() {
+        while (std::find(cancelled.begin(), cancelled.end(), calls.at(answered).id) != cancelled.end())
+            ++answered;
+        return calls.at(answered++);
+    }
 };
 
 class FakeGateway : public AmfGateway {
@@ -44,6 +51,7 @@ public:
         return id;
     }
     void poll() override { ++server_->polls; }
+    void cancel(std::uint64_t id) override { server_->cancelled.push_back(id); }
 
 private:
     std::shared_ptr<FakeServer> server_;

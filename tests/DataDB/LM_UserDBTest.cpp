@@ -178,10 +178,21 @@ TEST_F(Economy, AFailedWriteLeavesTheCacheAsTheServerHasIt) {
     EXPECT_FALSE(answerOf([&](auto cb) { lm.itemAddLife(1, cb); }));
     EXPECT_EQ(cached(F::FIELD_life), "2:0:1718000000000");
 
+    // The settlement's write answers true either way: refused, it is dropped and the cache reads as the
+    // server has it; lost in transport, the cache keeps it and it goes out again before the next call.
+    int failures = 0;
     server->injectFailure("updateQuery", {FailureKind::Fault});
-    EXPECT_TRUE(answerOf([&](auto cb) { lm.saveCoinXP(5, cb); }));
-    EXPECT_EQ(cached(F::FIELD_coin), "105");  // the result's chain keeps its value
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.saveCoinXP(5, cb, false, [&] { ++failures; }); }));
+    EXPECT_EQ(cached(F::FIELD_coin), "100");
+    server->injectFailure("updateQuery", {FailureKind::Http500});
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.saveCoinXP(5, cb, false, [&] { ++failures; }); }));
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(cached(F::FIELD_coin), "105");
     EXPECT_EQ(stored("han", "coin"), "100");
+    EXPECT_TRUE(db->outbox().holds(F::FIELD_coin));
+    EXPECT_TRUE(answerOf([&](auto cb) { lm.itemAddLife(1, cb); }));
+    EXPECT_EQ(stored("han", "coin"), "105");
+    EXPECT_FALSE(db->outbox().holds(F::FIELD_coin));
 
     // A pet write refused, a payment never made: both read as the server has them.
     server->injectFailure("updateQuery", {FailureKind::Fault});

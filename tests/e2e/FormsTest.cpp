@@ -230,6 +230,7 @@ TEST_F(Forms, AFailedStepClosesTheFormBeforeTheError) {
         std::string name;
         std::vector<std::pair<std::string, Failure>> failures;
         std::string friendlist, rqName, cash;
+        std::string credits = "0";
     };
     const std::string friends = "0-" + uid["bob"] + "-" + uid["carol"];
     const std::string withDave = friends + "-" + uid["dave"];
@@ -242,11 +243,13 @@ TEST_F(Forms, AFailedStepClosesTheFormBeforeTheError) {
          withDave,
          "0",
          "30"},
+        // Lost in transport, the diamonds are owed: the next contact brings them with their log entry.
         {"the diamonds",
          {{"updateQuery", pass}, {"updateQuery", pass}, {"updateQuery", {FailureKind::Drop}}},
          withDave,
          "dave",
-         "30"},
+         "40",
+         "0:NewfriendAdd-10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,12 +265,14 @@ TEST_F(Forms, AFailedStepClosesTheFormBeforeTheError) {
         ASSERT_TRUE(answeredWith(AlertPop::SERVERCONNECTERROR, false, true));
         EXPECT_FALSE(addForm().isOpen());
         ASSERT_TRUE(settled());
+        h->advance(AmfManager::RETRY_MS);  // what is owed goes out while nothing else is asked
+        ASSERT_TRUE(settled());
         for (const char* key : {"friendlist", "rq_name", "cash"})
             EXPECT_EQ(cached(key), server.stored("alice", key)) << key;
         EXPECT_EQ(server.stored("alice", "friendlist"), c.friendlist);
         EXPECT_EQ(server.stored("alice", "rq_name"), c.rqName);
         EXPECT_EQ(server.stored("alice", "cash"), c.cash);
-        EXPECT_EQ(server.stored("alice", "add_cash"), "0");
+        EXPECT_EQ(server.stored("alice", "add_cash"), c.credits);
         pressOk();
         h->advance(400);
         EXPECT_TRUE(game().subUI->added);
@@ -432,19 +437,27 @@ TEST_F(Forms, CouponsFromTheShop) {
 
 // The coupon call fails, or its diamonds are not stored, or its answer comes after the form was closed.
 TEST_F(Forms, CouponFailuresAndALateAnswer) {
-    server->addCoupon("LATE0001");
+    server->addCoupon("LOST0001");
     server->addCoupon("CRED0002");
+    server->addCoupon("LATE0003");
     logInAlice();
     openCoupon();
-    // The call fails: the form closes so the error shows over the shop, and nothing is credited.
+    // The call gets no answer: the form closes so the error shows over the shop. The code is asked
+    // again at the next contact, and redeemed then it brings its diamonds.
     server->injectFailure("getCouponData", Failure{FailureKind::Http500});
-    typeInto(*couponForm().clip(), "idFld", "LATE0001");
+    typeInto(*couponForm().clip(), "idFld", "LOST0001");
     submit(couponForm());
     ASSERT_TRUE(answeredWith(AlertPop::SERVERCONNECTERROR, false, true));
     EXPECT_FALSE(couponForm().isOpen());
     h->advance(400);
     EXPECT_TRUE(shopBackOnDiamonds());
+    EXPECT_EQ(server.stored("alice", "cash"), "30");
     pressOk();
+    h->advance(AmfManager::RETRY_MS);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server.stored("alice", "cash"), "80");
+    EXPECT_EQ(cached("cash"), "80");
+    EXPECT_EQ(server.stored("alice", "add_cash"), "0:CouponAdd-50");
 
     // The code is taken but the diamonds are not stored: the error in place of the waiting box.
     h->tap(*shop().couponBt);
@@ -454,9 +467,9 @@ TEST_F(Forms, CouponFailuresAndALateAnswer) {
     submit(couponForm());
     ASSERT_TRUE(answeredWith(AlertPop::SERVERCONNECTERROR, false, true));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(server.stored("alice", "cash"), "30");
-    EXPECT_EQ(cached("cash"), "30");
-    EXPECT_EQ(server.stored("alice", "add_cash"), "0");
+    EXPECT_EQ(server.stored("alice", "cash"), "80");
+    EXPECT_EQ(cached("cash"), "80");
+    EXPECT_EQ(server.stored("alice", "add_cash"), "0:CouponAdd-50");
     pressOk();
     h->advance(400);
 
@@ -464,7 +477,7 @@ TEST_F(Forms, CouponFailuresAndALateAnswer) {
     h->tap(*shop().couponBt);
     h->advance(400);
     server->injectFailure("getCouponData", e2e::heldAnswer());
-    typeInto(*couponForm().clip(), "idFld", "LATE0001");
+    typeInto(*couponForm().clip(), "idFld", "LATE0003");
     submit(couponForm());
     events().clear();
     tapNative(*couponForm().clip(), "closeBt");
@@ -474,7 +487,7 @@ TEST_F(Forms, CouponFailuresAndALateAnswer) {
     h->advance(400);
     EXPECT_TRUE(shopBackOnDiamonds());
     EXPECT_EQ(eventLines("SHOP_OPEN"), std::vector<std::string>{"SHOP_OPEN CASH alice"});
-    EXPECT_EQ(server.stored("alice", "cash"), "80");
+    EXPECT_EQ(server.stored("alice", "cash"), "130");
 }
 
 }  // namespace

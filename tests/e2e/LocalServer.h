@@ -28,12 +28,10 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "startup-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         dir_ = pattern;
-        gameserver::ServerOptions options;
-        options.dbPath = (dir_ / "game.db").string();
-        options.testInterface = true;
-        options.log = [](const std::string&) {};
-        server_ = std::make_unique<gameserver::GameServer>(options);
-        server_->start();
+        options_.dbPath = (dir_ / "game.db").string();
+        options_.testInterface = true;
+        options_.log = [](const std::string&) {};
+        start();
         AmfConfig::AMF_PATH = server_->gatewayUrl();
     }
     ~LocalServer() {
@@ -81,8 +79,31 @@ public:
         });
     }
 
+    // The server goes away, as a killed one does: its port refuses every call until start() brings it
+    // back on the same port and database, with nothing of what it held in memory but its clock, which
+    // goes on where the harness left it.
+    void stop() {
+        if (!server_) return;
+        clockOffsetMs_ = server_->clockOffsetMs();
+        server_.reset();
+    }
+    void start() {
+        if (server_) return;
+        server_ = std::make_unique<gameserver::GameServer>(options_);
+        server_->setClockOffsetMs(clockOffsetMs_);
+        server_->start();
+        options_.port = server_->port();
+    }
+    void restart() {
+        stop();
+        start();
+    }
+    bool running() const { return server_ != nullptr; }
+
 private:
     std::filesystem::path dir_;
+    gameserver::ServerOptions options_;
+    std::int64_t clockOffsetMs_ = 0;  // kept across a restart
     std::unique_ptr<gameserver::GameServer> server_;
 };
 

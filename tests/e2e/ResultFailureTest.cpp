@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/alertWin/AlertText.h"
 #include "tests/e2e/ResultRun.h"
 
 namespace {
@@ -13,21 +14,23 @@ using State = ResultWindow::State;
 using gameserver::FailureKind;
 
 // Each step of the chain failing in turn, by a fault, an HTTP error or a dropped connection: the chain
-// goes on, every call is sent once, the screen is armed, and only the failed field keeps its old value.
-TEST_F(ResultRun, EachFailingStepLeadsOnAndLosesOnlyItsOwnWrite) {
+// goes on, the screen is armed and says "serverConnectError". A write the server refused keeps its old
+// value on the server and in the cache; one lost in transport is kept on the device and goes out again
+// ahead of the next call, so the server ends with every value the screen shows.
+TEST_F(ResultRun, EachFailingStepLeadsOnAndTheServerEndsWithWhatTheScreenShows) {
     struct Case {
         std::string method;
         int pass;
         FailureKind kind;
-        std::string keeps;  // the stored field the failure leaves as it was
+        std::string refused;  // the stored field a refusal leaves as it was
         std::string was;
     };
     const Case cases[] = {
         {"updateQuery", 0, FailureKind::Fault, "highscore", "0"},
         {"getTop100", 0, FailureKind::Http500, "", ""},
-        {"updateQuery", 1, FailureKind::Drop, "coin", "3000"},
+        {"updateQuery", 1, FailureKind::Drop, "", ""},
         {"updateQuery", 2, FailureKind::Fault, "xp", "1518"},
-        {"updateQuery", 3, FailureKind::Http500, "daycount", "0"},
+        {"updateQuery", 3, FailureKind::Http500, "", ""},
         {"updateQuery", 4, FailureKind::Fault, "collection", "0"},
     };
     int n = 0;
@@ -40,19 +43,32 @@ TEST_F(ResultRun, EachFailingStepLeadsOnAndLosesOnlyItsOwnWrite) {
         endGame({.score = 20000, .coin = 300, .clearCount = 5});
         ASSERT_TRUE(settled());
         ASSERT_TRUE(idle());
-        EXPECT_EQ(commands(),
-                  (std::vector<std::string>{"updateHighScore", "getTop100", "updateCoin", "updateXP",
-                                            "updateDayCountEvent", "updateCollection"}));
+        std::vector<std::string> sent = {"updateHighScore", "getTop100",           "updateCoin",
+                                         "updateXP",        "updateDayCountEvent", "updateCollection"};
+        // A write lost in transport goes again before the next call.
+        if (c.kind != FailureKind::Fault && c.method == "updateQuery") {
+            const auto at = static_cast<std::ptrdiff_t>(c.pass == 0 ? 0 : c.pass + 1);
+            sent.insert(sent.begin() + at + 1, sent[static_cast<std::size_t>(at)]);
+        }
+        EXPECT_EQ(commands(), sent);
         const std::map<std::string, std::string> written = {{"highscore", "22000"},
                                                             {"coin", "3510"},
                                                             {"xp", "1521"},
                                                             {"daycount", std::to_string(today()) + ":5:0"},
                                                             {"collection", "5"}};
-        for (const auto& [key, value] : written)
-            EXPECT_EQ(stored(key), key == c.keeps ? c.was : value) << key;
+        for (const auto& [key, value] : written) {
+            EXPECT_EQ(stored(key), key == c.refused ? c.was : value) << key;
+            EXPECT_EQ(cached(key), stored(key)) << key;
+        }
         EXPECT_TRUE(result().closeBt->visible());
         EXPECT_TRUE(result().btOk->visible());
-        EXPECT_FALSE(alert().isOpen());
+        // The top 100 is a read: the list cached at login stands in, with no word.
+        EXPECT_EQ(alert().isOpen(), c.method != "getTop100");
+        if (alert().isOpen()) {
+            EXPECT_EQ(alert().viewText->text(),
+                      AlertText::getInstance().getText(AlertPop::SERVERCONNECTERROR));
+            h->tap(*alert().btOk);
+        }
         EXPECT_EQ(events("GAME_END").size(), 1u);
         if (c.method == "getTop100") {
             EXPECT_EQ(result().rankingText->text(),
@@ -61,14 +77,15 @@ TEST_F(ResultRun, EachFailingStepLeadsOnAndLosesOnlyItsOwnWrite) {
     }
 }
 
-// A reward write that fails still grants the rest, brings the close control back and says so.
+// A reward write that the server refuses ends the reward there: the close control comes back, the
+// error says so, and nothing is shown that the server does not hold.
 TEST_F(ResultRun, AFailedRewardWriteStillEndsThePage) {
     struct Case {
         int pass;  // the diamond write, then the life write
         std::string cash;
         bool livesWritten;
     };
-    const Case cases[] = {{0, "2", true}, {1, "3", false}};
+    const Case cases[] = {{0, "2", false}, {1, "3", false}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);

@@ -75,6 +75,7 @@ protected:
         user = name;
         calls.clear();
         lastSequence_ = 0;
+        lastQueued_ = 0;
         createAccount("device-" + name, name);
         const std::string day = std::to_string(today());
         const std::string now = std::to_string(server->nowMs());
@@ -153,7 +154,11 @@ protected:
             for (const ServerValue& v : e.data.sendArray)
                 call.values.push_back(v.asText());
             calls.push_back(std::move(call));
-            EXPECT_TRUE(lastSequence_ == 0 || e.sequence == lastSequence_ + 1) << "a call went by unseen";
+            // What the device owes goes ahead of the queue out of turn; the queue's own calls come in order.
+            if (!e.owed) {
+                EXPECT_TRUE(lastQueued_ == 0 || e.sequence == lastQueued_ + 1) << "a call went by unseen";
+                lastQueued_ = e.sequence;
+            }
             lastSequence_ = e.sequence;
         }
         if (game().resultWindow && result().state() == ResultWindow::State::Settling) {
@@ -196,6 +201,7 @@ protected:
 
 private:
     std::uint64_t lastSequence_ = 0;
+    std::uint64_t lastQueued_ = 0;
 };
 
 }  // namespace e2e

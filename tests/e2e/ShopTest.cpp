@@ -295,9 +295,9 @@ TEST_F(Shop, ABalanceThatFellBeforeOkIsRefused) {
     EXPECT_EQ(server.stored("alice", "coin"), "100");
 }
 
-// A failed write ends every purchase in "serverBuyError" in place of the waiting box: diamonds paid for
-// goods that were not stored are given back, nothing is logged or reported, and the cache shows what
-// the server holds.
+// A failed write ends every purchase in "serverBuyError" in place of the waiting box: what the purchase
+// wrote is given back (the diamonds paid, and goods lost on their way, which the server may have stored),
+// nothing is logged or reported, and the cache shows what the server holds.
 TEST_F(Shop, AFailedWriteEndsThePurchase) {
     logIn("alice", {{"cash", "500"},
                     {"coin", "100"},
@@ -308,15 +308,15 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         std::string name;
         int tab, pack;
         std::vector<Failure> writes;  // what the purchase's writes meet, in order
-        bool refunded;                // the diamonds were spent before the goods failed, and come back
+        int givenBack;                // the writes that give back what it wrote
     };
     const Failure ok{FailureKind::Delay, 0};
     const std::vector<Case> cases = {
-        {"the spend fails", 2, 0, {{FailureKind::Fault}}, false},
-        {"the lives are not stored", 2, 1, {ok, {FailureKind::Http500}}, true},
-        {"the coins are not stored", 1, 0, {ok, {FailureKind::Fault}}, true},
-        {"the connection drops on the coins", 1, 1, {ok, {FailureKind::Drop}}, true},
-        {"the diamonds are not stored", 0, 1, {{FailureKind::Drop}}, false},
+        {"the spend fails", 2, 0, {{FailureKind::Fault}}, 0},
+        {"the lives are not stored", 2, 1, {ok, {FailureKind::Http500}}, 2},
+        {"the coins are refused", 1, 0, {ok, {FailureKind::Fault}}, 1},
+        {"the connection drops on the coins", 1, 1, {ok, {FailureKind::Drop}}, 2},
+        {"the diamonds are not stored", 0, 1, {{FailureKind::Drop}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,8 +331,10 @@ TEST_F(Shop, AFailedWriteEndsThePurchase) {
         calls->clear();
         ASSERT_TRUE(buy(c.tab, c.pack, AlertPop::SERVERBUYERROR));
         ASSERT_TRUE(settled());
-        h->step(20);
-        EXPECT_EQ(calls->size(), c.writes.size() + (c.refunded ? 1 : 0));
+        // What a write lost in transport had paid or credited goes back at the next contact.
+        h->advance(AmfManager::RETRY_MS);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(calls->size(), c.writes.size() + static_cast<std::size_t>(c.givenBack));
         EXPECT_EQ(stored("cash"), cash);
         EXPECT_EQ(server.stored("alice", "coin"), coin);
         EXPECT_EQ(server.stored("alice", "life"), life);

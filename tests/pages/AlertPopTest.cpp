@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "DataDB/amf/AmfConfig.h"
+#include "DataDB/amf/UserDB.h"
 #include "engine/display/Button.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
@@ -287,6 +289,42 @@ TEST(AlertText, LineInvitationEndsWithTheStoreAddresses) {
               "(스타터코드로 \"탈로우핀치\" 입력하면 게임캐쉬 3,000원 충전)\nAndroid 설치\n> "
               "https://store.test/app\n게임정보\n> http://info.test/game");
     Config::_destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// With the runtime's timers the waiting box gives up after the wait: it asks the queue to end the call in
+// flight, and should no answer of the screen's take its place, says "serverConnectError" itself.
+TEST_F(AlertPopTest, AWaitingBoxGivesUpAfterTheWait) {
+    alert->init(layer, [this](std::int64_t periodMs) { return h().runtime().makeTimer(periodMs); });
+    UserDB& db = UserDB::getInstance();
+    alert->openAlert(AlertPop::WAITING, false, {}, "", false);
+    h().advance(AmfConfig::WAIT_MS - 100);
+    EXPECT_TRUE(alert->waiting());
+    EXPECT_FALSE(db.givingUp());
+    h().advance(100);
+    EXPECT_TRUE(db.givingUp());
+    h().advance(500);
+    EXPECT_TRUE(alert->waiting()) << "the queue has not ended anything yet";
+    db.poll();  // nothing in flight to end
+    EXPECT_FALSE(db.givingUp());
+    h().advance(200);
+    EXPECT_FALSE(alert->waiting());
+    EXPECT_EQ(alert->viewText->text(), AlertText::getInstance().getText(AlertPop::SERVERCONNECTERROR));
+    EXPECT_TRUE(alert->btOk->visible());
+    EXPECT_FALSE(alert->btClose->visible());
+
+    // A box whose answer comes in time withdraws nothing it never asked, and one that gave up withdraws.
+    alert->openAlert(AlertPop::BUYITEM, true, {}, "", true, true);
+    h().tap(*alert->btOk);
+    EXPECT_TRUE(alert->waiting());
+    h().advance(AmfConfig::WAIT_MS);
+    EXPECT_TRUE(db.givingUp());
+    alert->openAlert(AlertPop::BUYED_ITEM, true);
+    EXPECT_FALSE(db.givingUp());
+    UserDB::_destroy();
 }
 
 }  // namespace

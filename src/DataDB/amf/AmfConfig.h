@@ -13,9 +13,12 @@ public:
     // scripts/play points at the server it started) is applied through setGateway.
     inline static std::string AMF_PATH = "http://" + DEFAULT_HOST + GATEWAY_PATH;
 
-    // Time limits of one call: a server that never answers fails the call instead of holding the queue.
-    inline static long CONNECT_TIMEOUT_MS = 10000;
-    inline static long TOTAL_TIMEOUT_MS = 30000;
+    // How long the game waits for the server: a call unanswered for this long on the runtime's clock is
+    // ended by the transport (AmfManager), and every waiting box and the result screen give up after it.
+    static constexpr long WAIT_MS = 10000;
+    // The transport's own limits, for a program that runs without the runtime's clock.
+    inline static long CONNECT_TIMEOUT_MS = WAIT_MS;
+    inline static long TOTAL_TIMEOUT_MS = WAIT_MS;
 
     // host: "name" or "name:port"; a server reached over a network wants useHttps.
     static void setHost(const std::string& host, bool useHttps);

@@ -27,6 +27,13 @@ ServerValue faultText(const ServerValue& fault) {
     return std::string("server fault");
 }
 
+std::string faultCode(const ServerValue& fault) {
+    for (const char* key : {"code", "faultCode"}) {
+        if (const ServerValue* v = fault.get(key); v && !v->isAbsent()) return v->asText();
+    }
+    return {};
+}
+
 }  // namespace
 
 AmfConnector::AmfConnector(ResultHandler resultHandler, ErrorHandler errorHandler,
@@ -88,10 +95,26 @@ void AmfConnector::poll() {
         std::string reason = std::move(*refused_);
         refused_.reset();
         engine::debugLog("server call refused: %s", reason.c_str());
-        errorHandler_(reason, std::string());
+        errorHandler_(reason, std::string(), CallFailure{CallFailure::Kind::Refused, "CLIENT", reason});
         return;
     }
     gateway_->poll();
+}
+
+void AmfConnector::wait(int waitMs) {
+    if (refused_ || !inFlight_) {
+        poll();
+        return;
+    }
+    gateway_->wait(waitMs);
+}
+
+void AmfConnector::cancel() {
+    if (!inFlight_) return;
+    const std::uint64_t id = *inFlight_;
+    gateway_->cancel(id);
+    transportFailed(
+        {engine::NetEventKind::IOError, id, "NetConnection.Call.Failed", "abandoned: no answer in time"});
 }
 
 void AmfConnector::refuse(std::string reason) {
@@ -107,7 +130,10 @@ void AmfConnector::onResult(const engine::amf::Value& result) {
 void AmfConnector::onFault(const engine::amf::Value& fault) {
     if (!inFlight_) return;
     inFlight_.reset();
-    errorHandler_(faultText(ServerValue::fromAmf(fault)), std::string());
+    const ServerValue value = ServerValue::fromAmf(fault);
+    const ServerValue text = faultText(value);
+    errorHandler_(text, std::string(),
+                  CallFailure{CallFailure::Kind::Refused, faultCode(value), text.asText()});
 }
 
 // Every connection event ends the call it belongs to as a failure; one for a call no longer in flight
@@ -118,8 +144,13 @@ void AmfConnector::onEvent(const engine::NetEvent& event) {
                          engine::netEventName(event.kind));
         return;
     }
+    transportFailed(event);
+}
+
+void AmfConnector::transportFailed(const engine::NetEvent& event) {
     inFlight_.reset();
     engine::debugLog("server call failed: %s %s", engine::netEventName(event.kind),
                      event.description.c_str());
-    errorHandler_(std::string(engine::netEventName(event.kind)), ServerValue::fromAmf(event.toValue()));
+    errorHandler_(std::string(engine::netEventName(event.kind)), ServerValue::fromAmf(event.toValue()),
+                  CallFailure{CallFailure::Kind::Transport, event.code, event.description});
 }

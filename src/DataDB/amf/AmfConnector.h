@@ -8,6 +8,7 @@
 
 #include "DataDB/amf/AmfData.h"
 #include "DataDB/amf/AmfGateway.h"
+#include "DataDB/amf/CallFailure.h"
 #include "DataDB/amf/ServerValue.h"
 
 // Turns each call type into one remote method of the service with its fixed argument order, and the
@@ -15,7 +16,8 @@
 class AmfConnector {
 public:
     using ResultHandler = std::function<void(const ServerValue& reply)>;
-    using ErrorHandler = std::function<void(const ServerValue& first, const ServerValue& second)>;
+    using ErrorHandler =
+        std::function<void(const ServerValue& first, const ServerValue& second, const CallFailure& failure)>;
 
     inline static const std::string SERVICE = "ServiceManager";
 
@@ -26,12 +28,18 @@ public:
     void callAction(const AmfData& data);
     // Delivers what has arrived; the main loop calls it once per step.
     void poll();
+    // The same, first waiting up to waitMs of real time for the answer of the call in flight.
+    void wait(int waitMs);
+    bool inFlight() const { return inFlight_.has_value(); }
+    // Ends the call in flight as a transport failure, at once; its answer, if one comes, is dropped.
+    void cancel();
 
 private:
     void onResult(const engine::amf::Value& result);
     void onFault(const engine::amf::Value& fault);
     void onEvent(const engine::NetEvent& event);
     void refuse(std::string reason);
+    void transportFailed(const engine::NetEvent& event);
 
     ResultHandler resultHandler_;
     ErrorHandler errorHandler_;

@@ -22,4 +22,11 @@ public:
     // Sends one call; returns its id, which the events of its failure carry.
     virtual std::uint64_t call(const std::string& method, std::vector<engine::amf::Value> arguments) = 0;
     virtual void poll() = 0;
+    // Polls, first waiting up to waitMs of real time for an answer to arrive.
+    virtual void wait(int waitMs) {
+        (void)waitMs;
+        poll();
+    }
+    // Ends a call nobody waits for any more; an answer of it that comes later is not delivered.
+    virtual void cancel(std::uint64_t callId) { (void)callId; }
 };

@@ -14,6 +14,8 @@ void CachedField::markWritten() {
 void CachedField::restore() const {
     UserDB& db = UserDB::getInstance();
     if (written_ && !(db.getDataByField(key_) == *written_)) return;
+    // The value written, kept by the outbox for the server, stays; one it dropped it has put back itself.
+    if (written_ && db.outbox().holds(key_, written_->asText())) return;
     db.setData(db.getTableNameByField(key_), key_, before_);
 }
 

@@ -13,6 +13,8 @@ public:
     void setHandlers(Handlers handlers) override;
     std::uint64_t call(const std::string& method, std::vector<engine::amf::Value> arguments) override;
     void poll() override { connection_.poll(); }
+    void wait(int waitMs) override { connection_.poll(waitMs); }
+    void cancel(std::uint64_t callId) override { connection_.cancel(callId); }
 
 private:
     engine::NetConnection connection_;

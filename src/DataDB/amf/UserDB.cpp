@@ -33,7 +33,9 @@ UserDB::UserDB(std::unique_ptr<AmfGateway> gateway)
     : amf(std::make_unique<AmfManager>(
           [this](const ServerValue& reply, std::uint64_t sequence) { cacheReply(reply, sequence); },
           std::move(gateway))),
-      friendData(std::make_unique<FriendAllData>()) {
+      friendData(std::make_unique<FriendAllData>()),
+      outbox_(std::make_unique<Outbox>(*this)) {
+    amf->useSessionHooks(sessionHooks());
     Config::_ins().readDayField = [] {
         return instance() ? instance()->getDataByField(FieldData::FIELD_day).asText() : std::string("0");
     };
@@ -58,32 +60,103 @@ const ServerValue& UserDB::getDataByField(const std::string& key) const {
     return it == bucket->second.end() ? absent : it->second;
 }
 
+// Neither a write queued after the read nor a value the server may not have yet is undone by a reply.
 void UserDB::cacheReply(const ServerValue& reply, std::uint64_t sequence) {
     const ServerValue::Record* fields = reply.record();
     if (!fields) return;
     for (const auto& [key, value] : *fields) {
         auto written = lastWrite_.find(key);
         if (written != lastWrite_.end() && written->second > sequence) continue;
+        if (outbox_->holds(key) || unanswered_[key] > 0) continue;
         setData(fieldData.getTableName(key), key, value);
     }
+}
+
+AmfManager::SessionHooks UserDB::sessionHooks() {
+    AmfManager::SessionHooks hooks;
+    hooks.relogin = [this]() -> std::optional<AmfData> {
+        const std::string name = loginName ? loginName() : std::string();
+        if (name.empty() || Config::deviceId.empty()) return std::nullopt;
+        return AmfData("getUserAllData", "getUserAllData", name);
+    };
+    hooks.owed = [this] { return outbox_->owedCalls(); };
+    hooks.hasOwed = [this] { return outbox_->hasOwed(); };
+    hooks.loggedIn = [this](const ServerValue& reply) {
+        const ServerValue* uid = reply.get(FieldData::FIELD_uid);
+        if (!uid || uid->asText().empty()) return;
+        // Another player's outbox held back fields of this reply: they are this player's now.
+        if (outbox_->loggedIn(uid->asText())) cacheReply(reply, 0);
+    };
+    return hooks;
+}
+
+void UserDB::attachOutbox(const nlohmann::json& stored, std::function<void(const nlohmann::json&)> persist) {
+    outbox_->attach(stored, std::move(persist));
 }
 
 // Writes
 
 void UserDB::queueWrite(const std::vector<std::string>& keys, const std::string& command,
-                        const std::vector<std::string>& values, ResultCallback result, ErrorCallback error) {
+                        const std::vector<std::string>& values, std::vector<ServerValue> before,
+                        ResultCallback result, ErrorCallback error, bool keep) {
     std::vector<ServerValue> sendArray(values.begin(), values.end());
     std::string where = getDataByField(FieldData::FIELD_uid).asText();
+    // The outbox hears of the outcome before the caller does.
+    const std::uint64_t kept = outbox_->queued(keys, command, values, std::move(before), keep);
+    for (const auto& key : keys)
+        ++unanswered_[key];
+    auto settle = [this, keys] {
+        for (const auto& key : keys)
+            --unanswered_[key];
+    };
+    result = [this, kept, settle, result = std::move(result)](const ServerValue& reply) {
+        settle();
+        if (kept) outbox_->answered(kept);
+        if (result) result(reply);
+    };
+    error = [this, kept, settle, error = std::move(error)](const ServerValue& a, const ServerValue& b) {
+        settle();
+        if (kept) outbox_->failed(kept, amf->lastFailure());
+        if (error) error(a, b);
+    };
     std::uint64_t sequence = amf->addCall(AmfData("update", command, where, std::move(sendArray)),
                                           std::move(result), std::move(error));
     for (const auto& key : keys)
         lastWrite_[key] = sequence;
 }
 
+void UserDB::writeFields(const std::vector<std::string>& keys, const std::string& command,
+                         const std::vector<std::string>& values, ResultCallback result, ErrorCallback error,
+                         bool keep) {
+    std::vector<ServerValue> before;
+    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
+        before.push_back(getDataByField(keys[i]));
+        setData(getTableNameByField(keys[i]), keys[i], values[i]);
+    }
+    queueWrite(keys, command, values, std::move(before), std::move(result), std::move(error), keep);
+}
+
 void UserDB::updateUserData(const std::string& key, const std::string& value, ResultCallback result,
                             ErrorCallback error) {
-    setData(getTableNameByField(key), key, value);
-    queueWrite({key}, getUpdateCommand(key), {value}, std::move(result), std::move(error));
+    writeFields({key}, getUpdateCommand(key), {value}, std::move(result), std::move(error), false);
+}
+
+void UserDB::keepUserData(const std::string& key, const std::string& value, ResultCallback result,
+                          ErrorCallback error) {
+    writeFields({key}, getUpdateCommand(key), {value}, std::move(result), std::move(error), true);
+}
+
+void UserDB::keepUserDatas(const std::vector<std::string>& keys, const std::string& command,
+                           const std::vector<std::string>& values, ResultCallback result,
+                           ErrorCallback error) {
+    writeFields(keys, command, values, std::move(result), std::move(error), true);
+}
+
+void UserDB::readField(const std::string& key) {
+    const std::string& command = getSelectCommand(key);
+    if (command.empty()) return;
+    amf->addCall(AmfData("select", command, getDataByField(FieldData::FIELD_uid).asText()), {},
+                 [](const ServerValue&, const ServerValue&) {});
 }
 
 void UserDB::updateAddData(const std::string& key, const std::string& text, ResultCallback result,
@@ -99,10 +172,7 @@ void UserDB::updateAddFriendData(const std::string& key, const std::string& text
 void UserDB::updateUserDatas(const std::vector<std::string>& keys, const std::string& command,
                              const std::vector<std::string>& values, ResultCallback result,
                              ErrorCallback error) {
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
-        setData(getTableNameByField(keys[i]), keys[i], values[i]);
-    }
-    queueWrite(keys, command, values, std::move(result), std::move(error));
+    writeFields(keys, command, values, std::move(result), std::move(error), false);
 }
 
 // Requests

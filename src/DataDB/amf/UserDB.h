@@ -10,6 +10,7 @@
 #include "DataDB/amf/AmfGateway.h"
 #include "DataDB/amf/AmfManager.h"
 #include "DataDB/amf/GiftData.h"
+#include "DataDB/amf/Outbox.h"
 #include "DataDB/amf/ServerValue.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "pages/windows/friends_list/data/FriendAllData.h"
@@ -54,6 +55,15 @@ public:
     void updateUserDatas(const std::vector<std::string>& keys, const std::string& command,
                          const std::vector<std::string>& values, ResultCallback result = {},
                          ErrorCallback error = {});
+    // Writes the outbox keeps until the server has them: a failure in transport leaves the new value in
+    // the cache and owed; a refusal puts back what the cache held.
+    void keepUserData(const std::string& key, const std::string& value, ResultCallback result = {},
+                      ErrorCallback error = {});
+    void keepUserDatas(const std::vector<std::string>& keys, const std::string& command,
+                       const std::vector<std::string>& values, ResultCallback result = {},
+                       ErrorCallback error = {});
+    // Reads the field's group again into the cache, with no answer awaited.
+    void readField(const std::string& key);
 
     // Requests. The reads take an optional error callback of their own, used once start-up has ended.
     void getFirstUserAllData(const std::string& name, ResultCallback callback);
@@ -93,6 +103,18 @@ public:
 
     // Delivers server replies; the main loop calls it once per step.
     void poll() { amf->poll(); }
+    // The runtime's clock measures how long a call may go unanswered.
+    void useClock(std::shared_ptr<const engine::Clock> clock) { amf->useClock(std::move(clock)); }
+    // A waiting box gives up on the server (AmfManager::giveUp), or waits no longer.
+    void giveUpWaiting() { amf->giveUp(); }
+    void withdrawGiveUp() { amf->withdrawGiveUp(); }
+    bool givingUp() const { return amf->givingUp(); }
+
+    // What the device owes the server; `stored` is the local store's copy, `persist` keeps each change.
+    Outbox& outbox() { return *outbox_; }
+    void attachOutbox(const nlohmann::json& stored, std::function<void(const nlohmann::json&)> persist);
+    // The stored user name, for the silent login of a call whose session has gone.
+    std::function<std::string()> loginName;
 
     std::map<std::string, std::map<std::string, ServerValue>> datas;
     FieldData fieldData;
@@ -109,10 +131,19 @@ private:
     ErrorCallback errorCheck(ErrorCallback own);
     void cacheReply(const ServerValue& reply, std::uint64_t sequence);
     void queueWrite(const std::vector<std::string>& keys, const std::string& command,
-                    const std::vector<std::string>& values, ResultCallback result, ErrorCallback error);
+                    const std::vector<std::string>& values, std::vector<ServerValue> before,
+                    ResultCallback result, ErrorCallback error, bool keep);
+    void writeFields(const std::vector<std::string>& keys, const std::string& command,
+                     const std::vector<std::string>& values, ResultCallback result, ErrorCallback error,
+                     bool keep);
+    AmfManager::SessionHooks sessionHooks();
     void queueRead(const std::string& command, ResultCallback callback, ErrorCallback error);
 
     // Per field, the sequence number of the latest write queued: an older read's reply must not undo it.
     std::map<std::string, std::uint64_t> lastWrite_;
+    // Per field, the writes queued and not yet answered: a silent login's reply, which overtakes them,
+    // must not undo them either.
+    std::map<std::string, int> unanswered_;
     bool startingUp_ = true;
+    std::unique_ptr<Outbox> outbox_;
 };

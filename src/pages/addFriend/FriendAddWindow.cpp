@@ -106,27 +106,44 @@ void FriendAddWindow::friendAdded() {
         Config::_ins().sendEvent("RECOMMEND_FRIEND", uuid, nowUserId);
         return;
     }
-    CachedField::write(FieldData::FIELD_RQ_NAME, nowUserId, [weak = weak_from_this()](bool ok) {
+    // The name and its reward are recorded before the first write: a name that may have reached the
+    // server always brings its diamonds.
+    const double reward = rewardFor(nowUserId);
+    const std::string amount = std::to_string(static_cast<int>(reward));
+    record_ = UserDB::getInstance().outbox().open(
+        "firstRecommender",
+        {Outbox::set(FieldData::FIELD_RQ_NAME, nowUserId), Outbox::add(FieldData::FIELD_cash, reward),
+         Outbox::log(FieldData::FIELD_add_cash, SOURCE + "-" + amount)});
+    CachedField::write(FieldData::FIELD_RQ_NAME, nowUserId, [weak = weak_from_this(), op = record_](bool ok) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) {
+            UserDB::getInstance().outbox().end(op);
+            return;
+        }
         auto& form = static_cast<FriendAddWindow&>(*self);
         if (ok) {
             form.rewardFirstRecommender();
         } else {
-            // The friend is added; the name is not stored, so the reward waits for the next try.
+            // Lost in transport, the name and its diamonds are owed; refused, neither is kept.
+            UserDB::getInstance().outbox().end(op);
             form.finish(AlertPop::SERVERCONNECTERROR);
         }
     });
     Config::_ins().sendEvent("INPUT_FRIEND", uuid, nowUserId);
 }
 
-void FriendAddWindow::rewardFirstRecommender() {
+double FriendAddWindow::rewardFor(const std::string& name) {
     const auto& promoters = Config::_ins().share.promoterIds;
-    const bool promoter = std::find(promoters.begin(), promoters.end(), nowUserId) != promoters.end();
-    const double reward = promoter ? PROMOTER_REWARD : REWARD;
+    const bool promoter = std::find(promoters.begin(), promoters.end(), name) != promoters.end();
+    return promoter ? PROMOTER_REWARD : REWARD;
+}
+
+void FriendAddWindow::rewardFirstRecommender() {
+    const double reward = rewardFor(nowUserId);
     LM_UserDB::getInstance().buyAddCash(
         reward,
-        [weak = weak_from_this()](bool ok) {
+        [weak = weak_from_this(), op = record_](bool ok) {
+            UserDB::getInstance().outbox().end(op);
             auto self = weak.lock();
             if (!self) return;
             auto& form = static_cast<FriendAddWindow&>(*self);

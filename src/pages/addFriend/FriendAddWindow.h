@@ -39,7 +39,10 @@ private:
     void answered(const ServerValue& reply);
     void friendAdded();
     void rewardFirstRecommender();
+    static double rewardFor(const std::string& name);
     void loadRecommendations();
     // Closes the form, then opens the alert.
     void finish(const std::string& alertKind, bool closeButton = false);
+
+    std::string record_;  // the first recommender's reward, as an operation of the outbox
 };

@@ -1,21 +1,26 @@
 #include "pages/alertWin/AlertPop.h"
 
+#include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "engine/display/DropShadow.h"
+#include "engine/runtime/Timer.h"
 #include "pages/PageView.h"
 #include "pages/alertWin/AlertText.h"
 
 namespace {
 constexpr double PRESS = 1.2;
 constexpr double DIMMER_ALPHA = 0.5;
+// After giving up, how soon the box looks whether the screen's failure path has taken its place.
+constexpr std::int64_t GAVE_UP_CHECK_MS = 100;
 }  // namespace
 
 AlertPop::AlertPop() {
     setVisible(false);
 }
 
-void AlertPop::init(const std::shared_ptr<engine::Container>& layer) {
+void AlertPop::init(const std::shared_ptr<engine::Container>& layer, MakeTimer makeTimer) {
     _base = layer;
+    makeTimer_ = std::move(makeTimer);
     sx = PageView::centreX(wd);
     sy = PageView::centreY(ht);
     viewData = {
@@ -115,7 +120,12 @@ void AlertPop::openAlert(const std::string& kind, bool closeFlag, Callback callb
     setVisible(true);
     if (auto layer = _base.lock()) layer->addChild(shared_from_this());
     okWait = wait;
-    waiting_ = false;
+    waiting_ = kind == WAITING;
+    if (waiting_) {
+        startWait();
+    } else {
+        stopWait();
+    }
     arm();
 }
 
@@ -146,6 +156,7 @@ void AlertPop::end(bool ok) {
         btClose->setEnabled(false);
         viewText->setText(AlertText::getInstance().getText(WAITING));
         waiting_ = true;
+        startWait();
     } else {
         dimmer_->setTouchable(false);
         for (auto* button : {btOk.get(), btClose.get()}) {
@@ -156,9 +167,40 @@ void AlertPop::end(bool ok) {
         setVisible(false);
         removeFromParent();
         waiting_ = false;
+        stopWait();
     }
     // Taken out first: the callback may open the box again and store a new one.
     Callback callback = std::move(endCallBack);
     endCallBack = nullptr;
     if (callback) callback(ok);
+}
+
+// The wait
+
+void AlertPop::startWait() {
+    stopWait();
+    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    waitTimer_ = startServerWait(makeTimer_, [self] {
+        if (auto box = self.lock()) box->giveUp();
+    });
+}
+
+void AlertPop::stopWait() {
+    const bool gaveUp = gaveUpTimer_ != nullptr;
+    waitTimer_.reset();
+    gaveUpTimer_.reset();
+    if (gaveUp) UserDB::getInstance().withdrawGiveUp();
+}
+
+void AlertPop::giveUp() {
+    waitTimer_.reset();
+    UserDB::getInstance().giveUpWaiting();
+    gaveUpTimer_ = makeTimer_(GAVE_UP_CHECK_MS);
+    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    gaveUpTimer_->setOnTick([self] {
+        auto box = self.lock();
+        if (!box || UserDB::getInstance().givingUp()) return;
+        if (box->waiting()) box->openAlert(SERVERCONNECTERROR, false);
+    });
+    gaveUpTimer_->start();
 }

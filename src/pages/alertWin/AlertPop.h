@@ -12,10 +12,13 @@
 #include "engine/display/Image.h"
 #include "engine/display/TextField.h"
 #include "pages/LayoutEntry.h"
+#include "pages/ServerWait.h"
 
 // The one modal message box. It asks (OK and close), tells (OK, with or without close) or holds the
 // screen while a request runs (no buttons); with the wait flag, OK turns it into that waiting box.
-// While it shows, its dimmer takes every touch meant for what lies beneath. Make it with
+// While it shows, its dimmer takes every touch meant for what lies beneath. A waiting box gives up on
+// the server after AmfConfig::WAIT_MS: the call in flight is ended, so the screen's failure path takes
+// the box's place; should none come, the box says "serverConnectError" itself. Make it with
 // std::make_shared, then init it once.
 class AlertPop : public engine::Container {
 public:
@@ -52,8 +55,9 @@ public:
     AlertPop();
 
     // Once, with the layer the box shows in: builds the box for the stage height Config::mStageHeight.
-    // The box stays hidden and off the layer until it is opened.
-    void init(const std::shared_ptr<engine::Container>& layer);
+    // The box stays hidden and off the layer until it is opened. `makeTimer` gives the runtime's timers,
+    // which measure a waiting box's wait; without it a box waits as long as the request.
+    void init(const std::shared_ptr<engine::Container>& layer, MakeTimer makeTimer = {});
 
     // Shows the box with the prefix and the kind's text, replacing a box still open or waiting (whose
     // callback is then never called).
@@ -64,6 +68,7 @@ public:
                      const std::string& prefix = "", bool okFlag = true, bool okWait = false);
 
     bool isOpen() const { return visible() && parent() != nullptr; }
+    // The box holds the screen while a request runs: the kind "waiting", or OK turned into it.
     bool waiting() const { return isOpen() && waiting_; }
 
     ViewData viewData;
@@ -83,10 +88,16 @@ private:
     std::shared_ptr<engine::Image> getImage(const std::string& name);
     void arm();
     void end(bool ok);
+    void startWait();
+    void stopWait();
+    void giveUp();
 
     std::weak_ptr<engine::Container> _base;
     std::shared_ptr<engine::Image> dimmer_;
     Callback endCallBack;
     bool okWait = false;
     bool waiting_ = false;
+    MakeTimer makeTimer_;
+    std::shared_ptr<engine::Timer> waitTimer_;
+    std::shared_ptr<engine::Timer> gaveUpTimer_;
 };

@@ -60,11 +60,26 @@ void CouponWindow::submit() {
         return;
     }
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
-    auto onReply = [weak = weak_from_this()](const ServerValue& reply) {
+    // A code the server may redeem is recorded with its credit before it is sent: should its answer be
+    // lost, the outbox asks again, and a redeemed code always brings its diamonds.
+    Outbox& outbox = UserDB::getInstance().outbox();
+    const std::string op = outbox.open(
+        "coupon",
+        {Outbox::add(FieldData::FIELD_cash, REWARD), Outbox::log(FieldData::FIELD_add_cash, SOURCE + "-50")},
+        false, code);
+    record_ = op;
+    auto onReply = [weak = weak_from_this(), op](const ServerValue& reply) {
+        UserDB::getInstance().outbox().couponAnswered(op, outcomeOf(reply).credit);
         if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).answered(reply);
     };
     // The request failed: the form closes first, so the error shows over the shop, not under the form.
-    auto onFailure = [weak = weak_from_this()](const ServerValue&, const ServerValue&) {
+    auto onFailure = [weak = weak_from_this(), op](const ServerValue&, const ServerValue&) {
+        Outbox& owed = UserDB::getInstance().outbox();
+        if (UserDB::getInstance().amf->lastFailure().transport()) {
+            owed.couponLost(op);
+        } else {
+            owed.couponAnswered(op, false);
+        }
         auto self = weak.lock();
         if (!self) return;
         self->close();
@@ -99,6 +114,7 @@ void CouponWindow::answered(const ServerValue& reply) {
 }
 
 void CouponWindow::rewarded(bool ok) {
+    UserDB::getInstance().outbox().end(record_);
     if (!ok) {
         // The code is used up on the server, but the diamonds were not stored.
         close();

@@ -44,6 +44,7 @@ private:
     void reInput();
     void answered(const ServerValue& reply);
     void rewarded(bool ok);
+    std::string record_;  // the redemption's operation in the outbox
     // Closes the form, then opens the alert above the shop and sends the event.
     void finish(const std::string& alertKind, bool closeButton, const std::string& category);
 };

@@ -221,6 +221,17 @@ void DayWindow::pick(int flower) {
 void DayWindow::claim() {
     claiming_ = true;
     if (AlertPop* alert = Config::_ins().alert) alert->openAlert(AlertPop::WAITING, false, {}, "", false);
+    // The whole claim is recorded before its first write: once the day is marked, what it credits is
+    // owed to the player whatever happens to the server or the app.
+    const Reward reward = rewardOf(resultKind, resultCount);
+    std::vector<Outbox::Step> steps{Outbox::set(F::FIELD_day, Config::_ins().getDayEventString()),
+                                    Outbox::add(F::FIELD_cash, reward.diamonds),
+                                    Outbox::log(F::FIELD_add_cash, "DAY-" + std::to_string(reward.diamonds))};
+    if (reward.lives > 0) steps.push_back(Outbox::lives(reward.lives));
+    if (reward.gold > 0) steps.push_back(Outbox::add(F::FIELD_coin, reward.gold));
+    const GameTimeManger* clock = Config::_ins().gameTimeManger;
+    steps.push_back(Outbox::claimDay(clock ? clock->dayIndex : 0));
+    record_ = UserDB::getInstance().outbox().open("dailyBonus", std::move(steps));
     std::weak_ptr<DayWindow> me = self();
     CachedField::write(F::FIELD_day, Config::_ins().getDayEventString(), [me](bool ok) {
         auto window = me.lock();
@@ -283,6 +294,7 @@ void DayWindow::markClaimed() {
 }
 
 void DayWindow::claimed() {
+    UserDB::getInstance().outbox().end(record_);
     if (TopBar* top = Config::_ins().topUI) top->updateView();
     if (AlertPop* alert = Config::_ins().alert)
         alert->openAlert("recievedDayEvent", true, [me = self()](bool) {
@@ -290,8 +302,10 @@ void DayWindow::claimed() {
         });
 }
 
-// What was credited before the failure stays credited; the player lands in the lobby.
+// What was credited before the failure stays credited, and what a failure in transport left unwritten
+// is owed by the outbox; the player lands in the lobby.
 void DayWindow::failed() {
+    UserDB::getInstance().outbox().end(record_);
     if (TopBar* top = Config::_ins().topUI) top->updateView();
     if (AlertPop* alert = Config::_ins().alert)
         alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [me = self()](bool) {

@@ -72,4 +72,5 @@ private:
     engine::ListenerId touch_ = 0;
     bool listening_ = false;
     bool claiming_ = false;
+    std::string record_;  // the claim's operation in the outbox
 };

@@ -236,13 +236,18 @@ void FriendList::takeEventReward() {
     if (event == "2" || UTIL::split(invited, ',').size() < FriendCell::EVENT_FRIENDS) return;
     waiting();
     std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
-    // A failed write leaves the event untaken in the cache too, so the gauge can be touched again.
-    CachedField::write(F::FIELD_RQ_EVENT, "2", [self](bool ok) {
+    // The event and its pet are recorded before the first write: once the event may be marked taken,
+    // the pet is owed. A refused write leaves the event untaken, so the gauge can be touched again.
+    const std::string op =
+        db().outbox().open("eventPet", {Outbox::set(F::FIELD_RQ_EVENT, "2"), Outbox::eventPet()});
+    CachedField::write(F::FIELD_RQ_EVENT, "2", [self, op](bool ok) {
         if (!ok) {
+            db().outbox().end(op);
             if (auto list = self.lock()) list->serverError();
             return;
         }
-        LM_UserDB::getInstance().saveUpgradeEventPet([self](bool rewarded) {
+        LM_UserDB::getInstance().saveUpgradeEventPet([self, op](bool rewarded) {
+            db().outbox().end(op);
             if (auto list = self.lock()) list->eventRewarded(rewarded);
         });
     });

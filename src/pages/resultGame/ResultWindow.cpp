@@ -13,6 +13,7 @@
 #include "data/UserLocalDataManager.h"
 #include "engine/DebugLog.h"
 #include "engine/display/AnimationClock.h"
+#include "engine/runtime/Timer.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/uiGame/GameTopUI.h"
 #include "utils/Round.h"
@@ -35,7 +36,8 @@ int currentLevel() {
 
 }  // namespace
 
-ResultWindow::ResultWindow(engine::AnimationClock& clips) : clips_(clips) {
+ResultWindow::ResultWindow(engine::AnimationClock& clips, MakeTimer makeTimer)
+    : clips_(clips), makeTimer_(std::move(makeTimer)) {
     setName("ResultWindow");
 }
 
@@ -91,6 +93,8 @@ void ResultWindow::startEvent() {
     infoViews->setVisibleThis(false);
     state_ = State::Settling;
     rewardFailed_ = false;
+    settleFailed_ = false;
+    gaveUp_ = false;
 
     // A level not read yet would make any level a level-up.
     if (LevelXP* levels = c.levelRef; levels && levels->level == 0) levels->addXP(0);
@@ -123,11 +127,14 @@ void ResultWindow::startEvent() {
     if (auto layer = _base.lock()) layer->addChild(shared_from_this());
 
     // Last: without a new high score the first steps answer before this returns.
+    startWaiting();
     LM_UserDB::getInstance().saveHighScore(static_cast<double>(resultScore),
-                                           step(&ResultWindow::checkedHighScore));
+                                           step(&ResultWindow::checkedHighScore),
+                                           step(&ResultWindow::settlementFailed));
 }
 
 void ResultWindow::endEvent() {
+    stopWaiting();
     if (GamePlayData* play = config().gamePlayData) play->startInit();
     clearMonText->setVisible(false);
     views["bgItemTextBg"]->setVisible(false);
@@ -142,6 +149,11 @@ void ResultWindow::endEvent() {
 void ResultWindow::checkedHighScore(bool isNew) {
     isHighScore = isNew;
     if (!isNew) {
+        loadedTop100Data();
+        return;
+    }
+    if (gaveUp_) {
+        UserDB::getInstance().getTop100(userID(), {}, [](const ServerValue&, const ServerValue&) {});
         loadedTop100Data();
         return;
     }
@@ -177,7 +189,15 @@ void ResultWindow::loadedTop100Data() {
     resultCoin = rewards.resultCoin;
     petGoldBonus = rewards.petGoldBonus;
     petXPBonus = rewards.petXPBonus;
-    LM_UserDB::getInstance().saveCoinXP(static_cast<double>(resultCoin), step(&ResultWindow::checkedCoin));
+    // Once the screen no longer waits, each step queues its write and the next one follows at once.
+    auto failed = step(&ResultWindow::settlementFailed);
+    if (gaveUp_) {
+        LM_UserDB::getInstance().saveCoinXP(static_cast<double>(resultCoin), {}, false, failed);
+        checkedCoin(true);
+        return;
+    }
+    LM_UserDB::getInstance().saveCoinXP(static_cast<double>(resultCoin), step(&ResultWindow::checkedCoin),
+                                        false, failed);
 }
 
 void ResultWindow::checkedCoin(bool) {
@@ -188,7 +208,13 @@ void ResultWindow::checkedCoin(bool) {
     }
     const double total = levels->addXP(static_cast<double>(resultXP));
     isLevelup = levels->level > preLevel;
-    LM_UserDB::getInstance().saveXP(total, step(&ResultWindow::checkedXp));
+    auto failed = step(&ResultWindow::settlementFailed);
+    if (gaveUp_) {
+        LM_UserDB::getInstance().saveXP(total, {}, failed);
+        checkedXp(true);
+        return;
+    }
+    LM_UserDB::getInstance().saveXP(total, step(&ResultWindow::checkedXp), failed);
 }
 
 void ResultWindow::checkedXp(bool) {
@@ -202,7 +228,14 @@ void ResultWindow::checkedXp(bool) {
     }
     auto done = step(&ResultWindow::checkedDayCount);
     auto failed = step(&ResultWindow::checkedDayCountError);
-    UserDB::getInstance().updateUserData(
+    if (gaveUp_) {
+        auto lost = step(&ResultWindow::settlementFailed);
+        UserDB::getInstance().keepUserData(FieldData::FIELD_daycount, record.toField(), {},
+                                           [lost](const ServerValue&, const ServerValue&) { lost(); });
+        checkedDayCount(true);
+        return;
+    }
+    UserDB::getInstance().keepUserData(
         FieldData::FIELD_daycount, record.toField(), [done](const ServerValue&) { done(true); },
         [failed](const ServerValue&, const ServerValue&) { failed(); });
 }
@@ -210,7 +243,12 @@ void ResultWindow::checkedXp(bool) {
 void ResultWindow::checkedDayCountError() {
     // Nothing after this step needs the count; the result must not wait for it.
     engine::debugLog("result: the day's mission count was not written");
+    settlementFailed();
     checkedDayCount(false);
+}
+
+void ResultWindow::settlementFailed() {
+    settleFailed_ = true;
 }
 
 void ResultWindow::checkedDayCount(bool) {
@@ -218,6 +256,7 @@ void ResultWindow::checkedDayCount(bool) {
 }
 
 void ResultWindow::addedBonusCash(bool) {
+    stopWaiting();
     state_ = State::Result;
     armControls();
     const bool noLives = LM_UserDB::getInstance().getLifeData().lifeNum <= 0;
@@ -232,7 +271,13 @@ void ResultWindow::addedBonusCash(bool) {
     views["bestscore_img"]->setVisible(isHighScore);
     views["resultText"]->setVisible(!isHighScore);
     lastCoin = Config::summaryCoins(static_cast<double>(resultCoin));
-    checkMaxCount(settled, nowClearData, lastCoin, resultScore);
+    // A write that failed is not shown as kept without a word; the outbox sends on what it keeps.
+    if (settleFailed_) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
+    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    checkMaxCount(settled, nowClearData, lastCoin, resultScore, [self] {
+        auto screen = self.lock();
+        if (screen && screen->state_ == State::Result) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
+    });
 }
 
 void ResultWindow::updateResultText() {
@@ -241,14 +286,19 @@ void ResultWindow::updateResultText() {
                           levels ? roundToWhole(levels->getRemainNextXP()) : 0);
 }
 
-void ResultWindow::checkMaxCount(const SettledGame& game, long long best, double coins, long long score) {
+void ResultWindow::checkMaxCount(const SettledGame& game, long long best, double coins, long long score,
+                                 std::function<void()> failed) {
     if (game.clearCount <= best) {
         savedData(game, coins, score);
         return;
     }
-    auto saved = [game, coins, score](auto&&...) { savedData(game, coins, score); };
-    UserDB::getInstance().updateUserData(FieldData::FIELD_collection, std::to_string(game.clearCount), saved,
-                                         saved);
+    auto saved = [game, coins, score](const ServerValue&) { savedData(game, coins, score); };
+    auto lost = [game, coins, score, failed](const ServerValue&, const ServerValue&) {
+        savedData(game, coins, score);
+        if (failed) failed();
+    };
+    UserDB::getInstance().keepUserData(FieldData::FIELD_collection, std::to_string(game.clearCount), saved,
+                                       lost);
 }
 
 void ResultWindow::savedData(const SettledGame& game, double coins, long long score) {
@@ -336,17 +386,27 @@ void ResultWindow::viewLevelUp() {
     for (const char* name : {"rewardLevelUpText", "rewardLevelUpSubText", "ending2", "levelup"})
         views[name]->setVisible(true);
     showLoading();
+    // Both grants are recorded before the first write: a failure on the way leaves the rest owed.
+    reward_ = UserDB::getInstance().outbox().open(
+        "levelUp", {Outbox::add(FieldData::FIELD_cash, 1), Outbox::lives(REWARD_LIVES)});
+    startWaiting();
     LM_UserDB::getInstance().levelUPAddCash(step(&ResultWindow::addedCash));
 }
 
 void ResultWindow::addedCash(bool ok) {
-    // The lives are granted also when the diamond did not reach the server; the cache holds it.
-    if (!ok) rewardFailed_ = true;
-    LM_UserDB::getInstance().itemAddLife(5, step(&ResultWindow::rewardedSendLife));
+    if (!ok) {
+        // The outbox owes the lives too now: writing them here would grant them twice.
+        rewardFailed_ = true;
+        rewardedSendLife(false);
+        return;
+    }
+    LM_UserDB::getInstance().itemAddLife(REWARD_LIVES, step(&ResultWindow::rewardedSendLife));
 }
 
 void ResultWindow::rewardedSendLife(bool ok) {
     if (!ok) rewardFailed_ = true;
+    stopWaiting();
+    UserDB::getInstance().outbox().end(reward_);
     state_ = State::RewardDone;
     hideLoading();
     // The bar shows the diamond granted at once, not only back in the lobby.
@@ -355,6 +415,31 @@ void ResultWindow::rewardedSendLife(bool ok) {
     if (rewardFailed_) {
         if (AlertPop* alert = config().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
     }
+}
+
+// The wait
+
+void ResultWindow::startWaiting() {
+    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    waitTimer_ = startServerWait(makeTimer_, [self] {
+        if (auto screen = self.lock()) screen->gaveUpWaiting();
+    });
+}
+
+void ResultWindow::stopWaiting() {
+    waitTimer_.reset();
+    if (askedGiveUp_) UserDB::getInstance().withdrawGiveUp();
+    askedGiveUp_ = false;
+}
+
+// The call in flight is ended; its step, and every step after it, go on without waiting.
+void ResultWindow::gaveUpWaiting() {
+    waitTimer_.reset();
+    if (state_ != State::Settling && state_ != State::RewardWaiting) return;
+    engine::debugLog("result: no answer from the server; the screen waits no longer");
+    if (state_ == State::Settling) gaveUp_ = true;
+    askedGiveUp_ = true;
+    UserDB::getInstance().giveUpWaiting();
 }
 
 void ResultWindow::requestStoryAct() {

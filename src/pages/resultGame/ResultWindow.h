@@ -8,6 +8,7 @@
 #include "engine/display/FrameClip.h"
 #include "engine/display/TextField.h"
 #include "pages/PageView.h"
+#include "pages/ServerWait.h"
 #include "pages/resultGame/ClearMonsterView.h"
 #include "pages/resultGame/ResultRewards.h"
 #include "pages/resultGame/ResultTextData.h"
@@ -15,17 +16,23 @@
 
 namespace engine {
 class AnimationClock;
-}
+class Timer;
+}  // namespace engine
 
 // The screen that closes every game. It settles the game on the server in one chain, each step
 // started from the answer of the one before: the high score, the top 100 after a new one, the coins,
 // the experience and level, the day's mission count; then it arms its controls and writes the best
-// clear count and sends the game's analytics event. Every step goes on when its write fails. Close or
+// clear count and sends the game's analytics event. Every step goes on when its write fails: the
+// outbox keeps a write lost in transport for the server, and the screen says "serverConnectError"
+// once armed when any write failed. After AmfConfig::WAIT_MS without an answer the screen stops
+// waiting: the call in flight is ended and the rest of the chain is queued without waiting. Close or
 // OK leads to the lobby, play again to the item screen; after a level-up the first close opens the
-// reward page, which grants 1 diamond and then 5 lives. Make it with std::make_shared.
+// reward page, which grants 1 diamond and then 5 lives, recorded as one operation of the outbox. Make
+// it with std::make_shared.
 class ResultWindow : public PageView {
 public:
     enum class State { Hidden, Settling, Result, RewardWaiting, RewardDone };
+    static constexpr int REWARD_LIVES = 5;
 
     // What the screen settles, taken from the play data and the start-item effects when it opens: the
     // steps still pending after the player has left use these, whatever the next game does.
@@ -39,8 +46,9 @@ public:
         std::string useItemData;
     };
 
-    // The clock plays the loading clip; it outlives the screen.
-    explicit ResultWindow(engine::AnimationClock& clips);
+    // The clock plays the loading clip; it outlives the screen. `makeTimer` gives the runtime's timers,
+    // which measure the wait for the server.
+    explicit ResultWindow(engine::AnimationClock& clips, MakeTimer makeTimer = {});
     ~ResultWindow() override;
 
     void init(std::function<void()> callback, const std::shared_ptr<engine::Container>& layer);
@@ -116,18 +124,31 @@ private:
     void disarmControls();
     void hideButtons();
     void leave();
+    // The wait for the server while the screen settles or grants the reward.
+    void startWaiting();
+    void stopWaiting();
+    void gaveUpWaiting();
+    void settlementFailed();
     // A step of the chain that runs only while this screen lives.
     template <typename... Args>
     std::function<void(Args...)> step(void (ResultWindow::*member)(Args...));
     // The best clear count and the analytics event: they carry their own copy of the game, since the
     // player may have left the screen, or started the next game, before they run.
-    static void checkMaxCount(const SettledGame& game, long long best, double coins, long long score);
+    // `failed` runs when the write fails.
+    static void checkMaxCount(const SettledGame& game, long long best, double coins, long long score,
+                              std::function<void()> failed);
     static void savedData(const SettledGame& game, double coins, long long score);
 
     engine::AnimationClock& clips_;
     std::weak_ptr<engine::Container> _base;
     State state_ = State::Hidden;
     bool rewardFailed_ = false;
+    bool settleFailed_ = false;
+    bool gaveUp_ = false;       // the chain no longer waits for the server's answers
+    bool askedGiveUp_ = false;  // the queue was asked to end the call in flight
+    std::string reward_;        // the reward's operation in the outbox
+    MakeTimer makeTimer_;
+    std::shared_ptr<engine::Timer> waitTimer_;
     engine::ListenerId closeListener_ = 0;
     engine::ListenerId storyListener_ = 0;
 };

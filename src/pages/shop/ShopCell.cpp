@@ -116,8 +116,17 @@ void ShopCell::endEvent() {
         extra->setVisible(false);
 }
 
-void ShopCell::failed() {
+std::string ShopCell::record(const std::string& kind, std::vector<Outbox::Step> steps) {
+    return UserDB::getInstance().outbox().open(kind, std::move(steps), true);
+}
+
+void ShopCell::endRecord(const std::string& op) {
+    UserDB::getInstance().outbox().end(op);
+}
+
+void ShopCell::failed(const std::string& op) {
     done();
+    endRecord(op);
     AlertPop::open(AlertPop::SERVERBUYERROR);
 }
 
@@ -137,30 +146,35 @@ void ShopCell::confirm(int index, Confirmed confirmed) {
         "", true, true);
 }
 
-void ShopCell::creditThen(Credit credit, Step credited, double refund) {
-    credit([weak = weak_from_this(), credited, refund](bool ok) {
-        if (!ok && refund > 0) {
-            LM_UserDB::getInstance().buyAddCash(refund, [weak](bool) {
-                if (auto self = weak.lock()) self->failed();
-            });
-            return;
-        }
-        auto self = weak.lock();
-        if (!self) return;
+void ShopCell::creditThen(Credit credit, Step credited, const std::string& op) {
+    credit([weak = weak_from_this(), credited, op](bool ok) {
         if (!ok) {
-            self->failed();
+            // The outbox has given back what the purchase wrote: the diamonds paid, the goods.
+            if (auto self = weak.lock()) {
+                self->failed(op);
+            } else {
+                endRecord(op);
+            }
             return;
         }
-        self->done();
-        credited();
+        // Shown as bought from here on: whatever fails later is completed, never given back.
+        UserDB::getInstance().outbox().confirm(op);
+        if (auto self = weak.lock()) {
+            self->done();
+            credited();
+        }
+        endRecord(op);
     });
 }
 
-void ShopCell::buyOnConfirm(int index, Credit credit, Step credited) {
-    confirm(index, [credit, credited](ShopCell& self) { self.creditThen(credit, credited); });
+void ShopCell::buyOnConfirm(int index, Credit credit, Step credited, std::vector<Outbox::Step> goods) {
+    confirm(index, [credit, credited, goods](ShopCell& self) {
+        self.creditThen(credit, credited, record("shop", goods));
+    });
 }
 
-void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step credited) {
+void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step credited,
+                               std::vector<Outbox::Step> goods) {
     const double cash = UserDB::getInstance().getDataByField(FieldData::FIELD_cash).toNumber().value_or(0);
     if (!(price <= cash)) {
         done();
@@ -169,15 +183,21 @@ void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step cred
         });
         return;
     }
-    confirm(index, [price, credit, credited](ShopCell& self) {
+    confirm(index, [price, credit, credited, goods](ShopCell& self) {
+        std::vector<Outbox::Step> steps{Outbox::add(FieldData::FIELD_cash, -price)};
+        steps.insert(steps.end(), goods.begin(), goods.end());
+        const std::string op = record("shop", steps);
         LM_UserDB::getInstance().useCashBuyItem(
-            price, [weak = self.weak_from_this(), price, credit, credited](bool spent) {
+            price, [weak = self.weak_from_this(), credit, credited, op](bool spent) {
                 auto tab = weak.lock();
-                if (!tab) return;
+                if (!tab) {
+                    endRecord(op);
+                    return;
+                }
                 if (spent) {
-                    tab->creditThen(credit, credited, price);
+                    tab->creditThen(credit, credited, op);
                 } else {
-                    tab->failed();
+                    tab->failed(op);
                 }
             });
     });

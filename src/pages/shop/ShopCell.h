@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataDB/amf/Outbox.h"
 #include "data/GameAsset.h"
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
@@ -71,10 +72,11 @@ protected:
 
     // The coin and life tabs: the balance check ("lackingCash", whose OK shows the diamond tab), the
     // confirmation and the spend of `price` diamonds, then `credit`; `credited` runs once the credit
-    // is stored.
-    void buyWithDiamonds(int index, double price, Credit credit, Step credited);
+    // is stored. `goods` are what the credit and its log entry write, for the purchase's record.
+    void buyWithDiamonds(int index, double price, Credit credit, Step credited,
+                         std::vector<Outbox::Step> goods);
     // The diamond tab: the confirmation, then `credit` and `credited`.
-    void buyOnConfirm(int index, Credit credit, Step credited);
+    void buyOnConfirm(int index, Credit credit, Step credited, std::vector<Outbox::Step> goods);
 
     static std::string userID();
     // Appends the entry to the purchase log, with no answer awaited.
@@ -90,10 +92,13 @@ private:
     // The confirmation in its confirm-then-wait mode; `confirmed` runs on OK, close ends the flow.
     void confirm(int index, Confirmed confirmed);
     // Every refusal and failed write ends here: "serverBuyError" replaces the waiting box.
-    // Stores the goods; when that fails, the diamonds paid for them (`refund`) are given back first.
-    void creditThen(Credit credit, Step credited, double refund = 0);
-    void failed();
+    // Stores the goods; when that fails, the outbox gives back what the purchase (`op`) wrote.
+    void creditThen(Credit credit, Step credited, const std::string& op);
+    void failed(const std::string& op);
     void done() { nowIndex_ = -1; }
+    // Records the purchase before its first write: a failure gives it back, an end of the app completes it.
+    static std::string record(const std::string& kind, std::vector<Outbox::Step> steps);
+    static void endRecord(const std::string& op);
 
     std::shared_ptr<engine::Image> picture(const std::string& region, const std::string& place,
                                            engine::Container& box);

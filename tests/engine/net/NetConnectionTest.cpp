@@ -299,6 +299,46 @@ TEST(NetConnection, TransportFailuresBecomeEventsOfTheCall) {
     close(unlistened);
 }
 
+// A call its caller gave up on ends at once as an IOError of that call; the answer that comes later
+// reaches nobody, and the connection goes on with the next call.
+TEST(NetConnection, ACancelledCallEndsAsAnEventAndItsAnswerIsDropped) {
+    amftest::LoopbackServer server;
+    std::atomic<int> answered{0};
+    std::atomic<bool> slowArrived{false};
+    server.serveAmf("/php/service.php", [&](const Packet& request, const httplib::Request& http) {
+        if (request.messages.at(0).body == Value::list({"slow"})) {
+            slowArrived = true;
+            server.sleepUnlessStopping(300);
+        }
+        ++answered;
+        return echo(request, http);
+    });
+    NetConnection c;
+    ASSERT_TRUE(c.connect(server.url()));
+    std::vector<NetEvent> events;
+    c.addEventListener([&](const NetEvent& e) { events.push_back(e); });
+    Outcome slow;
+    const auto id = callInto(c, slow, {"slow"});
+    ASSERT_TRUE(pump(c, [&] { return slowArrived.load(); }));
+    c.cancel(id);
+    c.cancel(id + 100);           // not in flight: nothing
+    EXPECT_TRUE(events.empty());  // reported from the poll, like every outcome
+    c.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, NetEventKind::IOError);
+    EXPECT_EQ(events[0].callId, id);
+    EXPECT_NE(events[0].description.find("abandoned"), std::string::npos);
+    EXPECT_EQ(c.callsInFlight(), 0u);
+
+    Outcome next;
+    callInto(c, next, {"next"});
+    ASSERT_TRUE(pump(c, [&] { return next.done() && answered.load() == 2; }));
+    EXPECT_TRUE(next.result);
+    c.poll(50);
+    EXPECT_FALSE(slow.done());
+    EXPECT_EQ(events.size(), 1u);
+}
+
 TEST(NetConnection, HttpsWhenTheAddressSaysHttps) {
     amftest::TestCertificate cert;
     amftest::LoopbackServer server(cert.certFile(), cert.keyFile());

@@ -1,6 +1,9 @@
 #include "pages/shop/buyCash/ShopCellDia.h"
 
+#include <algorithm>
+
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -33,5 +36,8 @@ void ShopCellDia::buy(int index) {
         neighbours::refreshTopBar();
         AlertPop::open(AlertPop::BUYITEM_SUCCESS);
     };
-    buyOnConfirm(index, credit, credited);
+    const double diamonds = std::min(std::stod(amount), LM_UserDB::SHOP_CREDIT_CAP);
+    buyOnConfirm(index, credit, credited,
+                 {Outbox::add(FieldData::FIELD_cash, diamonds),
+                  Outbox::log(FieldData::FIELD_add_cash, LM_UserDB::SHOP_SOURCE + "-" + amount)});
 }

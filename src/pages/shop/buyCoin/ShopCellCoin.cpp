@@ -1,6 +1,7 @@
 #include "pages/shop/buyCoin/ShopCellCoin.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -24,5 +25,7 @@ void ShopCellCoin::buy(int index) {
         AlertPop::open(AlertPop::BUYED_ITEM);
         logPurchase("BC-" + amount);
     };
-    buyWithDiamonds(index, needCash[static_cast<std::size_t>(index)], credit, credited);
+    buyWithDiamonds(index, needCash[static_cast<std::size_t>(index)], credit, credited,
+                    {Outbox::add(FieldData::FIELD_coin, coins),
+                     Outbox::log(FieldData::FIELD_buy_items, "BC-" + std::to_string(coins))});
 }

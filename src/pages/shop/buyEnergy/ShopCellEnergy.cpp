@@ -1,6 +1,7 @@
 #include "pages/shop/buyEnergy/ShopCellEnergy.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
@@ -26,5 +27,6 @@ void ShopCellEnergy::buy(int index) {
         neighbours::refreshTopBar();
         logPurchase("BL-" + name);
     };
-    buyWithDiamonds(index, needCash[k], credit, credited);
+    buyWithDiamonds(index, needCash[k], credit, credited,
+                    {Outbox::lives(lives), Outbox::log(FieldData::FIELD_buy_items, "BL-" + name)});
 }
