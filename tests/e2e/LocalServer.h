@@ -74,7 +74,13 @@ public:
         auto seen = std::make_shared<std::int64_t>(h.clock().nowMs());
         return h.runtime().addPoller([this, &h, seen] {
             const std::int64_t now = h.clock().nowMs();
-            if (now > *seen) server_->setClockOffsetMs(server_->clockOffsetMs() + (now - *seen));
+            if (now > *seen) {
+                // A stopped server's clock goes on too, so it starts again where the harness is.
+                if (server_)
+                    server_->setClockOffsetMs(server_->clockOffsetMs() + (now - *seen));
+                else
+                    clockOffsetMs_ += now - *seen;
+            }
             *seen = now;
         });
     }

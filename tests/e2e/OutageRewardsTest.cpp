@@ -47,8 +47,9 @@ TEST_F(RewardOutage, ACoupon) {
 TEST_F(RewardOutage, TheEventPet) {
     std::string invited = "0";
     for (int i = 0; i < FriendCell::EVENT_FRIENDS; ++i) {
+        // Invitees join from networks and devices of their own, as real invitees do.
         const std::string name = "invitee" + std::to_string(i);
-        invited += "," + makePlayer(name);
+        invited += "," + server.createPlayerFrom("10.5.0." + std::to_string(i + 1), name, "device-" + name);
     }
     Operation op;
     op.name = "event";

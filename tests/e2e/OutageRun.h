@@ -130,8 +130,10 @@ protected:
     // device's store holding its name, the game started up to the lobby.
     void enterAs(const std::string& name, const std::map<std::string, std::string>& fields) {
         player = name;
-        gameserver::test::TestClient client(server->port());
-        ASSERT_EQ(client.call("createUserID3", {name, "device-" + name, ""}).get("error_code"), "0") << name;
+        // Each from an address of its own, as players on their own phones are.
+        const std::string remote =
+            "10.4." + std::to_string(cases_ / 250) + "." + std::to_string(cases_ % 250 + 1);
+        ASSERT_NE(server.createPlayerFrom(remote, name, "device-" + name), "") << name;
         for (const auto& [key, value] : fields)
             ASSERT_TRUE(server->setField(name, key, value)) << key;
         newDevice();

@@ -300,6 +300,7 @@ namespace {
 TEST_F(AlertPopTest, AWaitingBoxGivesUpAfterTheWait) {
     alert->init(layer, [this](std::int64_t periodMs) { return h().runtime().makeTimer(periodMs); });
     UserDB& db = UserDB::getInstance();
+    h().step(1);  // timers tick on frame steps: the wait starts on one, so it ends on one
     alert->openAlert(AlertPop::WAITING, false, {}, "", false);
     h().advance(AmfConfig::WAIT_MS - 100);
     EXPECT_TRUE(alert->waiting());
