@@ -269,6 +269,9 @@ TEST_F(SideWindows, TheTutorialComesBeforeTheFirstGame) {
 
     // A game of 1000 points: its result leaves the first-play flag as it is.
     auto finishGame = [this] {
+        // Once the start sequence has spent the life, as the server must see a game start before it
+        // takes the game's settlement.
+        ASSERT_TRUE(until([] { return Config::GAMMING && UserDB::getInstance().amf->stack.empty(); }));
         Config::_ins().gamePlayData->score = 1000;
         game().endGame();  // as the end of the time-over window does
         ASSERT_TRUE(until([&] { return game().resultWindow->state() == ResultWindow::State::Result; }));
