@@ -130,7 +130,6 @@ void MainPage::arm(bool on) {
 }
 
 void MainPage::startEvent() {
-    const int showing = ++showing_;
     stopSlide();
     arm(false);
     setX(480);
@@ -147,8 +146,8 @@ void MainPage::startEvent() {
           {.durationMs = SLIDE_MS,
            .delayMs = SLIDE_IN_DELAY_MS,
            .ease = engine::Ease::OutQuart,
-           .onComplete = [self = self(), showing] {
-               if (auto lobby = self.lock()) lobby->inStaged(showing);
+           .onComplete = [self = self()] {
+               if (auto lobby = self.lock()) lobby->inStaged();
            }});
 
     const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
@@ -157,8 +156,7 @@ void MainPage::startEvent() {
         rankText(score && std::isfinite(*score) ? *score : 0, top ? top->myRanking : Top100::OUTSIDE));
 }
 
-void MainPage::inStaged(int showing) {
-    if (showing != showing_ || !shown()) return;
+void MainPage::inStaged() {
     arm(true);
     if (!Config::UPDATE) return;
     if (AlertPop* alert = Config::_ins().alert)
@@ -217,7 +215,6 @@ void MainPage::updateLife() {
 }
 
 void MainPage::endEvent() {
-    ++showing_;
     rankingView->viewOff();
     lifeManager->viewOff();
     if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->removeRankTimeReciever();

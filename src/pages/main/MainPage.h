@@ -56,7 +56,8 @@ public:
 
 private:
     void createView();
-    void inStaged(int showing);
+    // The end of the slide-in; endEvent and every later slide stop it before it comes.
+    void inStaged();
     void arm(bool on);
     void startGameAct();
     void openLifeShop(bool ok);
@@ -66,5 +67,4 @@ private:
 
     engine::Runtime& runtime_;
     std::weak_ptr<engine::Container> layer_;
-    int showing_ = 0;  // counts the openings: a slide-in's end acts only for its own
 };

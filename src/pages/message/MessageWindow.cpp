@@ -151,6 +151,7 @@ void MessageWindow::receiveAll() {
 }
 
 void MessageWindow::endEvent() {
+    if (!closing()) return;
     callClose();
     disarm();
     opening_ = false;

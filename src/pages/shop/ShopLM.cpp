@@ -163,6 +163,7 @@ void ShopLM::viewList(int tab) {
 }
 
 void ShopLM::endEvent() {
+    if (!closing()) return;
     callClose();
     arm(false);
     setY(0);

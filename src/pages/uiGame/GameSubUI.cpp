@@ -17,7 +17,6 @@ constexpr double BUTTON_PITCH = 93;
 constexpr double BUTTON_Y = 5;
 // The shop picture, and the add-friend one while no first recommender is named, stand this much taller.
 constexpr double TALL = 35 * SCALE;
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr double BADGE_SCALE = 0.5;
 
 const std::array<std::string, GameSubUI::BUTTON_NUM> REGIONS = {"uiBT_collection", "uiBT_message",
@@ -97,11 +96,10 @@ void GameSubUI::endEvent() {
     if (!added) return;
     added = false;
     setTouchable(false);
-    // The slide of an earlier startEvent stops here, and this one's end acts only if nothing showed the
-    // bar again since.
+    // This slide stops the one of an earlier startEvent, and a later startEvent stops this one
+    // (PageView::slide), so its end never hides a bar that shows again.
     slide(shared_from_this(), {.y = hiddenY()},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [this] {
-               if (added) return;
                setVisible(false);
                removeFromParent();
            }});
