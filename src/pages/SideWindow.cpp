@@ -1,4 +1,5 @@
 #include "pages/SideWindow.h"
+#include "pages/Palette.h"
 
 #include <utility>
 
@@ -30,7 +31,7 @@ LayoutEntry SideWindow::picture(double x, double y, double scale, const std::str
 
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {
     auto title = std::make_shared<engine::TextField>(200, 44, text, "NanumGothic ExtraBold", 25,
-                                                     engine::Color::fromRgb(0x7A3A12));
+                                                     palette::TITLE_ON_WOOD);
     title->setHAlign(engine::HAlign::Left);
     title->setVAlign(engine::VAlign::Center);
     title->setFilters(Config::getBitmapTitleFilter());

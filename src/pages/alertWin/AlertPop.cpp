@@ -1,4 +1,5 @@
 #include "pages/alertWin/AlertPop.h"
+#include "pages/Palette.h"
 
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
@@ -84,8 +85,8 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer, MakeTimer m
     btClose->setName("closeBt1");
     addChild(btClose);
 
-    viewText = std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18,
-                                                   engine::Color{255, 255, 255});
+    viewText =
+        std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18, palette::TEXT_ON_DARK);
     viewText->setName("viewText");
     viewText->setPosition(sx + 43, sy + 67);
     viewText->setHAlign(engine::HAlign::Center);

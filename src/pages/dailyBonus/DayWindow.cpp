@@ -1,4 +1,5 @@
 #include "pages/dailyBonus/DayWindow.h"
+#include "pages/Palette.h"
 
 #include <cmath>
 
@@ -23,8 +24,6 @@ constexpr std::array<double, 3> SLOT_X = {80, 225, 370};
 constexpr std::int64_t POP_MS = 250;
 constexpr std::int64_t FLIGHT_MS = 500;
 constexpr double FLIGHT_TO = -250;
-const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x,
                                        double y, double scale) {
@@ -103,10 +102,10 @@ void DayWindow::createView() {
     background->setScale(0.68);
     background->setTouchable(false);
     p.addChild(background);
-    auto title = text(p, 30, 34, 28, BROWN, DayTextData::getText("title"));
+    auto title = text(p, 30, 34, 28, palette::TITLE_ON_WOOD, DayTextData::getText("title"));
     title->setFontName("Klavika Bold");
     title->setFilters(Config::getBitmapTitleFilter());
-    text(p, 66, 24, 17, DARK_RED, DayTextData::getText("subTitle"));
+    text(p, 66, 24, 17, palette::EMPHASIS_ON_CREAM, DayTextData::getText("subTitle"));
     for (double y : {100.0, 470.0}) {
         auto line =
             std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "main_line"));
@@ -114,7 +113,7 @@ void DayWindow::createView() {
         line->setTouchable(false);
         p.addChild(line);
     }
-    streakText = text(p, 110, 26, 18, BROWN);
+    streakText = text(p, 110, 26, 18, palette::TEXT_ON_CREAM);
 
     // The icons lie beneath the flowers that hide them.
     const std::array<const char*, 3> iconArt = {"uiDia100", "dayIconLife", "dayIconCoin"};
@@ -123,14 +122,14 @@ void DayWindow::createView() {
     for (std::size_t i = 0; i < flowers.size(); ++i)
         flowers[i] = centred(p, "dayBonusF" + std::to_string(i + 1), SLOT_X[i], SLOT_Y, 0);
 
-    resultTextField = text(p, 318, 78, 20, DARK_RED);
+    resultTextField = text(p, 318, 78, 20, palette::EMPHASIS_ON_CREAM);
     btOk = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "btOkAlert"));
     btOk->setName("btOkAlert");
     btOk->setScale(UI_SCALE);
     btOk->setPosition((450 - 230 * UI_SCALE) / 2, 398);
     btOk->setTouchable(false);
     p.addChild(btOk);
-    text(p, 482, 70, 13, BROWN, DayTextData::getText("info2"));
+    text(p, 482, 70, 13, palette::TEXT_ON_CREAM, DayTextData::getText("info2"));
 }
 
 void DayWindow::setTouchables(bool on) {

@@ -25,7 +25,6 @@ constexpr double RANK_HEIGHT = 25;
 constexpr double RANK_Y = 24;
 // Slots for any rank a row can be handed.
 constexpr int RANK_DIGITS = std::numeric_limits<int>::digits10 + 1;
-const engine::Color TEXT_COLOUR = palette::TEXT_ON_CREAM;
 
 std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
     return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
@@ -73,7 +72,7 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
 
     // A long name ends, marked, where the buttons begin.
     textID = std::make_shared<engine::TextField>(own ? OWN_NAME_W : NAME_W, 28, "", GameAsset::FONT_NAME, 22,
-                                                 TEXT_COLOUR);
+                                                 palette::TEXT_ON_CREAM);
     textID->setName("textID");
     textID->setHAlign(engine::HAlign::Left);
     textID->setVAlign(engine::VAlign::Top);
@@ -94,7 +93,7 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     enrgyBt = picture(*this, "main_energyadd1", 352, 14, S, true);
     offSendEnergy = picture(*this, "energyIconGray50", 367, 4, S, true);
     offRemainTimeText =
-        std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15, TEXT_COLOUR);
+        std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15, palette::TEXT_ON_CREAM);
     offRemainTimeText->setName("offRemainTimeText");
     offRemainTimeText->setHAlign(engine::HAlign::Center);
     offRemainTimeText->setPosition(342, 40);

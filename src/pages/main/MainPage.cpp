@@ -1,4 +1,5 @@
 #include "pages/main/MainPage.h"
+#include "pages/Palette.h"
 
 #include <cmath>
 
@@ -21,7 +22,6 @@ constexpr int LIFE_ICONS = 5;
 constexpr double LIFE_X = 24;
 constexpr double LIFE_PITCH = 26;
 constexpr double HEADER_Y = 30;
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 std::string whole(double n) {
     return std::to_string(static_cast<long long>(n));
@@ -68,7 +68,8 @@ void MainPage::createView() {
         lifeIcons.push_back(icon);
     }
     const auto shadow = Config::getBitmapFilter(1, true);
-    remainEnergyTime = std::make_shared<engine::TextField>(70, 32, "", "Klavika Bold", 18, DARK_RED);
+    remainEnergyTime =
+        std::make_shared<engine::TextField>(70, 32, "", "Klavika Bold", 18, palette::EMPHASIS_ON_CREAM);
     remainEnergyTime->setName("remainEnergyTime");
     remainEnergyTime->setHAlign(engine::HAlign::Left);
     remainEnergyTime->setFilters(shadow);
@@ -84,13 +85,15 @@ void MainPage::createView() {
     btStart->setName("btStart");
     page->addChild(btStart);
 
-    top100 = std::make_shared<engine::TextField>(160, 20, "", "NanumGothic ExtraBold", 15, DARK_RED);
+    top100 = std::make_shared<engine::TextField>(160, 20, "", "NanumGothic ExtraBold", 15,
+                                                 palette::EMPHASIS_ON_CREAM);
     top100->setName("top100");
     top100->setHAlign(engine::HAlign::Right);
     top100->setFilters(shadow);
     top100->setPosition(266, HEADER_Y - 2);
     page->addChild(top100);
-    remainRankTime = std::make_shared<engine::TextField>(160, 18, "*", "NanumGothic ExtraBold", 13, DARK_RED);
+    remainRankTime = std::make_shared<engine::TextField>(160, 18, "*", "NanumGothic ExtraBold", 13,
+                                                         palette::EMPHASIS_ON_CREAM);
     remainRankTime->setName("remainRankTime");
     remainRankTime->setHAlign(engine::HAlign::Right);
     remainRankTime->setFilters(shadow);

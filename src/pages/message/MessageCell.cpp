@@ -1,4 +1,5 @@
 #include "pages/message/MessageCell.h"
+#include "pages/Palette.h"
 
 #include <vector>
 
@@ -37,8 +38,8 @@ MessageCell::MessageCell(const MessageTextData& texts, std::function<void(Messag
     messageBtReject->setName("messageBtReject");
     messageBtAccess->setTouchable(true);
     messageBtReject->setTouchable(true);
-    infoText = std::make_shared<engine::TextField>(230, 50, "", GameAsset::FONT_NAME, 19,
-                                                   engine::Color::fromRgb(0xFFFFFF));
+    infoText =
+        std::make_shared<engine::TextField>(230, 50, "", GameAsset::FONT_NAME, 19, palette::TEXT_ON_DARK);
     infoText->setHAlign(engine::HAlign::Left);
     infoText->setVAlign(engine::VAlign::Top);
     infoText->setPosition(52, 5);

@@ -1,4 +1,5 @@
 #include "pages/resultGame/ResultViewText.h"
+#include "pages/Palette.h"
 
 #include "DataDB/amf/ServerValue.h"
 #include "board/views/gameUI/CommaNumUIPinkUnit.h"
@@ -16,8 +17,6 @@ constexpr double NUM_X = 138;
 constexpr double NUM_DIGITS = 8;
 constexpr double NUM_HEIGHT = 28;
 constexpr double LINE_ABOVE = 3;
-constexpr engine::Color LABEL_COLOR{255, 255, 255};
-constexpr engine::Color BONUS_COLOR{110, 62, 28};
 
 std::shared_ptr<engine::TextField> text(double width, double height, double size, engine::Color color) {
     auto field = std::make_shared<engine::TextField>(width, height, "", "NanumGothic ExtraBold", size, color);
@@ -47,7 +46,7 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
     std::array<std::shared_ptr<engine::TextField>*, 3> bonuses = {&bonusScore, &bonusCoin, &bonusXP};
     for (std::size_t row = 0; row < keys.size(); ++row) {
         const double top = static_cast<double>(row) * ROW_PITCH;
-        auto label = text(LABEL_WIDTH, 24, LABEL_SIZE, LABEL_COLOR);
+        auto label = text(LABEL_WIDTH, 24, LABEL_SIZE, palette::TEXT_ON_DARK);
         label->setText(textData.getText(keys[row]));
         label->setFilters(Config::getBitmapFilter());
         label->setPosition(0, top + 2);
@@ -63,7 +62,7 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
         addChild(number);
         *numbers[row] = number;
 
-        auto bonus = text(LABEL_WIDTH + 40, 14, BONUS_SIZE, BONUS_COLOR);
+        auto bonus = text(LABEL_WIDTH + 40, 14, BONUS_SIZE, palette::SMALL_PRINT_ON_CREAM);
         bonus->setPosition(LABEL_WIDTH - (LABEL_WIDTH + 40), top + 25);
         bonus->setName(keys[row] + "Bonus");
         addChild(bonus);
@@ -71,7 +70,7 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
 
         views.insert(views.end(), {label, number, bonus});
     }
-    nextXP = text(WIDTH - NUM_X, 14, BONUS_SIZE, BONUS_COLOR);
+    nextXP = text(WIDTH - NUM_X, 14, BONUS_SIZE, palette::SMALL_PRINT_ON_CREAM);
     nextXP->setPosition(NUM_X, 2 * ROW_PITCH + 25);
     nextXP->setName("nextXP");
     addChild(nextXP);

@@ -1,4 +1,5 @@
 #include "pages/selectMap/SelectMapView.h"
+#include "pages/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +26,6 @@ constexpr double ITEM_SCALE = 0.72;
 constexpr double PET_SCALE = 0.8;
 constexpr double BAR_HEIGHT = 60;
 constexpr double GREY_WIDTH = 66;
-const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 struct ItemArt {
     const char* on;
@@ -120,7 +119,7 @@ void SelectMapView::createView() {
     }
 
     auto heading = [&](const std::string& key, double y) {
-        auto title = text(*page, key, 20, y, 410, 26, 22, BROWN, "Klavika Bold");
+        auto title = text(*page, key, 20, y, 410, 26, 22, palette::TITLE_ON_WOOD, "Klavika Bold");
         title->setText(MapTextData::getText(key));
         title->setFilters(Config::getBitmapTitleFilter());
     };
@@ -144,7 +143,7 @@ void SelectMapView::createView() {
         items[static_cast<std::size_t>(i)] = item;
     }
     items[1]->setVisible(false);
-    infoText = text(*page, "infoText", 20, 420, 410, 22, 15, BROWN);
+    infoText = text(*page, "infoText", 20, 420, 410, 22, 15, palette::TEXT_ON_CREAM);
 
     barClip = std::make_shared<engine::Container>();
     barClip->setName("barClip");
@@ -160,12 +159,12 @@ void SelectMapView::createView() {
     grey->setTouchable(false);
     greyClip->addChild(grey);
     page->addChild(greyClip);
-    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, BROWN);
+    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, palette::TEXT_ON_CREAM);
 
     btPet = Config::getScaleButton(region(GameAsset::ATLAS_GAME, petIcon(0)), 40, 524, PET_SCALE, PRESS);
     btPet->setName("btPet");
     page->addChild(btPet);
-    petLevel = text(*page, "petLevel", 118, 556, 60, 20, 15, DARK_RED);
+    petLevel = text(*page, "petLevel", 118, 556, 60, 20, 15, palette::EMPHASIS_ON_CREAM);
     petLevel->setHAlign(engine::HAlign::Left);
     btStart = Config::getScaleButton(region(ui, "start_1"), 180, 530, UI_SCALE, PRESS);
     btStart->setName("btStart");

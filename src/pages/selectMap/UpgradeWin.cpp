@@ -1,4 +1,5 @@
 #include "pages/selectMap/UpgradeWin.h"
+#include "pages/Palette.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,8 +21,6 @@ using F = FieldData;
 constexpr double BUTTON_SCALE = 0.7;
 constexpr double PRESS = 1.05;
 constexpr double FLOWER_SCALE = 0.5;
-const engine::Color BROWN = engine::Color::fromRgb(0x5A2E12);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 std::shared_ptr<engine::TextField> label(engine::Container& box, double x, double y, double w, double h,
                                          double size, engine::Color color, engine::HAlign align) {
@@ -81,23 +80,23 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
         row.nowFlower = picture(box, GameAsset::ATLAS_GAME, flowerNames[0], 20, 2, FLOWER_SCALE);
         row.nextFlower = picture(box, GameAsset::ATLAS_GAME, flowerNames[1], 120, 2, FLOWER_SCALE);
     } else {
-        row.nowSeconds = label(box, 0, 8, 90, 40, 24, DARK_RED, engine::HAlign::Center);
-        row.nextSeconds = label(box, 100, 8, 90, 40, 24, DARK_RED, engine::HAlign::Center);
+        row.nowSeconds = label(box, 0, 8, 90, 40, 24, palette::EMPHASIS_ON_CREAM, engine::HAlign::Center);
+        row.nextSeconds = label(box, 100, 8, 90, 40, 24, palette::EMPHASIS_ON_CREAM, engine::HAlign::Center);
     }
     // The up arrow turned to point from the level held to the next, about its centre.
     row.arrow = picture(box, GameAsset::ATLAS_UI, "upgradeArraow", 95, 27, 0.7);
     row.arrow->setPivotX(20);
     row.arrow->setPivotY(20);
     row.arrow->setRotation(std::numbers::pi / 2);
-    row.nowLabel = label(box, 0, 54, 90, 18, 12, BROWN, engine::HAlign::Center);
-    row.nextLabel = label(box, 100, 54, 90, 18, 12, BROWN, engine::HAlign::Center);
+    row.nowLabel = label(box, 0, 54, 90, 18, 12, palette::TEXT_ON_CREAM, engine::HAlign::Center);
+    row.nextLabel = label(box, 100, 54, 90, 18, 12, palette::TEXT_ON_CREAM, engine::HAlign::Center);
     row.coin = picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
-    row.price = label(box, 220, 14, 72, 30, 17, BROWN, engine::HAlign::Left);
+    row.price = label(box, 220, 14, 72, 30, 17, palette::TEXT_ON_CREAM, engine::HAlign::Left);
     auto art = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "upgradeItemBt");
     row.button = Config::getScaleButton(art, 280, 0, BUTTON_SCALE, PRESS);
     row.button->setName("upgradeItemBt");
     box.addChild(row.button);
-    row.header = label(box, 275, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
+    row.header = label(box, 275, 54, 150, 18, 13, palette::EMPHASIS_ON_CREAM, engine::HAlign::Center);
     return row;
 }
 

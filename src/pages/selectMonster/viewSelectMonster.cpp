@@ -1,4 +1,5 @@
 #include "pages/selectMonster/viewSelectMonster.h"
+#include "pages/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +29,6 @@ constexpr double PET_BUTTON_SCALE = 0.8;
 constexpr double LINE_TAB = 36;
 constexpr double WEAPON_X = 95;
 constexpr double WEAPON_PITCH = 53;
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
-const engine::Color PALE_YELLOW = engine::Color::fromRgb(0xFFF0A0);
-const engine::Color WHITE{255, 255, 255};
 
 std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::string& name) {
     return GameAsset::_ins().getTextureFromAtlas(atlas, name);
@@ -123,12 +121,13 @@ void viewSelectMonster::createView() {
     nameClip = clip(p, "monNames", 84, 70, 0.75);
     levelBadge = clip(p, "upgrade", 366, 66, 0.7);
     petIcon = image(p, region(GameAsset::ATLAS_GAME, "magicMon0001"), 30, 68, 0.5);
-    bonusText = text(p, "bonusText", 32, 300, 150, 66, "Klavika Bold", 18, WHITE, engine::HAlign::Left);
+    bonusText = text(p, "bonusText", 32, 300, 150, 66, "Klavika Bold", 18, palette::TEXT_ON_DARK,
+                     engine::HAlign::Left);
     bonusText->setFilters(Config::getBitmapFilter());
 
     image(p, region(ui, "bgItemTextBg"), 36, 394, 0.9);
-    infoText =
-        text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, WHITE, engine::HAlign::Center);
+    infoText = text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, palette::TEXT_ON_DARK,
+                    engine::HAlign::Center);
     infoText->setFilters(Config::getBitmapFilter());
 
     for (std::size_t k = 0; k < weapons.size(); ++k) {
@@ -136,10 +135,10 @@ void viewSelectMonster::createView() {
                            436, 0.7);
         weapons[k]->setName("weapon" + std::to_string(k));
     }
-    nowLevelText =
-        text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, DARK_RED, engine::HAlign::Left);
-    nextLevelText =
-        text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, PALE_YELLOW, engine::HAlign::Left);
+    nowLevelText = text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, palette::EMPHASIS_ON_CREAM,
+                        engine::HAlign::Left);
+    nextLevelText = text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, palette::NEXT_LEVEL_TEXT,
+                         engine::HAlign::Left);
     nextLevelText->setFilters(Config::getBitmapFilter(1));
     // The counts of a level line stand under the weapon icons by these stops.
     nowLevelText->setTabWidth(LINE_TAB);

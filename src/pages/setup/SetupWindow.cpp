@@ -1,4 +1,5 @@
 #include "pages/setup/SetupWindow.h"
+#include "pages/Palette.h"
 
 #include <cmath>
 
@@ -18,11 +19,9 @@ constexpr double BUTTON_Y = 100;
 constexpr double BUTTON_PITCH = 104;
 constexpr double ICON_OFFSET_X = 58;
 constexpr double ICON_Y = 86;
-const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
-const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
 std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content,
-                                        engine::HAlign align, engine::Color colour = TEXT_COLOUR) {
+                                        engine::HAlign align, engine::Color colour = palette::TEXT_ON_CREAM) {
     auto field = std::make_shared<engine::TextField>(*place.width, *place.height, content,
                                                      "NanumGothic ExtraBold", *place.size, colour);
     field->setPosition(place.x, place.y);
@@ -73,7 +72,8 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     // The second box holds the support text and both credits.
     if (auto box = views["itemBg2"]) box->setHeight(238);
 
-    titleText = text(viewData["title"], textData.getText("title"), engine::HAlign::Left, TITLE_COLOUR);
+    titleText =
+        text(viewData["title"], textData.getText("title"), engine::HAlign::Left, palette::TITLE_ON_WOOD);
     titleText->setFilters(Config::getBitmapTitleFilter());
     page->addChild(titleText);
 

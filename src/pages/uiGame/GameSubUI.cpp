@@ -1,4 +1,5 @@
 #include "pages/uiGame/GameSubUI.h"
+#include "pages/Palette.h"
 
 #include <string>
 
@@ -46,7 +47,7 @@ GameSubUI::GameSubUI() {
         picture->setPosition(button->x() + button->width() - size, BUTTON_Y - size / 3);
         picture->setTouchable(false);
         num = std::make_shared<engine::TextField>(size, size, "0", GameAsset::FONT_NAME, 22,
-                                                  engine::Color::fromRgb(0xFFFFFF));
+                                                  palette::TEXT_ON_DARK);
         num->setHAlign(engine::HAlign::Center);
         num->setVAlign(engine::VAlign::Center);
         num->setPosition(picture->x(), picture->y());

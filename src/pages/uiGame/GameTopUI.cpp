@@ -1,4 +1,5 @@
 #include "pages/uiGame/GameTopUI.h"
+#include "pages/Palette.h"
 
 #include <algorithm>
 
@@ -68,7 +69,7 @@ void GameTopUI::build() {
 
     const LayoutEntry& rate = viewData["infoXpRate"];
     infoXpRate = std::make_shared<engine::TextField>(*rate.width, *rate.height, "", "NanumGothic ExtraBold",
-                                                     *rate.size, engine::Color{255, 255, 255});
+                                                     *rate.size, palette::TEXT_ON_DARK);
     infoXpRate->setName("infoXpRate");
     infoXpRate->setHAlign(engine::HAlign::Left);
     infoXpRate->setPosition(rate.x, rate.y);

@@ -19,7 +19,6 @@ constexpr double NEXT_SCALE = 0.7;
 constexpr double FAINT = 0.1;
 constexpr double BOSS_SCALE = 0.8;
 constexpr double PRESS = 1.2;
-const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
 // Stage bosses by stage, the last one defeated from 57 clears on.
 const char* const BOSS_REGIONS[] = {"mon19o", "mon20o", "mon21o", "mon21x"};
@@ -38,7 +37,7 @@ std::string slotName(int slot) {
 std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::string& font,
                                          engine::HAlign align) {
     auto text = std::make_shared<engine::TextField>(*place.width, *place.height, "", font, *place.size,
-                                                    engine::Color::fromRgb(0xFFFFFF));
+                                                    palette::TEXT_ON_DARK);
     text->setPosition(place.x, place.y);
     text->setHAlign(align);
     text->setVAlign(engine::VAlign::Center);
@@ -121,7 +120,7 @@ void ColectionView::init(std::function<void()> closeCallback,
     boss = std::static_pointer_cast<engine::Image>(views["boss"]);
 
     titleText = label(viewData["title"], "NanumGothic ExtraBold", engine::HAlign::Left);
-    titleText->setColor(TITLE_COLOUR);
+    titleText->setColor(palette::TITLE_ON_WOOD);
     titleText->setText(textData.getText("title"));
     titleText->setFilters(Config::getBitmapTitleFilter());
     infoText = label(viewData["info"], "NanumGothic ExtraBold", engine::HAlign::Center);
