@@ -1,9 +1,10 @@
 #include "pages/SideWindow.h"
-#include "pages/Palette.h"
 
 #include <utility>
 
 #include "data/Config.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 
 void SideWindow::keep(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
     closeCallback_ = std::move(closeCallback);
@@ -41,9 +42,7 @@ std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& tex
 }
 
 std::shared_ptr<engine::Button> SideWindow::closeButton(double windowWidth) {
-    auto button =
-        Config::getScaleButton(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "closeAlert"),
-                               windowWidth - 76, 8, UI_SCALE, 1.2);
+    auto button = Config::getScaleButton(parts::uiRegion("closeAlert"), windowWidth - 76, 8, UI_SCALE, 1.2);
     button->setName("closeAlert");
     return button;
 }

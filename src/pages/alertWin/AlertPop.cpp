@@ -1,11 +1,11 @@
 #include "pages/alertWin/AlertPop.h"
-#include "pages/Palette.h"
 
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "engine/display/DropShadow.h"
 #include "engine/runtime/Timer.h"
 #include "pages/PageView.h"
+#include "pages/Palette.h"
 #include "pages/alertWin/AlertText.h"
 
 namespace {
@@ -134,6 +134,18 @@ void AlertPop::open(const std::string& kind, bool closeFlag, Callback callback, 
                     bool okFlag, bool okWait) {
     if (AlertPop* alert = Config::_ins().alert)
         alert->openAlert(kind, closeFlag, std::move(callback), prefix, okFlag, okWait);
+}
+
+void AlertPop::openLacking(const std::string& kind, int tab, std::function<void()> beforeShop,
+                           const std::string& prefix) {
+    open(
+        kind, true,
+        [tab, beforeShop = std::move(beforeShop)](bool ok) {
+            if (!ok) return;
+            if (beforeShop) beforeShop();
+            Config::_ins().openShop(tab);
+        },
+        prefix);
 }
 
 void AlertPop::arm() {

@@ -1,5 +1,4 @@
 #include "pages/main/MainPage.h"
-#include "pages/Palette.h"
 
 #include <cmath>
 
@@ -9,9 +8,12 @@
 #include "data/GameTimeManger.h"
 #include "data/Top100.h"
 #include "engine/DebugLog.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/friendList/FriendList.h"
 #include "pages/main/LifeManager.h"
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -22,10 +24,6 @@ constexpr int LIFE_ICONS = 5;
 constexpr double LIFE_X = 24;
 constexpr double LIFE_PITCH = 26;
 constexpr double HEADER_Y = 30;
-
-std::string whole(double n) {
-    return std::to_string(static_cast<long long>(n));
-}
 
 }  // namespace
 
@@ -48,57 +46,55 @@ void MainPage::init(std::function<void()> closeCallback, const std::shared_ptr<e
 void MainPage::createView() {
     page = std::make_shared<engine::Container>();
     page->setName("page");
-    page->setPosition(PAGE_X, std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    page->setPosition(PAGE_X, fullPageTop());
     addChild(page);
 
     rankingView = std::make_shared<FriendList>(runtime_);
     page->addChild(rankingView);
 
-    auto& assets = GameAsset::_ins();
-    auto ui = [&](const std::string& region) {
-        return assets.getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-    };
-    for (int i = 0; i < LIFE_ICONS; ++i) {
-        auto icon = std::make_shared<engine::Image>(ui("main_energy"));
-        icon->setName("main_energy");
-        icon->setScale(UI_SCALE);
-        icon->setPosition(LIFE_X + LIFE_PITCH * i, HEADER_Y);
-        icon->setTouchable(false);
-        page->addChild(icon);
-        lifeIcons.push_back(icon);
-    }
+    for (int i = 0; i < LIFE_ICONS; ++i)
+        lifeIcons.push_back(parts::picture(*page, GameAsset::ATLAS_UI, "main_energy", LIFE_X + LIFE_PITCH * i,
+                                           HEADER_Y, UI_SCALE));
     const auto shadow = Config::getBitmapFilter(1, true);
-    remainEnergyTime =
-        std::make_shared<engine::TextField>(70, 32, "", "Klavika Bold", 18, palette::EMPHASIS_ON_CREAM);
-    remainEnergyTime->setName("remainEnergyTime");
-    remainEnergyTime->setHAlign(engine::HAlign::Left);
+    remainEnergyTime = parts::text(*page, {.x = LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28,
+                                           .y = HEADER_Y,
+                                           .width = 70,
+                                           .height = 32,
+                                           .size = 18,
+                                           .color = palette::EMPHASIS_ON_CREAM,
+                                           .font = "Klavika Bold",
+                                           .align = engine::HAlign::Left,
+                                           .name = "remainEnergyTime"});
     remainEnergyTime->setFilters(shadow);
-    remainEnergyTime->setPosition(LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28, HEADER_Y);
-    page->addChild(remainEnergyTime);
     lifeManager = std::make_shared<LifeManager>(lifeIcons, remainEnergyTime);
 
-    btGoShop = Config::getScaleButton(ui("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
+    btGoShop = Config::getScaleButton(parts::uiRegion("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
     btGoShop->setName("btGoShop");
     page->addChild(btGoShop);
     const double startX = (450 - 330 * UI_SCALE) / 2;
-    btStart = Config::getScaleButton(ui("start_1"), startX, 530, UI_SCALE, PRESS);
+    btStart = Config::getScaleButton(parts::uiRegion("start_1"), startX, 530, UI_SCALE, PRESS);
     btStart->setName("btStart");
     page->addChild(btStart);
 
-    top100 = std::make_shared<engine::TextField>(160, 20, "", "NanumGothic ExtraBold", 15,
-                                                 palette::EMPHASIS_ON_CREAM);
-    top100->setName("top100");
-    top100->setHAlign(engine::HAlign::Right);
+    top100 = parts::text(*page, {.x = 266,
+                                 .y = HEADER_Y - 2,
+                                 .width = 160,
+                                 .height = 20,
+                                 .size = 15,
+                                 .color = palette::EMPHASIS_ON_CREAM,
+                                 .align = engine::HAlign::Right,
+                                 .name = "top100"});
     top100->setFilters(shadow);
-    top100->setPosition(266, HEADER_Y - 2);
-    page->addChild(top100);
-    remainRankTime = std::make_shared<engine::TextField>(160, 18, "*", "NanumGothic ExtraBold", 13,
-                                                         palette::EMPHASIS_ON_CREAM);
-    remainRankTime->setName("remainRankTime");
-    remainRankTime->setHAlign(engine::HAlign::Right);
+    remainRankTime = parts::text(*page, {.x = 266,
+                                         .y = HEADER_Y + 18,
+                                         .width = 160,
+                                         .height = 18,
+                                         .size = 13,
+                                         .color = palette::EMPHASIS_ON_CREAM,
+                                         .align = engine::HAlign::Right,
+                                         .name = "remainRankTime",
+                                         .text = "*"});
     remainRankTime->setFilters(shadow);
-    remainRankTime->setPosition(266, HEADER_Y + 18);
-    page->addChild(remainRankTime);
 }
 
 std::string MainPage::rankText(double highscore, int myRanking) {
@@ -108,9 +104,9 @@ std::string MainPage::rankText(double highscore, int myRanking) {
 
 std::string MainPage::rankTimeText(const RemainTime& t) {
     std::string text;
-    if (t.d != 0) text += whole(t.d) + "일 ";
-    if (t.h != 0) text += whole(t.h) + "시간 ";
-    return text + whole(t.m) + "분";
+    if (t.d != 0) text += UTIL::whole(t.d) + "일 ";
+    if (t.h != 0) text += UTIL::whole(t.h) + "시간 ";
+    return text + UTIL::whole(t.m) + "분";
 }
 
 bool MainPage::armed() const {
@@ -128,7 +124,7 @@ void MainPage::arm(bool on) {
         if (auto lobby = self.lock()) lobby->startGameAct();
     });
     btGoShop->setOnTriggered([self = self()] {
-        if (auto lobby = self.lock()) lobby->openLifeShop(true);
+        if (auto lobby = self.lock()) lobby->openLifeShop();
     });
 }
 
@@ -170,10 +166,9 @@ void MainPage::inStaged() {
 
 void MainPage::startGameAct() {
     if (!lifeManager->mayPlay()) {
-        if (AlertPop* alert = Config::_ins().alert)
-            alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
-                if (auto lobby = self.lock()) lobby->openLifeShop(ok);
-            });
+        AlertPop::openLacking(AlertPop::LACKINGLIFE, 2, [self = self()] {
+            if (auto lobby = self.lock()) lobby->arm(false);
+        });
         return;
     }
     arm(false);
@@ -188,8 +183,7 @@ void MainPage::moveOut() {
            }});
 }
 
-void MainPage::openLifeShop(bool ok) {
-    if (!ok) return;
+void MainPage::openLifeShop() {
     arm(false);
     Config::_ins().openShop(2);
 }

@@ -24,7 +24,6 @@ struct RemainTime;
 class MainPage : public PageView, public MainLobby {
 public:
     static constexpr double PAGE_X = 15;
-    static constexpr double PAGE_HEIGHT = 640;
 
     explicit MainPage(engine::Runtime& runtime);
 
@@ -60,7 +59,7 @@ private:
     void inStaged();
     void arm(bool on);
     void startGameAct();
-    void openLifeShop(bool ok);
+    void openLifeShop();
     void moveOut();
     void updateRankingTime(const RemainTime& t);
     std::weak_ptr<MainPage> self();

@@ -1,5 +1,6 @@
 #include "data/Config.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/resultGame/ResultWindow.h"
 
 // The layout of the result screen: one panel centred on the stage, and on it, top to bottom, the clear
@@ -193,14 +194,7 @@ void ResultWindow::build() {
 
 std::shared_ptr<engine::TextField> ResultWindow::textField(const std::string& place, const std::string& font,
                                                            engine::HAlign align) {
-    const LayoutEntry& entry = viewData[place];
-    auto field = std::make_shared<engine::TextField>(entry.width.value_or(100), entry.height.value_or(20), "",
-                                                     font, entry.size.value_or(12),
-                                                     engine::Color::fromRgb(entry.color.value_or(0)));
-    field->setName(place);
-    field->setHAlign(align);
-    field->setPosition(entry.x, entry.y);
-    addChild(field);
+    auto field = parts::text(*this, viewData[place], {.font = font, .align = align, .name = place});
     views[place] = field;
     return field;
 }
