@@ -1,6 +1,7 @@
 #include "pages/PageView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 
@@ -81,6 +82,17 @@ std::shared_ptr<engine::FrameClip> PageView::getFrameClipByData(const GameAsset:
     return clip;
 }
 
+std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                         double fps) {
+    const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(atlas, prefix);
+    if (!frames || frames->empty()) return nullptr;
+    auto clip = std::make_shared<engine::FrameClip>(*frames, fps);
+    clip->setLoop(false);
+    clip->stop();
+    clip->setTouchable(false);
+    return clip;
+}
+
 void PageView::createLayout(engine::Container& parent, const BuildOptions& options) {
     textures.clear();
     views.clear();
@@ -157,6 +169,10 @@ void PageView::slideAway(double y, std::int64_t durationMs, engine::Ease ease, s
                    window->removeFromParent();
                }
            }});
+}
+
+double PageView::fullPageTop() {
+    return std::floor((Config::mStageHeight - FULL_PAGE_HEIGHT) / 2);
 }
 
 double PageView::centreX(double wd) {

@@ -52,6 +52,11 @@ public:
                                                                  const LayoutEntry& record,
                                                                  engine::Container& parent, double scale = 1,
                                                                  bool touchable = false);
+    // A clip of an atlas's frames that plays once when started and then keeps its last frame: stopped
+    // on its first frame, untouchable, on no parent and no animation clock. Null when there are no
+    // frames of that prefix.
+    static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                          double fps);
 
     // How a screen's layout build places its entries.
     struct BuildOptions {
@@ -84,6 +89,10 @@ public:
     // Slides the window to y and then hides and detaches it.
     void slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done = {});
 
+    // The page of the full-height screens, FULL_PAGE_HEIGHT units centred on the stage: its top, rounded
+    // down.
+    static constexpr double FULL_PAGE_HEIGHT = 640;
+    static double fullPageTop();
     // The window centring rule: the top-left corner of a wd by ht window on the stage.
     static double centreX(double wd);
     static double centreY(double ht);

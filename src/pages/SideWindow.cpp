@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "data/Config.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 
 void SideWindow::keep(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
     closeCallback_ = std::move(closeCallback);
@@ -30,7 +32,7 @@ LayoutEntry SideWindow::picture(double x, double y, double scale, const std::str
 
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {
     auto title = std::make_shared<engine::TextField>(200, 44, text, "NanumGothic ExtraBold", 25,
-                                                     engine::Color::fromRgb(0x7A3A12));
+                                                     palette::TITLE_ON_WOOD);
     title->setHAlign(engine::HAlign::Left);
     title->setVAlign(engine::VAlign::Center);
     title->setFilters(Config::getBitmapTitleFilter());
@@ -40,9 +42,7 @@ std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& tex
 }
 
 std::shared_ptr<engine::Button> SideWindow::closeButton(double windowWidth) {
-    auto button =
-        Config::getScaleButton(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "closeAlert"),
-                               windowWidth - 76, 8, UI_SCALE, 1.2);
+    auto button = Config::getScaleButton(parts::uiRegion("closeAlert"), windowWidth - 76, 8, UI_SCALE, 1.2);
     button->setName("closeAlert");
     return button;
 }

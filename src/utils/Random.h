@@ -18,6 +18,9 @@ public:
     // One of n equally likely options: floor(r * n).
     int pick(int n) { return static_cast<int>(next() * n); }
 
+    // A value in [from, to): from + (to - from) * r.
+    double uniform(double from, double to) { return from + (to - from) * next(); }
+
     void reseed(std::uint64_t seed) {
         engine_.seed(seed);
         draws_ = 0;

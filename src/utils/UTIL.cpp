@@ -27,6 +27,10 @@ std::vector<std::string> UTIL::split(std::string_view text, char separator) {
     }
 }
 
+std::string UTIL::whole(double n) {
+    return std::to_string(static_cast<long long>(n));
+}
+
 bool UTIL::isUid(std::string_view text) {
     return !text.empty() && text.size() <= 20 && text != "0" &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

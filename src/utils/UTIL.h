@@ -13,6 +13,10 @@ public:
     // The pieces between separators, empty ones included: "a--b" gives "a", "", "b"; "" gives "".
     static std::vector<std::string> split(std::string_view text, char separator);
 
+    // The whole part of n as decimal text, as the screens show counts and the parts of a countdown:
+    // 7 gives "7", 2.9 gives "2".
+    static std::string whole(double n);
+
     // A player's uid as the server gives it: 1 to 20 decimal digits, not "0".
     static bool isUid(std::string_view text);
 

@@ -6,7 +6,9 @@
 
 #include "DataDB/amf/AmfConfig.h"
 #include "DataDB/amf/UserDB.h"
+#include "data/Config.h"
 #include "engine/display/Button.h"
+#include "pages/PageView.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "tests/pages/SharedAssets.h"
@@ -211,6 +213,42 @@ TEST_F(AlertPopTest, ReopenedOnTopOfItsLayer) {
     layer->addChild(later);
     alert->openAlert(AlertPop::BUYPET, false);
     EXPECT_EQ(layer->getChildAt(layer->numChildren() - 1), alert);
+}
+
+// A shop that records the tab it opens on.
+class RecordingShop : public PageView {
+public:
+    explicit RecordingShop(std::vector<std::string>& log) : log_(log) {}
+    void startEvent() override { log_.push_back("shop " + std::to_string(Config::_ins().shopIndex)); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The offer of the shop: OK does what the screen asks first, then opens the shop on the tab; close
+// opens nothing.
+TEST_F(AlertPopTest, ALackingAlertOpensTheShopOnItsTab) {
+    std::vector<std::string> log;
+    auto shop = std::make_shared<RecordingShop>(log);
+    Config::_ins().alert = alert.get();
+    Config::_ins().shopWindow = shop.get();
+
+    AlertPop::openLacking(
+        AlertPop::LACKINGCOIN, 1, [&log] { log.push_back("before"); }, "120 ");
+    EXPECT_EQ(alert->viewText->text().rfind("120 골드코인이 부족합니다.", 0), 0u);
+    EXPECT_TRUE(alert->btClose->visible());
+    h().tap(*alert->btOk);
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "shop 1"}));
+
+    AlertPop::openLacking(AlertPop::LACKINGLIFE, 2, [&log] { log.push_back("before"); });
+    h().tap(*alert->btClose);
+    EXPECT_EQ(log.size(), 2u);
+    AlertPop::openLacking(AlertPop::LACKINGLIFE, 2);
+    h().tap(*alert->btOk);
+    EXPECT_EQ(log, (std::vector<std::string>{"before", "shop 1", "shop 2"}));
+
+    Config::_ins().alert = nullptr;
+    Config::_ins().shopWindow = nullptr;
 }
 
 TEST(AlertText, EveryKindHasItsText) {

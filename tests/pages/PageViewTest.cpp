@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/display/AnimationClock.h"
 #include "engine/display/TouchRouter.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "tests/pages/SharedAssets.h"
 
 namespace {
@@ -185,6 +187,57 @@ TEST_F(PageViewTest, FactoriesWithPivotsAndRecords) {
     EXPECT_EQ(clip->currentFrame(), 0);
     EXPECT_EQ(PageView::getFrameClipByData({}, record, parent), nullptr);
     EXPECT_EQ(parent.numChildren(), 5);
+}
+
+// A one-shot clip waits on its first frame, runs once when played and stays on its last frame.
+TEST_F(PageViewTest, AOneShotClipPlaysOnceAndKeepsItsLastFrame) {
+    auto clip = PageView::oneShotClip(GameAsset::ATLAS_GAME, "effLight", 24);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->playing());
+    EXPECT_EQ(clip->currentFrame(), 0);
+    EXPECT_FALSE(clip->touchable());
+    EXPECT_EQ(clip->parent(), nullptr);
+    engine::AnimationClock clock;
+    clock.add(clip);
+    clip->play();
+    clock.advanceSeconds(10);
+    EXPECT_TRUE(clip->finished());
+    EXPECT_EQ(clip->currentFrame(), clip->numFrames() - 1);
+    EXPECT_EQ(PageView::oneShotClip(GameAsset::ATLAS_GAME, "noSuchFrames", 24), nullptr);
+}
+
+// A text field placed by a record takes the record's box and colour where it has them, the rest from
+// its spec.
+TEST_F(PageViewTest, TextFieldsTakeTheBoxOfTheirRecord) {
+    engine::Container parent;
+    const LayoutEntry full{.x = 40, .y = 50, .width = 100, .height = 20, .size = 18, .color = 0x112233};
+    auto a = parts::text(parent, full,
+                         {.width = 1,
+                          .height = 2,
+                          .size = 3,
+                          .color = palette::TEXT_ON_DARK,
+                          .align = engine::HAlign::Left,
+                          .name = "a",
+                          .text = "가"});
+    EXPECT_EQ(a->x(), 40);
+    EXPECT_EQ(a->y(), 50);
+    EXPECT_EQ(a->boxWidth(), 100);
+    EXPECT_EQ(a->boxHeight(), 20);
+    EXPECT_EQ(a->fontSize(), 18);
+    EXPECT_EQ(a->color(), engine::Color::fromRgb(0x112233));
+    EXPECT_EQ(a->hAlign(), engine::HAlign::Left);
+    EXPECT_EQ(a->name(), "a");
+    EXPECT_EQ(a->text(), "가");
+
+    auto b = parts::text(parent, LayoutEntry{.x = 5, .y = 6}, {.width = 70, .height = 30, .size = 14});
+    EXPECT_EQ(b->x(), 5);
+    EXPECT_EQ(b->boxWidth(), 70);
+    EXPECT_EQ(b->boxHeight(), 30);
+    EXPECT_EQ(b->fontSize(), 14);
+    EXPECT_EQ(b->color(), palette::TEXT_ON_CREAM);
+    EXPECT_EQ(b->hAlign(), engine::HAlign::Center);
+    EXPECT_EQ(b->vAlign(), engine::VAlign::Center);
+    EXPECT_EQ(parent.getChildAt(1), b);
 }
 
 // A window that slides out and hides at the end of the slide, and slides back in when it opens.

@@ -10,6 +10,8 @@
 #include "DataDB/ClearCount.h"
 #include "DataDB/amf/UserDB.h"
 #include "pages/help/HelpWindow.h"
+#include "pages/message/MessageWindow.h"
+#include "pages/shop/ShopLM.h"
 #include "pages/story/StoryView.h"
 #include "pages/viewCollection/ColectionView.h"
 #include "tests/pages/SharedAssets.h"
@@ -254,6 +256,36 @@ TEST_F(SideWindows, TheTutorialPagesInOrder) {
     help->viewPage(-3);
     EXPECT_EQ(help->pageImage->textureName(), "magic9");
     Config::_ins().urlOpener = nullptr;
+}
+
+// Every side window calls its close callback once a showing, however often it is told to close.
+TEST_F(SideWindows, ASecondCloseDoesNotCallTheCloseCallbackAgain) {
+    auto shop = std::make_shared<ShopLM>();
+    shop->init([this] { ++closes; }, layer);
+    auto messages = std::make_shared<MessageWindow>(h().runtime());
+    messages->init([this] { ++closes; }, layer);
+    auto collection = std::make_shared<ColectionView>();
+    collection->init([this] { ++closes; }, layer);
+    auto help = std::make_shared<HelpWindow>();
+    help->init([this] { ++closes; }, layer);
+    const std::pair<const char*, PageView*> windows[] = {{"shop", shop.get()},
+                                                         {"messages", messages.get()},
+                                                         {"collection", collection.get()},
+                                                         {"tutorial", help.get()}};
+    for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
+        closes = 0;
+        window->startEvent();
+        window->endEvent();
+        window->endEvent();
+        EXPECT_EQ(closes, 1);
+        h().advance(1000);
+        EXPECT_FALSE(window->shown());
+        window->startEvent();  // a new showing closes again
+        window->endEvent();
+        EXPECT_EQ(closes, 2);
+        h().advance(1000);
+    }
 }
 
 }  // namespace

@@ -32,3 +32,15 @@ TEST(Round, HalvesGoUp) {
         EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
     }
 }
+
+// Seconds to milliseconds go through the same rounding: 62.5 ms up to 63, -62.5 ms up to -62.
+TEST(Round, SecondsToWholeMilliseconds) {
+    struct Case {
+        double seconds;
+        std::int64_t ms;
+    };
+    for (Case c :
+         {Case{0, 0}, {0.001, 1}, {1.1, 1100}, {3, 3000}, {0.0625, 63}, {-0.0625, -62}, {15, 15000}}) {
+        EXPECT_EQ(secondsToMs(c.seconds), c.ms) << c.seconds;
+    }
+}

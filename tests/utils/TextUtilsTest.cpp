@@ -74,3 +74,10 @@ TEST(UtilIsUid, OnlyTheDigitsOfAPlayer) {
     for (const char* no : {"", "0", "-1", "12a", " 12", "1 ", "123456789012345678901", "１２"})
         EXPECT_FALSE(UTIL::isUid(no)) << no;
 }
+
+// The whole part, as the countdowns and the lacking-coins prefix show it.
+TEST(UtilWhole, TheWholePartAsText) {
+    for (const auto& [n, text] :
+         {std::pair{0.0, "0"}, {7.0, "7"}, {2.9, "2"}, {59.0, "59"}, {12345.0, "12345"}})
+        EXPECT_EQ(UTIL::whole(n), text) << n;
+}

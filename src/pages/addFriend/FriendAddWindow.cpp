@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
@@ -20,17 +21,13 @@ const engine::NativeClipLibrary::Requirements kChildren = {
     {"closeBt", engine::NativeChildKind::Button},
 };
 
-std::string cached(const std::string& key) {
-    return UserDB::getInstance().getDataByField(key).asText();
-}
-
 }  // namespace
 
 FriendAddWindow::FriendAddWindow(engine::NativeClipLibrary& clips, engine::NativeLayer& layer)
     : NativeForm(clips, layer, "friendAddWindow", kChildren) {}
 
 void FriendAddWindow::show(std::function<void(bool)> callback, const std::string& prefillId) {
-    isFirst = cached(FieldData::FIELD_RQ_NAME) == "0";
+    isFirst = player::cached(FieldData::FIELD_RQ_NAME) == "0";
     clip()->label("infoRQText").setVisible(isFirst);
     clip()->label("infoText").setVisible(!isFirst);
     clip()->input("idFld").setText(prefillId);
@@ -56,13 +53,13 @@ void FriendAddWindow::submit() {
         finish(AlertText::EXIST_FRIEND, true);
         return;
     }
-    if (nowUserId.empty() || nowUserId == cached(FieldData::FIELD_uuid)) {
+    if (nowUserId.empty() || nowUserId == player::name()) {
         reInput();
         return;
     }
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     const std::string message =
-        typeMessage + ":" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
+        typeMessage + ":" + player::name() + ":" + player::cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         nowUserId, message,
         [weak = weak_from_this()](const ServerValue& reply) {
@@ -98,7 +95,7 @@ void FriendAddWindow::answered(const ServerValue& reply) {
 }
 
 void FriendAddWindow::friendAdded() {
-    const std::string uuid = cached(FieldData::FIELD_uuid);
+    const std::string uuid = player::name();
     if (!isFirst) {
         loadRecommendations();
         neighbours::reloadRanking();

@@ -5,6 +5,7 @@
 #include "engine/display/DropShadow.h"
 #include "engine/runtime/Timer.h"
 #include "pages/PageView.h"
+#include "pages/Palette.h"
 #include "pages/alertWin/AlertText.h"
 
 namespace {
@@ -84,8 +85,8 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer, MakeTimer m
     btClose->setName("closeBt1");
     addChild(btClose);
 
-    viewText = std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18,
-                                                   engine::Color{255, 255, 255});
+    viewText =
+        std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18, palette::TEXT_ON_DARK);
     viewText->setName("viewText");
     viewText->setPosition(sx + 43, sy + 67);
     viewText->setHAlign(engine::HAlign::Center);
@@ -133,6 +134,18 @@ void AlertPop::open(const std::string& kind, bool closeFlag, Callback callback, 
                     bool okFlag, bool okWait) {
     if (AlertPop* alert = Config::_ins().alert)
         alert->openAlert(kind, closeFlag, std::move(callback), prefix, okFlag, okWait);
+}
+
+void AlertPop::openLacking(const std::string& kind, int tab, std::function<void()> beforeShop,
+                           const std::string& prefix) {
+    open(
+        kind, true,
+        [tab, beforeShop = std::move(beforeShop)](bool ok) {
+            if (!ok) return;
+            if (beforeShop) beforeShop();
+            Config::_ins().openShop(tab);
+        },
+        prefix);
 }
 
 void AlertPop::arm() {

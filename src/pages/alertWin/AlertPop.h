@@ -66,6 +66,10 @@ public:
     // The game's box (Config::alert) opened as by openAlert; nothing where the game has none.
     static void open(const std::string& kind, bool closeFlag = true, Callback callback = {},
                      const std::string& prefix = "", bool okFlag = true, bool okWait = false);
+    // The offer of the shop when lives, coins or diamonds are lacking ("lackinglife", "lackingCoin",
+    // "lackingCash"), with close and OK: OK runs `beforeShop`, where given, and opens the shop on `tab`.
+    static void openLacking(const std::string& kind, int tab, std::function<void()> beforeShop = {},
+                            const std::string& prefix = "");
 
     bool isOpen() const { return visible() && parent() != nullptr; }
     // The box holds the screen while a request runs: the kind "waiting", or OK turned into it.

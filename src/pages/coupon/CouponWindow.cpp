@@ -1,6 +1,7 @@
 #include "pages/coupon/CouponWindow.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "engine/native/NativeClip.h"
@@ -17,10 +18,6 @@ const engine::NativeClipLibrary::Requirements kChildren = {
     {"bt", engine::NativeChildKind::Button},
     {"closeBt", engine::NativeChildKind::Button},
 };
-
-std::string playerName() {
-    return UserDB::getInstance().getDataByField(FieldData::FIELD_uuid).asText();
-}
 
 }  // namespace
 
@@ -85,7 +82,7 @@ void CouponWindow::submit() {
         self->close();
         AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
     };
-    UserDB::getInstance().getCouponData(code, playerName(), onReply, onFailure);
+    UserDB::getInstance().getCouponData(code, player::name(), onReply, onFailure);
 }
 
 CouponWindow::Outcome CouponWindow::outcomeOf(const ServerValue& reply) {
@@ -128,5 +125,5 @@ void CouponWindow::rewarded(bool ok) {
 void CouponWindow::finish(const std::string& alertKind, bool closeButton, const std::string& category) {
     close();
     AlertPop::open(alertKind, closeButton);
-    Config::_ins().sendEvent(category, playerName());
+    Config::_ins().sendEvent(category, player::name());
 }

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/DayCount.h"
 #include "data/GameTimeManger.h"
 #include "engine/DebugLog.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/dailyBonus/DayTextData.h"
 #include "utils/Random.h"
@@ -23,33 +26,24 @@ constexpr std::array<double, 3> SLOT_X = {80, 225, 370};
 constexpr std::int64_t POP_MS = 250;
 constexpr std::int64_t FLIGHT_MS = 500;
 constexpr double FLIGHT_TO = -250;
-const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
+// A UI picture turned and scaled about its centre, which lies at (x, y).
 std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x,
                                        double y, double scale) {
-    auto image =
-        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region));
-    image->setName(region);
-    image->setTouchable(false);
+    auto image = parts::picture(parent, GameAsset::ATLAS_UI, region, x, y, scale);
     if (image->texture()) {
-        const engine::Rect r = image->bounds(image.get());
+        const engine::Rect r = image->bounds(image.get());  // in its own units: the scale does not count
         image->setPivotX(r.width / 2);
         image->setPivotY(r.height / 2);
     }
-    image->setPosition(x, y);
-    image->setScale(scale);
-    parent.addChild(image);
     return image;
 }
 
+// A line across the window.
 std::shared_ptr<engine::TextField> text(engine::Container& parent, double y, double h, double size,
                                         engine::Color color, const std::string& value = "") {
-    auto field = std::make_shared<engine::TextField>(410, h, value, "NanumGothic ExtraBold", size, color);
-    field->setPosition(20, y);
-    field->setHAlign(engine::HAlign::Center);
-    parent.addChild(field);
-    return field;
+    return parts::text(
+        parent, {.x = 20, .y = y, .width = 410, .height = h, .size = size, .color = color, .text = value});
 }
 
 }  // namespace
@@ -96,25 +90,15 @@ void DayWindow::createView() {
     page->setPosition(centreX(450), centreY(640));
     addChild(page);
     engine::Container& p = *page;
-    auto& assets = GameAsset::_ins();
 
-    background = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::BG, "bgWood1"));
-    background->setName("bgWood1");
-    background->setScale(0.68);
-    background->setTouchable(false);
-    p.addChild(background);
-    auto title = text(p, 30, 34, 28, BROWN, DayTextData::getText("title"));
+    background = parts::picture(p, GameAsset::BG, "bgWood1", 0, 0, 0.68);
+    auto title = text(p, 30, 34, 28, palette::TITLE_ON_WOOD, DayTextData::getText("title"));
     title->setFontName("Klavika Bold");
     title->setFilters(Config::getBitmapTitleFilter());
-    text(p, 66, 24, 17, DARK_RED, DayTextData::getText("subTitle"));
-    for (double y : {100.0, 470.0}) {
-        auto line =
-            std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "main_line"));
-        line->setPosition(11, y);
-        line->setTouchable(false);
-        p.addChild(line);
-    }
-    streakText = text(p, 110, 26, 18, BROWN);
+    text(p, 66, 24, 17, palette::EMPHASIS_ON_CREAM, DayTextData::getText("subTitle"));
+    for (double y : {100.0, 470.0})
+        parts::image(p, parts::uiRegion("main_line"), 11, y);
+    streakText = text(p, 110, 26, 18, palette::TEXT_ON_CREAM);
 
     // The icons lie beneath the flowers that hide them.
     const std::array<const char*, 3> iconArt = {"uiDia100", "dayIconLife", "dayIconCoin"};
@@ -123,14 +107,9 @@ void DayWindow::createView() {
     for (std::size_t i = 0; i < flowers.size(); ++i)
         flowers[i] = centred(p, "dayBonusF" + std::to_string(i + 1), SLOT_X[i], SLOT_Y, 0);
 
-    resultTextField = text(p, 318, 78, 20, DARK_RED);
-    btOk = std::make_shared<engine::Image>(assets.getTextureFromAtlas(GameAsset::ATLAS_UI, "btOkAlert"));
-    btOk->setName("btOkAlert");
-    btOk->setScale(UI_SCALE);
-    btOk->setPosition((450 - 230 * UI_SCALE) / 2, 398);
-    btOk->setTouchable(false);
-    p.addChild(btOk);
-    text(p, 482, 70, 13, BROWN, DayTextData::getText("info2"));
+    resultTextField = text(p, 318, 78, 20, palette::EMPHASIS_ON_CREAM);
+    btOk = parts::picture(p, GameAsset::ATLAS_UI, "btOkAlert", (450 - 230 * UI_SCALE) / 2, 398, UI_SCALE);
+    text(p, 482, 70, 13, palette::TEXT_ON_CREAM, DayTextData::getText("info2"));
 }
 
 void DayWindow::setTouchables(bool on) {
@@ -273,7 +252,7 @@ void DayWindow::credit() {
 void DayWindow::markClaimed() {
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
     const int today = clock ? clock->dayIndex : 0;
-    DayCount record = DayCount::parse(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText());
+    DayCount record = DayCount::parse(player::cached(F::FIELD_daycount));
     if (record.day != today) record = {today, 0, 0};
     if (record.claimed == 1) {
         claimed();

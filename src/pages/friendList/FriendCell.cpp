@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "board/views/gameUI/CommaNumUIPinkUnit.h"
 #include "board/views/gameUI/NumUnitRanking.h"
@@ -12,7 +13,7 @@
 #include "data/GameAsset.h"
 #include "data/GameTimeManger.h"
 #include "pages/PageView.h"
-#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -25,25 +26,10 @@ constexpr double RANK_HEIGHT = 25;
 constexpr double RANK_Y = 24;
 // Slots for any rank a row can be handed.
 constexpr int RANK_DIGITS = std::numeric_limits<int>::digits10 + 1;
-const engine::Color TEXT_COLOUR = palette::TEXT_ON_CREAM;
-
-std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-}
 
 std::shared_ptr<engine::Image> picture(engine::Container& row, const std::string& region, double x, double y,
                                        double scale = S, bool touchable = false) {
-    auto image = std::make_shared<engine::Image>(ui(region));
-    image->setName(region);
-    image->setPosition(x, y);
-    image->setScale(scale);
-    image->setTouchable(touchable);
-    row.addChild(image);
-    return image;
-}
-
-std::string cached(const std::string& key) {
-    return UserDB::getInstance().getDataByField(key).asText();
+    return parts::picture(row, GameAsset::ATLAS_UI, region, x, y, scale, touchable);
 }
 
 std::string twoDigits(double n) {
@@ -60,7 +46,7 @@ bool scoreIsZero(const FriendRankingData& entry) {
 FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     setName(this->kind);
     const bool own = this->kind == TYPE_MY;
-    ownerID = displayName(cached(F::FIELD_uuid));
+    ownerID = displayName(player::name());
 
     bg = own ? picture(*this, "main_highlight", 0, 0, 1) : picture(*this, "main_line", 0, 70, 1);
     ranking = picture(*this, "main_NL1", 8, 14);
@@ -72,13 +58,15 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     petView = picture(*this, "petFriend1", 56, 6);
 
     // A long name ends, marked, where the buttons begin.
-    textID = std::make_shared<engine::TextField>(own ? OWN_NAME_W : NAME_W, 28, "", GameAsset::FONT_NAME, 22,
-                                                 TEXT_COLOUR);
-    textID->setName("textID");
-    textID->setHAlign(engine::HAlign::Left);
-    textID->setVAlign(engine::VAlign::Top);
-    textID->setPosition(124, 8);
-    addChild(textID);
+    textID = parts::text(*this, {.x = 124,
+                                 .y = 8,
+                                 .width = own ? OWN_NAME_W : NAME_W,
+                                 .height = 28,
+                                 .size = 22,
+                                 .font = GameAsset::FONT_NAME,
+                                 .align = engine::HAlign::Left,
+                                 .vAlign = engine::VAlign::Top,
+                                 .name = "textID"});
     numPink = std::make_shared<CommaNumUIPinkUnit>();
     numPink->createNum(9, 20);
     numPink->setPosition(124, 42);
@@ -93,12 +81,13 @@ FriendCell::FriendCell(std::string kind) : kind(std::move(kind)) {
     }
     enrgyBt = picture(*this, "main_energyadd1", 352, 14, S, true);
     offSendEnergy = picture(*this, "energyIconGray50", 367, 4, S, true);
-    offRemainTimeText =
-        std::make_shared<engine::TextField>(84, 22, "", GameAsset::FONT_NAME, 15, TEXT_COLOUR);
-    offRemainTimeText->setName("offRemainTimeText");
-    offRemainTimeText->setHAlign(engine::HAlign::Center);
-    offRemainTimeText->setPosition(342, 40);
-    addChild(offRemainTimeText);
+    offRemainTimeText = parts::text(*this, {.x = 342,
+                                            .y = 40,
+                                            .width = 84,
+                                            .height = 22,
+                                            .size = 15,
+                                            .font = GameAsset::FONT_NAME,
+                                            .name = "offRemainTimeText"});
     offSendEnergy->setVisible(false);
     offRemainTimeText->setVisible(false);
     friendAddEventText = picture(*this, "friend_event_copy1", 8, 6);
@@ -130,11 +119,11 @@ int FriendCell::inviteCount(const std::string& rqFriends) {
 
 bool FriendCell::isOwnEntry() const {
     // By uid: two players may share the part of their names before an at sign.
-    return !cellUserID.empty() && cellUserID == cached(F::FIELD_uid);
+    return !cellUserID.empty() && cellUserID == player::cached(F::FIELD_uid);
 }
 
 void FriendCell::setPet(int petType) {
-    petView->setTexture(ui("petFriend" + std::to_string(std::clamp(petType, 0, 6) + 1)));
+    petView->setTexture(parts::uiRegion("petFriend" + std::to_string(std::clamp(petType, 0, 6) + 1)));
 }
 
 void FriendCell::showRank(int rank) {
@@ -142,7 +131,7 @@ void FriendCell::showRank(int rank) {
     ranking->setVisible(medal);
     ranking2->setVisible(!medal);
     if (medal) {
-        ranking->setTexture(ui("main_NL" + std::to_string(rank)));
+        ranking->setTexture(parts::uiRegion("main_NL" + std::to_string(rank)));
         return;
     }
     ranking2->setNum(rank);
@@ -221,11 +210,11 @@ void FriendCell::hideSendLife() {
 }
 
 void FriendCell::showGauge() {
-    const int n = inviteCount(cached(F::FIELD_RQ_FRIENDS));
-    const bool taken = cached(F::FIELD_RQ_EVENT) == "2";
+    const int n = inviteCount(player::cached(F::FIELD_RQ_FRIENDS));
+    const bool taken = player::cached(F::FIELD_RQ_EVENT) == "2";
     friendAddEventText->setVisible(true);
     friendAddIcon1->setVisible(true);
-    friendAddIcon1->setTexture(ui("friendNumGamge" + std::to_string(taken ? 11 : n)));
+    friendAddIcon1->setTexture(parts::uiRegion("friendNumGamge" + std::to_string(taken ? 11 : n)));
     friendAddIcon1->setTouchable(!taken && n == EVENT_FRIENDS);
     hideSendLife();
 }
@@ -250,8 +239,8 @@ void FriendCell::offRanking() {
 
 void FriendCell::updateRanking() {
     if (kind != TYPE_MY) return;
-    ownerID = displayName(cached(F::FIELD_uuid));
-    cellUserID = cached(F::FIELD_uid);
+    ownerID = displayName(player::name());
+    cellUserID = player::cached(F::FIELD_uid);
     cellUserName = ownerID;
     textID->setPieces({{ownerID, true}});
     const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();

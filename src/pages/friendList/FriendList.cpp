@@ -1,12 +1,14 @@
 #include "pages/friendList/FriendList.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
-#include "data/UserLocalDataManager.h"
 #include "engine/runtime/Runtime.h"
+#include "pages/Neighbours.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "utils/UTIL.h"
 
@@ -20,32 +22,11 @@ UserDB& db() {
     return UserDB::getInstance();
 }
 
-void alert(const std::string& kind, bool close = false, AlertPop::Callback callback = {},
-           const std::string& prefix = "") {
-    if (AlertPop* box = Config::_ins().alert) box->openAlert(kind, close, std::move(callback), prefix);
-}
-
-void waiting() {
-    if (AlertPop* box = Config::_ins().alert) box->openAlert(AlertPop::WAITING, false, {}, "", false);
-}
-
-std::string userID() {
-    const UserLocalDataManager* local = Config::_ins().localDB;
-    return local ? local->getUserID() : std::string();
-}
-
-void refreshTopBar() {
-    if (TopBar* top = Config::_ins().topUI) top->updateView();
-}
-
 }  // namespace
 
 FriendList::FriendList(engine::Runtime& runtime) : runtime_(runtime) {
     setName("FriendList");
-    bg = std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "mainbgBase"));
-    bg->setName("mainbgBase");
-    bg->setScale(BG_SCALE);
-    addChild(bg);
+    bg = parts::picture(*this, GameAsset::BG, "mainbgBase", 0, 0, BG_SCALE, true);
 
     cellMy = std::make_shared<FriendCell>(FriendCell::TYPE_MY);
     cellMy->setPosition(ROW_X, OWN_ROW_Y);
@@ -71,7 +52,7 @@ std::string FriendList::lifeMessage() {
         if (name.empty()) continue;
         names += (names.empty() ? "" : ",") + name;
     }
-    return "LF:" + db().getDataByField(F::FIELD_uuid).asText() + ":" + names;
+    return "LF:" + player::name() + ":" + names;
 }
 
 void FriendList::viewOn() {
@@ -158,10 +139,10 @@ void FriendList::onTouch(const engine::TouchEvent& e) {
     if (const int k = cellOf(target); k >= 0) {
         sendLife(k);
     } else if (target == cellMy->requestKAKAO.get()) {
-        Config::_ins().sendEvent("KAKAO", userID());
+        Config::_ins().sendEvent("KAKAO", player::userID());
         Config::_ins().sendKAKAO();
     } else if (target == cellMy->requestLINE.get()) {
-        Config::_ins().sendEvent("LINE", userID());
+        Config::_ins().sendEvent("LINE", player::userID());
         Config::_ins().sendLine();
     } else {
         for (const auto& cell : cells)
@@ -174,7 +155,7 @@ void FriendList::onTouch(const engine::TouchEvent& e) {
 void FriendList::sendLife(int cell) {
     FriendCell& row = *cells[static_cast<std::size_t>(cell)];
     if (row.getID().empty() || !row.enrgyBt->visible()) return;
-    waiting();
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     nowRecievedName = row.getName();
     nowRecievedUID = row.getID();
     nowRecievedIndexCell = cell;
@@ -215,26 +196,26 @@ void FriendList::lifeListed() {
     LM_UserDB::getInstance().saveCoinXP(
         LIFE_COINS,
         [name](bool ok) {
-            refreshTopBar();
+            neighbours::refreshTopBar();
             if (ok)
-                alert(AlertPop::SENDED_LIFE, false, {}, name);
+                AlertPop::open(AlertPop::SENDED_LIFE, false, {}, name);
             else
-                alert(AlertPop::SERVERCONNECTERROR);
+                AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
         },
         true);
 }
 
 void FriendList::serverError() {
-    alert(AlertPop::SERVERCONNECTERROR);
+    AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
 }
 
 // The invitation-event reward
 
 void FriendList::takeEventReward() {
-    const std::string event = db().getDataByField(F::FIELD_RQ_EVENT).asText();
-    const std::string invited = db().getDataByField(F::FIELD_RQ_FRIENDS).asText();
+    const std::string event = player::cached(F::FIELD_RQ_EVENT);
+    const std::string invited = player::cached(F::FIELD_RQ_FRIENDS);
     if (event == "2" || UTIL::split(invited, ',').size() < FriendCell::EVENT_FRIENDS) return;
-    waiting();
+    AlertPop::open(AlertPop::WAITING, false, {}, "", false);
     std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
     // The event and its pet are recorded before the first write: once the event may be marked taken,
     // the pet is owed. A refused write leaves the event untaken, so the gauge can be touched again.
@@ -254,12 +235,12 @@ void FriendList::takeEventReward() {
 }
 
 void FriendList::eventRewarded(bool ok) {
-    refreshTopBar();
+    neighbours::refreshTopBar();
     if (armed) viewOn();
     if (!ok) {
         serverError();
         return;
     }
-    alert("recievedFriendevent", true);
-    Config::_ins().sendEvent("EVENT_3FRIEND", userID());
+    AlertPop::open("recievedFriendevent", true);
+    Config::_ins().sendEvent("EVENT_3FRIEND", player::userID());
 }

@@ -7,14 +7,11 @@
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
 #include "pages/alertWin/AlertPop.h"
+#include "utils/UTIL.h"
 
 namespace {
 
 constexpr double STEP_MS = GameTimeManger::min7ToMs;
-
-std::string whole(double n) {
-    return std::to_string(static_cast<long long>(n));
-}
 
 }  // namespace
 
@@ -26,7 +23,7 @@ LifeManager::LifeManager(std::vector<std::shared_ptr<engine::Image>> icons,
 
 std::string LifeManager::countdownText(const RemainTime& t) {
     const long long s = static_cast<long long>(t.s);
-    return "   " + whole(t.m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+    return "   " + UTIL::whole(t.m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
 }
 
 bool LifeManager::mayPlay() const {
@@ -57,7 +54,7 @@ void LifeManager::updateLifeView() {
     } else if (lifeNum == FULL) {
         label_->setText("");
     } else if (lifeNum > FULL) {
-        label_->setText("   +" + whole(lifeNum - FULL));
+        label_->setText("   +" + UTIL::whole(lifeNum - FULL));
     }
 }
 

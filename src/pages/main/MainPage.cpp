@@ -8,9 +8,12 @@
 #include "data/GameTimeManger.h"
 #include "data/Top100.h"
 #include "engine/DebugLog.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/friendList/FriendList.h"
 #include "pages/main/LifeManager.h"
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -21,11 +24,6 @@ constexpr int LIFE_ICONS = 5;
 constexpr double LIFE_X = 24;
 constexpr double LIFE_PITCH = 26;
 constexpr double HEADER_Y = 30;
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
-
-std::string whole(double n) {
-    return std::to_string(static_cast<long long>(n));
-}
 
 }  // namespace
 
@@ -48,54 +46,55 @@ void MainPage::init(std::function<void()> closeCallback, const std::shared_ptr<e
 void MainPage::createView() {
     page = std::make_shared<engine::Container>();
     page->setName("page");
-    page->setPosition(PAGE_X, std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    page->setPosition(PAGE_X, fullPageTop());
     addChild(page);
 
     rankingView = std::make_shared<FriendList>(runtime_);
     page->addChild(rankingView);
 
-    auto& assets = GameAsset::_ins();
-    auto ui = [&](const std::string& region) {
-        return assets.getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-    };
-    for (int i = 0; i < LIFE_ICONS; ++i) {
-        auto icon = std::make_shared<engine::Image>(ui("main_energy"));
-        icon->setName("main_energy");
-        icon->setScale(UI_SCALE);
-        icon->setPosition(LIFE_X + LIFE_PITCH * i, HEADER_Y);
-        icon->setTouchable(false);
-        page->addChild(icon);
-        lifeIcons.push_back(icon);
-    }
+    for (int i = 0; i < LIFE_ICONS; ++i)
+        lifeIcons.push_back(parts::picture(*page, GameAsset::ATLAS_UI, "main_energy", LIFE_X + LIFE_PITCH * i,
+                                           HEADER_Y, UI_SCALE));
     const auto shadow = Config::getBitmapFilter(1, true);
-    remainEnergyTime = std::make_shared<engine::TextField>(70, 32, "", "Klavika Bold", 18, DARK_RED);
-    remainEnergyTime->setName("remainEnergyTime");
-    remainEnergyTime->setHAlign(engine::HAlign::Left);
+    remainEnergyTime = parts::text(*page, {.x = LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28,
+                                           .y = HEADER_Y,
+                                           .width = 70,
+                                           .height = 32,
+                                           .size = 18,
+                                           .color = palette::EMPHASIS_ON_CREAM,
+                                           .font = "Klavika Bold",
+                                           .align = engine::HAlign::Left,
+                                           .name = "remainEnergyTime"});
     remainEnergyTime->setFilters(shadow);
-    remainEnergyTime->setPosition(LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28, HEADER_Y);
-    page->addChild(remainEnergyTime);
     lifeManager = std::make_shared<LifeManager>(lifeIcons, remainEnergyTime);
 
-    btGoShop = Config::getScaleButton(ui("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
+    btGoShop = Config::getScaleButton(parts::uiRegion("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
     btGoShop->setName("btGoShop");
     page->addChild(btGoShop);
     const double startX = (450 - 330 * UI_SCALE) / 2;
-    btStart = Config::getScaleButton(ui("start_1"), startX, 530, UI_SCALE, PRESS);
+    btStart = Config::getScaleButton(parts::uiRegion("start_1"), startX, 530, UI_SCALE, PRESS);
     btStart->setName("btStart");
     page->addChild(btStart);
 
-    top100 = std::make_shared<engine::TextField>(160, 20, "", "NanumGothic ExtraBold", 15, DARK_RED);
-    top100->setName("top100");
-    top100->setHAlign(engine::HAlign::Right);
+    top100 = parts::text(*page, {.x = 266,
+                                 .y = HEADER_Y - 2,
+                                 .width = 160,
+                                 .height = 20,
+                                 .size = 15,
+                                 .color = palette::EMPHASIS_ON_CREAM,
+                                 .align = engine::HAlign::Right,
+                                 .name = "top100"});
     top100->setFilters(shadow);
-    top100->setPosition(266, HEADER_Y - 2);
-    page->addChild(top100);
-    remainRankTime = std::make_shared<engine::TextField>(160, 18, "*", "NanumGothic ExtraBold", 13, DARK_RED);
-    remainRankTime->setName("remainRankTime");
-    remainRankTime->setHAlign(engine::HAlign::Right);
+    remainRankTime = parts::text(*page, {.x = 266,
+                                         .y = HEADER_Y + 18,
+                                         .width = 160,
+                                         .height = 18,
+                                         .size = 13,
+                                         .color = palette::EMPHASIS_ON_CREAM,
+                                         .align = engine::HAlign::Right,
+                                         .name = "remainRankTime",
+                                         .text = "*"});
     remainRankTime->setFilters(shadow);
-    remainRankTime->setPosition(266, HEADER_Y + 18);
-    page->addChild(remainRankTime);
 }
 
 std::string MainPage::rankText(double highscore, int myRanking) {
@@ -105,9 +104,9 @@ std::string MainPage::rankText(double highscore, int myRanking) {
 
 std::string MainPage::rankTimeText(const RemainTime& t) {
     std::string text;
-    if (t.d != 0) text += whole(t.d) + "일 ";
-    if (t.h != 0) text += whole(t.h) + "시간 ";
-    return text + whole(t.m) + "분";
+    if (t.d != 0) text += UTIL::whole(t.d) + "일 ";
+    if (t.h != 0) text += UTIL::whole(t.h) + "시간 ";
+    return text + UTIL::whole(t.m) + "분";
 }
 
 bool MainPage::armed() const {
@@ -125,12 +124,11 @@ void MainPage::arm(bool on) {
         if (auto lobby = self.lock()) lobby->startGameAct();
     });
     btGoShop->setOnTriggered([self = self()] {
-        if (auto lobby = self.lock()) lobby->openLifeShop(true);
+        if (auto lobby = self.lock()) lobby->openLifeShop();
     });
 }
 
 void MainPage::startEvent() {
-    const int showing = ++showing_;
     stopSlide();
     arm(false);
     setX(480);
@@ -147,8 +145,8 @@ void MainPage::startEvent() {
           {.durationMs = SLIDE_MS,
            .delayMs = SLIDE_IN_DELAY_MS,
            .ease = engine::Ease::OutQuart,
-           .onComplete = [self = self(), showing] {
-               if (auto lobby = self.lock()) lobby->inStaged(showing);
+           .onComplete = [self = self()] {
+               if (auto lobby = self.lock()) lobby->inStaged();
            }});
 
     const auto score = UserDB::getInstance().getDataByField(F::FIELD_highscore).toNumber();
@@ -157,8 +155,7 @@ void MainPage::startEvent() {
         rankText(score && std::isfinite(*score) ? *score : 0, top ? top->myRanking : Top100::OUTSIDE));
 }
 
-void MainPage::inStaged(int showing) {
-    if (showing != showing_ || !shown()) return;
+void MainPage::inStaged() {
     arm(true);
     if (!Config::UPDATE) return;
     if (AlertPop* alert = Config::_ins().alert)
@@ -169,10 +166,9 @@ void MainPage::inStaged(int showing) {
 
 void MainPage::startGameAct() {
     if (!lifeManager->mayPlay()) {
-        if (AlertPop* alert = Config::_ins().alert)
-            alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
-                if (auto lobby = self.lock()) lobby->openLifeShop(ok);
-            });
+        AlertPop::openLacking(AlertPop::LACKINGLIFE, 2, [self = self()] {
+            if (auto lobby = self.lock()) lobby->arm(false);
+        });
         return;
     }
     arm(false);
@@ -187,8 +183,7 @@ void MainPage::moveOut() {
            }});
 }
 
-void MainPage::openLifeShop(bool ok) {
-    if (!ok) return;
+void MainPage::openLifeShop() {
     arm(false);
     Config::_ins().openShop(2);
 }
@@ -217,7 +212,6 @@ void MainPage::updateLife() {
 }
 
 void MainPage::endEvent() {
-    ++showing_;
     rankingView->viewOff();
     lifeManager->viewOff();
     if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->removeRankTimeReciever();

@@ -24,7 +24,6 @@ struct RemainTime;
 class MainPage : public PageView, public MainLobby {
 public:
     static constexpr double PAGE_X = 15;
-    static constexpr double PAGE_HEIGHT = 640;
 
     explicit MainPage(engine::Runtime& runtime);
 
@@ -56,15 +55,15 @@ public:
 
 private:
     void createView();
-    void inStaged(int showing);
+    // The end of the slide-in; endEvent and every later slide stop it before it comes.
+    void inStaged();
     void arm(bool on);
     void startGameAct();
-    void openLifeShop(bool ok);
+    void openLifeShop();
     void moveOut();
     void updateRankingTime(const RemainTime& t);
     std::weak_ptr<MainPage> self();
 
     engine::Runtime& runtime_;
     std::weak_ptr<engine::Container> layer_;
-    int showing_ = 0;  // counts the openings: a slide-in's end acts only for its own
 };

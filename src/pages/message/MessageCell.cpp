@@ -5,47 +5,35 @@
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/UserLocalDataManager.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/message/MessageTextData.h"
 
 namespace {
 
 constexpr double BUTTON_SCALE = 0.5;
 
-std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-}
-
-std::shared_ptr<engine::Image> picture(const std::string& region, double x, double y, double scale) {
-    auto image = std::make_shared<engine::Image>(ui(region));
-    image->setName(region);
-    image->setPosition(x, y);
-    image->setScale(scale);
-    image->setTouchable(false);
-    return image;
-}
-
 }  // namespace
 
 MessageCell::MessageCell(const MessageTextData& texts, std::function<void(MessageCell&, bool accept)> action)
     : texts_(texts), action_(std::move(action)) {
     setTouchable(true);
-    line = picture("main_line", 0, HT - 2, 1);
-    icon = picture("iFriend.png", 4, 9, BUTTON_SCALE);
-    messageBtAccess = picture("messageBtFriend", WD - 108, 6, BUTTON_SCALE);
-    messageBtReject = picture("messageBtFriendX", WD - 49, 6, BUTTON_SCALE);
+    const std::string& ui = GameAsset::ATLAS_UI;
+    line = parts::picture(*this, ui, "main_line", 0, HT - 2);
+    icon = parts::picture(*this, ui, "iFriend.png", 4, 9, BUTTON_SCALE);
+    infoText = parts::text(*this, {.x = 52,
+                                   .y = 5,
+                                   .width = 230,
+                                   .height = 50,
+                                   .size = 19,
+                                   .color = palette::TEXT_ON_DARK,
+                                   .font = GameAsset::FONT_NAME,
+                                   .align = engine::HAlign::Left,
+                                   .vAlign = engine::VAlign::Top});
+    messageBtAccess = parts::picture(*this, ui, "messageBtFriend", WD - 108, 6, BUTTON_SCALE, true);
+    messageBtReject = parts::picture(*this, ui, "messageBtFriendX", WD - 49, 6, BUTTON_SCALE, true);
     messageBtAccess->setName("messageBtAccess");
     messageBtReject->setName("messageBtReject");
-    messageBtAccess->setTouchable(true);
-    messageBtReject->setTouchable(true);
-    infoText = std::make_shared<engine::TextField>(230, 50, "", GameAsset::FONT_NAME, 19,
-                                                   engine::Color::fromRgb(0xFFFFFF));
-    infoText->setHAlign(engine::HAlign::Left);
-    infoText->setVAlign(engine::VAlign::Top);
-    infoText->setPosition(52, 5);
-    infoText->setTouchable(false);
-    for (const auto& part : std::initializer_list<std::shared_ptr<engine::DisplayObject>>{
-             line, icon, infoText, messageBtAccess, messageBtReject})
-        addChild(part);
     auto onEnd = [this](bool accept) {
         return [this, accept](const engine::TouchEvent& e) {
             if (e.phase == engine::TouchPhase::Ended && !isOffed && action_) action_(*this, accept);
@@ -118,8 +106,8 @@ void MessageCell::update(int index) {
     }
     infoText->setPieces(std::move(text));
     const bool life = typeCell == "LF";
-    icon->setTexture(ui(life ? "main_energyadd2" : "iFriend.png"));
-    messageBtAccess->setTexture(ui(life ? "messageBtLife" : "messageBtFriend"));
+    icon->setTexture(parts::uiRegion(life ? "main_energyadd2" : "iFriend.png"));
+    messageBtAccess->setTexture(parts::uiRegion(life ? "messageBtLife" : "messageBtFriend"));
     messageBtAccess->setVisible(accept);
     messageBtReject->setVisible(reject);
 }

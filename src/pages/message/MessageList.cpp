@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
@@ -10,6 +11,7 @@
 #include "engine/runtime/Runtime.h"
 #include "pages/Neighbours.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/message/MessageTextData.h"
 #include "utils/UTIL.h"
@@ -18,10 +20,6 @@ namespace {
 
 UserLocalDataManager* local() {
     return Config::_ins().localDB;
-}
-
-std::string cached(const std::string& key) {
-    return UserDB::getInstance().getDataByField(key).asText();
 }
 
 bool sameRecord(const GiftData& a, const GiftData& b) {
@@ -40,12 +38,8 @@ MessageList::MessageList(engine::Container& layer, const MessageTextData& texts,
                .homeY = HOME_Y,
                .wrapAbove = PITCH}) {
     background_ =
-        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "monWoodBg"));
-    background_->setName("monWoodBg");
-    background_->setScale(PageView::UI_SCALE);
-    background_->setPosition(CLIP_X - 1, HOME_Y - 1);
+        parts::picture(layer, GameAsset::BG, "monWoodBg", CLIP_X - 1, HOME_Y - 1, PageView::UI_SCALE, true);
     background_->setVisible(false);
-    layer.addChild(background_);
     dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) { onDrag(e); });
 
     rows_ = std::make_shared<engine::Container>();
@@ -225,7 +219,7 @@ void MessageList::acceptFriend(const GiftData& record) {
 void MessageList::acceptRecommended(const GiftData& record) {
     const std::string name = record.sender.value_or("");
     if (!begin(record, UserLocalDataManager::validUserID(name))) return;
-    const std::string message = "FR:" + cached(FieldData::FIELD_uuid) + ":" + cached(FieldData::FIELD_uid);
+    const std::string message = "FR:" + player::name() + ":" + player::cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         name, message,
         [alive = std::weak_ptr<int>(life_), this, record](const ServerValue& reply) {
@@ -254,7 +248,7 @@ void MessageList::acceptRecommended(const GiftData& record) {
 void MessageList::acceptInvitation(const GiftData& record) {
     if (!begin(record, UTIL::isUid(record.senderUID))) return;
     const std::string uid = record.senderUID;
-    const std::string invited = cached(FieldData::FIELD_RQ_FRIENDS);
+    const std::string invited = player::cached(FieldData::FIELD_RQ_FRIENDS);
     // A bonus tried again after a later step failed counts its player once.
     const std::vector<std::string> listed = UTIL::split(invited, ',');
     if (std::find(listed.begin(), listed.end(), uid) != listed.end()) {

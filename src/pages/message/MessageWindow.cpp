@@ -1,13 +1,12 @@
 #include "pages/message/MessageWindow.h"
 
-#include <cmath>
-
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/UserLocalDataManager.h"
 #include "pages/Neighbours.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/message/MessageList.h"
 
@@ -15,10 +14,6 @@ namespace {
 
 constexpr double PRESS = 1.2;
 constexpr double WOOD_SCALE = 0.68;
-
-std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-}
 
 UserLocalDataManager* local() {
     return Config::_ins().localDB;
@@ -35,20 +30,12 @@ void MessageWindow::init(std::function<void()> closeCallback,
     keep(std::move(closeCallback), layer);
     setName("messageWindow");
     win = std::make_shared<engine::Container>();
-    win->setPosition(15, std::floor((Config::mStageHeight - HT) / 2));
+    win->setPosition(15, fullPageTop());
     addChild(win);
 
-    background =
-        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "bgWood1"));
-    background->setScale(WOOD_SCALE);
     // Touches on the window never reach the lobby beneath.
-    background->setTouchable(true);
-    win->addChild(background);
-    auto icon = std::make_shared<engine::Image>(ui("iMessage.png"));
-    icon->setPosition(24, 16);
-    icon->setScale(0.5);
-    icon->setTouchable(false);
-    win->addChild(icon);
+    background = parts::image(*win, parts::region(GameAsset::BG, "bgWood1"), 0, 0, WOOD_SCALE, true);
+    parts::image(*win, parts::uiRegion("iMessage.png"), 24, 16, 0.5);
     titleText = titleField(texts.getText("title"), 72, 14);
     win->addChild(titleText);
 
@@ -56,9 +43,9 @@ void MessageWindow::init(std::function<void()> closeCallback,
     list_->onLifeTaken = [this] { updateRecivedAllBt(); };
 
     closeBt = closeButton(WD);
-    receiveAllBt = Config::getScaleButton(ui("messageBtFriendAll"), 48, 500, UI_SCALE, PRESS);
+    receiveAllBt = Config::getScaleButton(parts::uiRegion("messageBtFriendAll"), 48, 500, UI_SCALE, PRESS);
     receiveAllBt->setName("messageBtFriendAll");
-    okBt = Config::getScaleButton(ui("btOkAlert"), 246, 497, UI_SCALE, PRESS);
+    okBt = Config::getScaleButton(parts::uiRegion("btOkAlert"), 246, 497, UI_SCALE, PRESS);
     okBt->setName("btOK01");
     for (auto& button : {closeBt, receiveAllBt, okBt})
         win->addChild(button);
@@ -151,6 +138,7 @@ void MessageWindow::receiveAll() {
 }
 
 void MessageWindow::endEvent() {
+    if (!closing()) return;
     callClose();
     disarm();
     opening_ = false;

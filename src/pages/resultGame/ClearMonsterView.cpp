@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/GameAsset.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ ClearMonsterView::ClearMonsterView(std::shared_ptr<engine::Container> base) : ba
     for (int i = 0; i < SLOTS; ++i) {
         const auto k = static_cast<std::size_t>(i);
         monGOOD[k] = numbered("mon%02do", i + 1);
-        good_[k] = texture(monGOOD[k]);
+        good_[k] = parts::gameRegion(monGOOD[k]);
         if (i < BOSS_SLOT) {
             monBAD[k] = numbered("mon%02dx", i + 1);
-            bad_[k] = texture(monBAD[k]);
+            bad_[k] = parts::gameRegion(monBAD[k]);
         }
     }
     for (std::size_t loop = 0; loop < boss_.size(); ++loop)
-        boss_[loop] = texture(levelBossOKName[loop]);
+        boss_[loop] = parts::gameRegion(levelBossOKName[loop]);
 
     for (int i = 0; i < SLOTS; ++i) {
         auto slot = std::make_shared<engine::Image>(good_[static_cast<std::size_t>(i)]);
@@ -63,20 +64,8 @@ ClearMonsterView::ClearMonsterView(std::shared_ptr<engine::Container> base) : ba
         base_->addChild(slot);
         slots[static_cast<std::size_t>(i)] = slot;
     }
-    auto mark = [this](const char* region) {
-        auto icon = std::make_shared<engine::Image>(texture(region));
-        icon->setName(region);
-        icon->setTouchable(false);
-        icon->setScale(MARK_SCALE);
-        base_->addChild(icon);
-        return icon;
-    };
-    smileIcon = mark("popSmile");
-    bestIcon = mark("popBest");
-}
-
-std::shared_ptr<engine::SubTexture> ClearMonsterView::texture(const std::string& name) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, name);
+    smileIcon = parts::picture(*base_, GameAsset::ATLAS_GAME, "popSmile", 0, 0, MARK_SCALE);
+    bestIcon = parts::picture(*base_, GameAsset::ATLAS_GAME, "popBest", 0, 0, MARK_SCALE);
 }
 
 void ClearMonsterView::updateMonsterView(long long n, long long b) {

@@ -38,8 +38,6 @@ public:
     std::shared_ptr<engine::Image> bestIcon;
 
 private:
-    std::shared_ptr<engine::SubTexture> texture(const std::string& name);
-
     std::shared_ptr<engine::Container> base_;
     std::array<std::shared_ptr<engine::SubTexture>, SLOTS> good_;
     std::array<std::shared_ptr<engine::SubTexture>, BOSS_SLOT> bad_;

@@ -5,6 +5,8 @@
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "engine/display/DropShadow.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "site/utils/Comma.h"
 
 namespace {
@@ -16,13 +18,13 @@ constexpr double NUM_X = 138;
 constexpr double NUM_DIGITS = 8;
 constexpr double NUM_HEIGHT = 28;
 constexpr double LINE_ABOVE = 3;
-constexpr engine::Color LABEL_COLOR{255, 255, 255};
-constexpr engine::Color BONUS_COLOR{110, 62, 28};
 
-std::shared_ptr<engine::TextField> text(double width, double height, double size, engine::Color color) {
-    auto field = std::make_shared<engine::TextField>(width, height, "", "NanumGothic ExtraBold", size, color);
-    field->setHAlign(engine::HAlign::Right);
-    return field;
+// A right-aligned text of a row, placed by the row.
+std::shared_ptr<engine::TextField> text(engine::Container& row, double width, double height, double size,
+                                        engine::Color color) {
+    return parts::text(
+        row,
+        {.width = width, .height = height, .size = size, .color = color, .align = engine::HAlign::Right});
 }
 
 std::string percent(long long value) {
@@ -47,12 +49,11 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
     std::array<std::shared_ptr<engine::TextField>*, 3> bonuses = {&bonusScore, &bonusCoin, &bonusXP};
     for (std::size_t row = 0; row < keys.size(); ++row) {
         const double top = static_cast<double>(row) * ROW_PITCH;
-        auto label = text(LABEL_WIDTH, 24, LABEL_SIZE, LABEL_COLOR);
+        auto label = text(*this, LABEL_WIDTH, 24, LABEL_SIZE, palette::TEXT_ON_DARK);
         label->setText(textData.getText(keys[row]));
         label->setFilters(Config::getBitmapFilter());
         label->setPosition(0, top + 2);
         label->setName(keys[row] + "Label");
-        addChild(label);
         *labels[row] = label;
 
         auto number = std::make_shared<CommaNumUIPinkUnit>();
@@ -63,18 +64,16 @@ ResultViewText::ResultViewText(std::vector<std::shared_ptr<engine::DisplayObject
         addChild(number);
         *numbers[row] = number;
 
-        auto bonus = text(LABEL_WIDTH + 40, 14, BONUS_SIZE, BONUS_COLOR);
+        auto bonus = text(*this, LABEL_WIDTH + 40, 14, BONUS_SIZE, palette::SMALL_PRINT_ON_CREAM);
         bonus->setPosition(LABEL_WIDTH - (LABEL_WIDTH + 40), top + 25);
         bonus->setName(keys[row] + "Bonus");
-        addChild(bonus);
         *bonuses[row] = bonus;
 
         views.insert(views.end(), {label, number, bonus});
     }
-    nextXP = text(WIDTH - NUM_X, 14, BONUS_SIZE, BONUS_COLOR);
+    nextXP = text(*this, WIDTH - NUM_X, 14, BONUS_SIZE, palette::SMALL_PRINT_ON_CREAM);
     nextXP->setPosition(NUM_X, 2 * ROW_PITCH + 25);
     nextXP->setName("nextXP");
-    addChild(nextXP);
     views.push_back(nextXP);
     views.insert(views.end(), guideLines.begin(), guideLines.end());
 }

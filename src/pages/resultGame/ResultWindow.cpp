@@ -2,6 +2,7 @@
 
 #include "DataDB/ClearCount.h"
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "data/Config.h"
@@ -22,11 +23,6 @@ namespace {
 
 Config& config() {
     return Config::_ins();
-}
-
-std::string userID() {
-    const UserLocalDataManager* local = config().localDB;
-    return local ? local->getUserID() : std::string();
 }
 
 int currentLevel() {
@@ -153,14 +149,14 @@ void ResultWindow::checkedHighScore(bool isNew) {
         return;
     }
     if (gaveUp_) {
-        UserDB::getInstance().getTop100(userID(), {}, [](const ServerValue&, const ServerValue&) {});
+        UserDB::getInstance().getTop100(player::userID(), {}, [](const ServerValue&, const ServerValue&) {});
         loadedTop100Data();
         return;
     }
     // A failed reload goes on with the list already cached.
     auto loaded = step(&ResultWindow::loadedTop100Data);
     UserDB::getInstance().getTop100(
-        userID(), [loaded](const ServerValue&) { loaded(); },
+        player::userID(), [loaded](const ServerValue&) { loaded(); },
         [loaded](const ServerValue&, const ServerValue&) {
             engine::debugLog("result: the top 100 did not reload; the cached list stays");
             loaded();
@@ -218,7 +214,7 @@ void ResultWindow::checkedCoin(bool) {
 }
 
 void ResultWindow::checkedXp(bool) {
-    const std::string stored = UserDB::getInstance().getDataByField(FieldData::FIELD_daycount).asText();
+    const std::string stored = player::cached(FieldData::FIELD_daycount);
     const GameTimeManger* clock = config().gameTimeManger;
     const DayCount record =
         DayCount::parse(stored).afterGame(clock ? clock->dayIndex : 0, settled.clearCount);
@@ -303,7 +299,7 @@ void ResultWindow::checkMaxCount(const SettledGame& game, long long best, double
 
 void ResultWindow::savedData(const SettledGame& game, double coins, long long score) {
     Config& c = config();
-    c.sendEvent(game.clearBoss ? "CLEAR_BOSS" : "GAME_END", userID(),
+    c.sendEvent(game.clearBoss ? "CLEAR_BOSS" : "GAME_END", player::userID(),
                 c.gameSummaryLabel(static_cast<int>(game.clearCount), coins, static_cast<double>(score),
                                    game.useItemData));
 }
@@ -411,7 +407,7 @@ void ResultWindow::rewardedSendLife(bool ok) {
     hideLoading();
     // The bar shows the diamond granted at once, not only back in the lobby.
     if (TopBar* bar = config().topUI) bar->updateView();
-    config().sendEvent("LEVELUP", userID(), std::to_string(currentLevel()));
+    config().sendEvent("LEVELUP", player::userID(), std::to_string(currentLevel()));
     if (rewardFailed_) {
         if (AlertPop* alert = config().alert) alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
     }
@@ -445,6 +441,6 @@ void ResultWindow::gaveUpWaiting() {
 void ResultWindow::requestStoryAct() {
     if (state_ != State::RewardWaiting && state_ != State::RewardDone) return;
     const std::string level = std::to_string(currentLevel());
-    config().sendEvent("UP_STORY", userID());
+    config().sendEvent("UP_STORY", player::userID());
     config().sendStoryLevelUp(level);
 }

@@ -1,5 +1,6 @@
 #include "data/Config.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/resultGame/ResultWindow.h"
 
 // The layout of the result screen: one panel centred on the stage, and on it, top to bottom, the clear
@@ -100,9 +101,19 @@ void ResultWindow::build() {
         {"clearMap", {.x = sx + MID, .y = sy + 24}},
         {"rows", {.x = sx + MID - ResultViewText::WIDTH / 2, .y = sy + 386}},
         {"clearMonText",
-         {.x = sx + MID - 140, .y = sy + 282, .width = 280, .height = 27, .size = 16, .color = 0xFFFFFF}},
+         {.x = sx + MID - 140,
+          .y = sy + 282,
+          .width = 280,
+          .height = 27,
+          .size = 16,
+          .color = palette::TEXT_ON_DARK.rgb()}},
         {"rankingText",
-         {.x = sx + 222, .y = sy + 318, .width = 190, .height = 48, .size = 15, .color = 0x6E3E1C}},
+         {.x = sx + 222,
+          .y = sy + 318,
+          .width = 190,
+          .height = 48,
+          .size = 15,
+          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
         {"rewardLevelUpText",
          {.x = sx + 10,
           .y = sy + 282,
@@ -116,9 +127,14 @@ void ResultWindow::build() {
           .width = PANEL_WIDTH - 20,
           .height = 24,
           .size = 14,
-          .color = 0x6E3E1C}},
+          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
         {"storyText",
-         {.x = sx + MID - 100, .y = sy + 468, .width = 200, .height = 40, .size = 14, .color = 0x6E3E1C}},
+         {.x = sx + MID - 100,
+          .y = sy + 468,
+          .width = 200,
+          .height = 40,
+          .size = 14,
+          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
     };
     for (int i = 0; i < LINES; ++i)
         viewData["line" + std::to_string(i)] = {
@@ -178,14 +194,7 @@ void ResultWindow::build() {
 
 std::shared_ptr<engine::TextField> ResultWindow::textField(const std::string& place, const std::string& font,
                                                            engine::HAlign align) {
-    const LayoutEntry& entry = viewData[place];
-    auto field = std::make_shared<engine::TextField>(entry.width.value_or(100), entry.height.value_or(20), "",
-                                                     font, entry.size.value_or(12),
-                                                     engine::Color::fromRgb(entry.color.value_or(0)));
-    field->setName(place);
-    field->setHAlign(align);
-    field->setPosition(entry.x, entry.y);
-    addChild(field);
+    auto field = parts::text(*this, viewData[place], {.font = font, .align = align, .name = place});
     views[place] = field;
     return field;
 }

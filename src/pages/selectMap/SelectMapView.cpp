@@ -5,6 +5,7 @@
 
 #include "DataDB/DBManager.h"
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "data/Config.h"
@@ -12,9 +13,12 @@
 #include "data/GamePlayData.h"
 #include "data/GameTimeManger.h"
 #include "data/UserLocalDataManager.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/selectMap/MapTextData.h"
 #include "pages/selectMap/UpgradeWin.h"
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -25,8 +29,6 @@ constexpr double ITEM_SCALE = 0.72;
 constexpr double PET_SCALE = 0.8;
 constexpr double BAR_HEIGHT = 60;
 constexpr double GREY_WIDTH = 66;
-const engine::Color BROWN = engine::Color::fromRgb(0x6A3414);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
 struct ItemArt {
     const char* on;
@@ -44,20 +46,6 @@ constexpr std::array<ItemArt, SelectMapView::ITEMS> ITEM_ART = {{
     {"fireLight", "fireLight_off", 141, 266},
     {"allitem", "allitem_off", 237, 342},
 }};
-
-std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::string& name) {
-    return GameAsset::_ins().getTextureFromAtlas(atlas, name);
-}
-
-std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
-                                        double y, double w, double h, double size, engine::Color color,
-                                        const std::string& font = "NanumGothic ExtraBold") {
-    auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
-    field->setName(name);
-    field->setPosition(x, y);
-    parent.addChild(field);
-    return field;
-}
 
 std::string petIcon(int index) {
     return "magicMon000" + std::to_string(std::clamp(index, 0, 6) + 1);
@@ -103,7 +91,7 @@ void SelectMapView::init(std::function<void(int)> startCallback,
 void SelectMapView::createView() {
     page = std::make_shared<engine::Container>();
     page->setName("page");
-    page->setPosition(15, std::floor((Config::mStageHeight - 640) / 2));
+    page->setPosition(15, fullPageTop());
     addChild(page);
     const std::string ui = GameAsset::ATLAS_UI;
     viewData = {
@@ -120,8 +108,15 @@ void SelectMapView::createView() {
     }
 
     auto heading = [&](const std::string& key, double y) {
-        auto title = text(*page, key, 20, y, 410, 26, 22, BROWN, "Klavika Bold");
-        title->setText(MapTextData::getText(key));
+        auto title = parts::text(*page, {.x = 20,
+                                         .y = y,
+                                         .width = 410,
+                                         .height = 26,
+                                         .size = 22,
+                                         .color = palette::TITLE_ON_WOOD,
+                                         .font = "Klavika Bold",
+                                         .name = key,
+                                         .text = MapTextData::getText(key)});
         title->setFilters(Config::getBitmapTitleFilter());
     };
     heading("titleStage", 26);
@@ -136,41 +131,42 @@ void SelectMapView::createView() {
 
     for (int i = 0; i < ITEMS; ++i) {
         const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
-        auto item = std::make_shared<engine::Image>(region(ui, art.on));
+        auto item = parts::image(*page, parts::uiRegion(art.on), art.x, art.y, ITEM_SCALE, true);
         item->setName("item" + std::to_string(i + 1));
-        item->setPosition(art.x, art.y);
-        item->setScale(ITEM_SCALE);
-        page->addChild(item);
         items[static_cast<std::size_t>(i)] = item;
     }
     items[1]->setVisible(false);
-    infoText = text(*page, "infoText", 20, 420, 410, 22, 15, BROWN);
+    infoText =
+        parts::text(*page, {.x = 20, .y = 420, .width = 410, .height = 22, .size = 15, .name = "infoText"});
 
     barClip = std::make_shared<engine::Container>();
     barClip->setName("barClip");
     barClip->setPosition(16, 450);
-    auto bar = std::make_shared<engine::Image>(region(ui, "rateBonus.png"));
-    bar->setTouchable(false);
-    barClip->addChild(bar);
+    parts::image(*barClip, parts::uiRegion("rateBonus.png"), 0, 0);
     page->addChild(barClip);
     greyClip = std::make_shared<engine::Container>();
     greyClip->setName("greyClip");
     greyClip->setPosition(370, 450);
-    auto grey = std::make_shared<engine::Image>(region(ui, "greydia"));
-    grey->setTouchable(false);
-    greyClip->addChild(grey);
+    parts::image(*greyClip, parts::uiRegion("greydia"), 0, 0);
     page->addChild(greyClip);
-    missionText = text(*page, "missionText", 30, 452, 340, 56, 14, BROWN);
+    missionText = parts::text(
+        *page, {.x = 30, .y = 452, .width = 340, .height = 56, .size = 14, .name = "missionText"});
 
-    btPet = Config::getScaleButton(region(GameAsset::ATLAS_GAME, petIcon(0)), 40, 524, PET_SCALE, PRESS);
+    btPet = Config::getScaleButton(parts::gameRegion(petIcon(0)), 40, 524, PET_SCALE, PRESS);
     btPet->setName("btPet");
     page->addChild(btPet);
-    petLevel = text(*page, "petLevel", 118, 556, 60, 20, 15, DARK_RED);
-    petLevel->setHAlign(engine::HAlign::Left);
-    btStart = Config::getScaleButton(region(ui, "start_1"), 180, 530, UI_SCALE, PRESS);
+    petLevel = parts::text(*page, {.x = 118,
+                                   .y = 556,
+                                   .width = 60,
+                                   .height = 20,
+                                   .size = 15,
+                                   .color = palette::EMPHASIS_ON_CREAM,
+                                   .align = engine::HAlign::Left,
+                                   .name = "petLevel"});
+    btStart = Config::getScaleButton(parts::uiRegion("start_1"), 180, 530, UI_SCALE, PRESS);
     btStart->setName("btStart");
     page->addChild(btStart);
-    btClose = Config::getScaleButton(region(ui, "closeAlert"), 384, 2, UI_SCALE, PRESS);
+    btClose = Config::getScaleButton(parts::uiRegion("closeAlert"), 384, 2, UI_SCALE, PRESS);
     btClose->setName("btClose");
     page->addChild(btClose);
 }
@@ -189,7 +185,7 @@ void SelectMapView::startEvent() {
     btClose->setEnabled(true);
 
     const int pet = std::clamp(Config::_ins().monsterIndex, 0, 6);
-    btPet->setUpTexture(region(GameAsset::ATLAS_GAME, petIcon(pet)));
+    btPet->setUpTexture(parts::gameRegion(petIcon(pet)));
     petLevel->setText("LV." + std::to_string(DBManager::_ins().monsterDB->getMonsterInfo(pet).level));
     btPet->setOnTriggered([me] {
         if (auto screen = me.lock()) screen->viewPetAct();
@@ -240,15 +236,14 @@ void SelectMapView::armItems(bool on) {
 
 void SelectMapView::checkBonusGame() {
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
-    const Mission mission = readMission(UserDB::getInstance().getDataByField(F::FIELD_daycount).asText(),
-                                        clock ? clock->dayIndex : 0);
+    const Mission mission = readMission(player::cached(F::FIELD_daycount), clock ? clock->dayIndex : 0);
     missionText->setText(mission.claimed ? "오늘의 미션 클리어\n낮 12시 부터 다시 시작!"
                                          : "데일리 보너스\n타일몹 [" + std::to_string(mission.count) +
                                                "/100] 마리 무찌르기");
     barClip->setClipRect(engine::Rect{0, 0, static_cast<double>(mission.barWidth()), BAR_HEIGHT});
     greyClip->setClipRect(engine::Rect{0, 0, GREY_WIDTH, static_cast<double>(mission.greyHeight())});
     const bool bonus = mission.bonus();
-    auto art = region(GameAsset::ATLAS_UI, bonus ? "start_2" : "start_1");
+    auto art = parts::uiRegion(bonus ? "start_2" : "start_1");
     btStart->setUpTexture(art);
     btStart->setDownTexture(art);
     Config::_ins().bonusGame = bonus;
@@ -287,7 +282,7 @@ void SelectMapView::updateItemButtons() {
     for (int i = 0; i < ITEMS; ++i) {
         const bool on = selectedItemData[static_cast<std::size_t>(i)] == 1;
         const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
-        items[static_cast<std::size_t>(i)]->setTexture(region(GameAsset::ATLAS_UI, on ? art.on : art.off));
+        items[static_cast<std::size_t>(i)]->setTexture(parts::uiRegion(on ? art.on : art.off));
         if (play)
             play->setItemUsePrice("item" + std::to_string(i + 1),
                                   on ? itemPrices[static_cast<std::size_t>(i)] : 0);
@@ -302,29 +297,24 @@ void SelectMapView::startGameAct() {
         if (game) game->viewDay();
         return;
     }
-    AlertPop* alert = config.alert;
     LM_UserDB& lm = LM_UserDB::getInstance();
     if (!LM_UserDB::mayPlay(lm.getLifeData(), LM_UserDB::now())) {
-        if (alert)
-            alert->openAlert(AlertPop::LACKINGLIFE, true, [self = self()](bool ok) {
-                if (self.lock() && ok) Config::_ins().openShop(2);
-            });
+        AlertPop::openLacking(AlertPop::LACKINGLIFE, 2);
         return;
     }
     const GamePlayData::ItemUse use =
         config.gamePlayData ? config.gamePlayData->getItemUseEnable() : GamePlayData::ItemUse{true, 0, 0};
     if (!use.isEnable) {
-        if (alert)
-            alert->openAlert(
-                AlertPop::LACKINGCOIN, true,
-                [self = self()](bool ok) {
-                    auto screen = self.lock();
-                    if (!screen || !ok) return;
+        // The choice is dropped before the shop opens on its coins.
+        AlertPop::openLacking(
+            AlertPop::LACKINGCOIN, 1,
+            [self = self()] {
+                if (auto screen = self.lock()) {
                     screen->selectedItemData.fill(0);
                     screen->updateItemButtons();
-                    Config::_ins().openShop(1);
-                },
-                std::to_string(static_cast<long long>(std::abs(use.remainCoin))) + " ");
+                }
+            },
+            UTIL::whole(std::abs(use.remainCoin)) + " ");
         return;
     }
     std::array<bool, Config::START_ITEM_NUM> toggles{};

@@ -5,12 +5,14 @@
 
 #include "DataDB/DBManager.h"
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
-#include "data/UserLocalDataManager.h"
 #include "pages/PageView.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "site/utils/Comma.h"
 
@@ -20,31 +22,13 @@ using F = FieldData;
 constexpr double BUTTON_SCALE = 0.7;
 constexpr double PRESS = 1.05;
 constexpr double FLOWER_SCALE = 0.5;
-const engine::Color BROWN = engine::Color::fromRgb(0x5A2E12);
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
 
+// A label of a row; the numbers of the bonus time stand out in EMPHASIS_ON_CREAM.
 std::shared_ptr<engine::TextField> label(engine::Container& box, double x, double y, double w, double h,
-                                         double size, engine::Color color, engine::HAlign align) {
-    auto text = std::make_shared<engine::TextField>(w, h, "", "NanumGothic ExtraBold", size, color);
-    text->setPosition(x, y);
-    text->setHAlign(align);
-    box.addChild(text);
-    return text;
-}
-
-std::shared_ptr<engine::Image> picture(engine::Container& box, const std::string& atlas,
-                                       const std::string& region, double x, double y, double scale) {
-    auto image = std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(atlas, region));
-    image->setName(region);
-    image->setPosition(x, y);
-    image->setScale(scale);
-    image->setTouchable(false);
-    box.addChild(image);
-    return image;
-}
-
-std::shared_ptr<engine::SubTexture> flower(const std::string& name) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, name);
+                                         double size, engine::HAlign align,
+                                         engine::Color color = palette::TEXT_ON_CREAM) {
+    return parts::text(
+        box, {.x = x, .y = y, .width = w, .height = h, .size = size, .color = color, .align = align});
 }
 
 AlertPop* alertBox() {
@@ -78,26 +62,25 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
     container_->addChild(row.box);
     engine::Container& box = *row.box;
     if (flowers) {
-        row.nowFlower = picture(box, GameAsset::ATLAS_GAME, flowerNames[0], 20, 2, FLOWER_SCALE);
-        row.nextFlower = picture(box, GameAsset::ATLAS_GAME, flowerNames[1], 120, 2, FLOWER_SCALE);
+        row.nowFlower = parts::picture(box, GameAsset::ATLAS_GAME, flowerNames[0], 20, 2, FLOWER_SCALE);
+        row.nextFlower = parts::picture(box, GameAsset::ATLAS_GAME, flowerNames[1], 120, 2, FLOWER_SCALE);
     } else {
-        row.nowSeconds = label(box, 0, 8, 90, 40, 24, DARK_RED, engine::HAlign::Center);
-        row.nextSeconds = label(box, 100, 8, 90, 40, 24, DARK_RED, engine::HAlign::Center);
+        row.nowSeconds = label(box, 0, 8, 90, 40, 24, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
+        row.nextSeconds = label(box, 100, 8, 90, 40, 24, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
     }
     // The up arrow turned to point from the level held to the next, about its centre.
-    row.arrow = picture(box, GameAsset::ATLAS_UI, "upgradeArraow", 95, 27, 0.7);
+    row.arrow = parts::picture(box, GameAsset::ATLAS_UI, "upgradeArraow", 95, 27, 0.7);
     row.arrow->setPivotX(20);
     row.arrow->setPivotY(20);
     row.arrow->setRotation(std::numbers::pi / 2);
-    row.nowLabel = label(box, 0, 54, 90, 18, 12, BROWN, engine::HAlign::Center);
-    row.nextLabel = label(box, 100, 54, 90, 18, 12, BROWN, engine::HAlign::Center);
-    row.coin = picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
-    row.price = label(box, 220, 14, 72, 30, 17, BROWN, engine::HAlign::Left);
-    auto art = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, "upgradeItemBt");
-    row.button = Config::getScaleButton(art, 280, 0, BUTTON_SCALE, PRESS);
+    row.nowLabel = label(box, 0, 54, 90, 18, 12, engine::HAlign::Center);
+    row.nextLabel = label(box, 100, 54, 90, 18, 12, engine::HAlign::Center);
+    row.coin = parts::picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
+    row.price = label(box, 220, 14, 72, 30, 17, engine::HAlign::Left);
+    row.button = Config::getScaleButton(parts::uiRegion("upgradeItemBt"), 280, 0, BUTTON_SCALE, PRESS);
     row.button->setName("upgradeItemBt");
     box.addChild(row.button);
-    row.header = label(box, 275, 54, 150, 18, 13, DARK_RED, engine::HAlign::Center);
+    row.header = label(box, 275, 54, 150, 18, 13, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
     return row;
 }
 
@@ -147,8 +130,9 @@ void UpgradeWin::setLevelPower() {
     power.nextLabel->setText(isMaxPower ? "LV.MAX" : percentLabel(n + 2));
     power.arrow->setVisible(!isMaxPower);
     power.nowFlower->setVisible(!isMaxPower);
-    power.nowFlower->setTexture(flower(flowerNames[static_cast<std::size_t>(n)]));
-    power.nextFlower->setTexture(flower(flowerNames[static_cast<std::size_t>(isMaxPower ? MAX : n + 1)]));
+    power.nowFlower->setTexture(parts::gameRegion(flowerNames[static_cast<std::size_t>(n)]));
+    power.nextFlower->setTexture(
+        parts::gameRegion(flowerNames[static_cast<std::size_t>(isMaxPower ? MAX : n + 1)]));
 }
 
 void UpgradeWin::setLevelBonusTime() {
@@ -185,9 +169,7 @@ void UpgradeWin::buy(Kind kind) {
             "", true, true);
         return;
     }
-    alert->openAlert(AlertPop::LACKINGCOIN, true, [](bool ok) {
-        if (ok) Config::_ins().openShop(1);
-    });
+    AlertPop::openLacking(AlertPop::LACKINGCOIN, 1);
 }
 
 void UpgradeWin::pay(Kind kind, int level, int price) {
@@ -222,9 +204,8 @@ void UpgradeWin::pay(Kind kind, int level, int price) {
 }
 
 void UpgradeWin::upgraded(Kind kind, int level) {
-    const UserLocalDataManager* local = Config::_ins().localDB;
-    Config::_ins().sendEvent(kind == Kind::Power ? "UPGRADE_POWER" : "UPGRADE_BONUSTIME",
-                             local ? local->getUserID() : "", std::to_string(level));
+    Config::_ins().sendEvent(kind == Kind::Power ? "UPGRADE_POWER" : "UPGRADE_BONUSTIME", player::userID(),
+                             std::to_string(level));
     if (TopBar* top = Config::_ins().topUI) top->updateView();
     if (AlertPop* alert = alertBox()) alert->openAlert(AlertPop::UPGRADED_ITEM, true);
     redraw();

@@ -5,6 +5,7 @@
 
 #include "DataDB/DBManager.h"
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "Game.h"
 #include "board/views/gameUI/CommaNumPinkUnit.h"
@@ -13,8 +14,11 @@
 #include "data/LevelXP.h"
 #include "data/UserLocalDataManager.h"
 #include "engine/display/AnimationClock.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/selectMonster/PetTextData.h"
+#include "utils/UTIL.h"
 
 namespace {
 
@@ -28,26 +32,9 @@ constexpr double PET_BUTTON_SCALE = 0.8;
 constexpr double LINE_TAB = 36;
 constexpr double WEAPON_X = 95;
 constexpr double WEAPON_PITCH = 53;
-const engine::Color DARK_RED = engine::Color::fromRgb(0x8B1A1A);
-const engine::Color PALE_YELLOW = engine::Color::fromRgb(0xFFF0A0);
-const engine::Color WHITE{255, 255, 255};
-
-std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::string& name) {
-    return GameAsset::_ins().getTextureFromAtlas(atlas, name);
-}
 
 std::shared_ptr<engine::SubTexture> pets(const std::string& name) {
-    return region(GameAsset::ATLAS_SELECT_MONSTER, name);
-}
-
-std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<engine::SubTexture> texture,
-                                     double x, double y, double scale, bool touchable = false) {
-    auto picture = std::make_shared<engine::Image>(std::move(texture));
-    picture->setPosition(x, y);
-    picture->setScale(scale);
-    picture->setTouchable(touchable);
-    parent.addChild(picture);
-    return picture;
+    return parts::region(GameAsset::ATLAS_SELECT_MONSTER, name);
 }
 
 std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::string& prefix, double x,
@@ -57,28 +44,12 @@ std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::st
     return PageView::getFrameClipByData(*frames, place, parent, scale, false);
 }
 
-std::shared_ptr<engine::TextField> text(engine::Container& parent, const std::string& name, double x,
-                                        double y, double w, double h, const std::string& font, double size,
-                                        engine::Color color, engine::HAlign align) {
-    auto field = std::make_shared<engine::TextField>(w, h, "", font, size, color);
-    field->setName(name);
-    field->setPosition(x, y);
-    field->setHAlign(align);
-    parent.addChild(field);
-    return field;
-}
-
 std::string selmon(int index, int look) {
     return "selmon" + std::to_string(index + 1) + (look == 0 ? "" : std::to_string(look));
 }
 
 std::string petButton(int index, bool selected) {
     return std::string(selected ? "monselbt000" : "monselbt1000") + std::to_string(index + 1) + ".png";
-}
-
-std::string userID() {
-    const UserLocalDataManager* local = Config::_ins().localDB;
-    return local ? local->getUserID() : std::string();
 }
 
 }  // namespace
@@ -103,43 +74,69 @@ void viewSelectMonster::init(std::function<void(int)> callback,
 void viewSelectMonster::createView() {
     page = std::make_shared<engine::Container>();
     page->setName("page");
-    page->setPosition(15, std::floor((Config::mStageHeight - 640) / 2));
+    page->setPosition(15, fullPageTop());
     addChild(page);
     engine::Container& p = *page;
-    const std::string& ui = GameAsset::ATLAS_UI;
 
-    image(p, region(GameAsset::BG, "bgWood1"), 0, 0, 0.68);
-    auto board = image(p, region(GameAsset::BG, "monWoodBg"), 20, 62, 1);
+    parts::image(p, parts::region(GameAsset::BG, "bgWood1"), 0, 0, 0.68);
+    auto board = parts::image(p, parts::region(GameAsset::BG, "monWoodBg"), 20, 62, 1);
     board->setWidth(410);
     board->setHeight(372);
-    image(p, pets("selMonMainTitle"), 105, 12, 0.8);
+    parts::image(p, pets("selMonMainTitle"), 105, 12, 0.8);
 
-    previewMiddle = image(p, pets(selmon(0, 1)), 24, 200, 0.5);
+    previewMiddle = parts::image(p, pets(selmon(0, 1)), 24, 200, 0.5);
     previewMiddle->setAlpha(0.75);
-    previewTop = image(p, pets(selmon(0, 2)), 322, 240, 0.4);
+    previewTop = parts::image(p, pets(selmon(0, 2)), 322, 240, 0.4);
     previewTop->setAlpha(0.5);
-    picture = image(p, pets(selmon(0, 0)), PICTURE_X[0] - 15, PICTURE_Y, PICTURE_SCALE);
+    picture = parts::image(p, pets(selmon(0, 0)), PICTURE_X[0] - 15, PICTURE_Y, PICTURE_SCALE);
     picture->setName("picture");
     nameClip = clip(p, "monNames", 84, 70, 0.75);
     levelBadge = clip(p, "upgrade", 366, 66, 0.7);
-    petIcon = image(p, region(GameAsset::ATLAS_GAME, "magicMon0001"), 30, 68, 0.5);
-    bonusText = text(p, "bonusText", 32, 300, 150, 66, "Klavika Bold", 18, WHITE, engine::HAlign::Left);
+    petIcon = parts::image(p, parts::gameRegion("magicMon0001"), 30, 68, 0.5);
+    bonusText = parts::text(p, {.x = 32,
+                                .y = 300,
+                                .width = 150,
+                                .height = 66,
+                                .size = 18,
+                                .color = palette::TEXT_ON_DARK,
+                                .font = "Klavika Bold",
+                                .align = engine::HAlign::Left,
+                                .name = "bonusText"});
     bonusText->setFilters(Config::getBitmapFilter());
 
-    image(p, region(ui, "bgItemTextBg"), 36, 394, 0.9);
-    infoText =
-        text(p, "infoText", 36, 394, 378, 36, "NanumGothic ExtraBold", 18, WHITE, engine::HAlign::Center);
+    parts::image(p, parts::uiRegion("bgItemTextBg"), 36, 394, 0.9);
+    infoText = parts::text(p, {.x = 36,
+                               .y = 394,
+                               .width = 378,
+                               .height = 36,
+                               .size = 18,
+                               .color = palette::TEXT_ON_DARK,
+                               .name = "infoText"});
     infoText->setFilters(Config::getBitmapFilter());
 
     for (std::size_t k = 0; k < weapons.size(); ++k) {
-        weapons[k] = image(p, region(ui, "v_item5_1_dark"), WEAPON_X + WEAPON_PITCH * static_cast<double>(k),
-                           436, 0.7);
+        weapons[k] = parts::image(p, parts::uiRegion("v_item5_1_dark"),
+                                  WEAPON_X + WEAPON_PITCH * static_cast<double>(k), 436, 0.7);
         weapons[k]->setName("weapon" + std::to_string(k));
     }
-    nowLevelText =
-        text(p, "nowLevelText", 30, 478, 400, 20, "Klavika Bold", 16, DARK_RED, engine::HAlign::Left);
-    nextLevelText =
-        text(p, "nextLevelText", 30, 496, 400, 20, "Klavika Bold", 16, PALE_YELLOW, engine::HAlign::Left);
+    nowLevelText = parts::text(p, {.x = 30,
+                                   .y = 478,
+                                   .width = 400,
+                                   .height = 20,
+                                   .size = 16,
+                                   .color = palette::EMPHASIS_ON_CREAM,
+                                   .font = "Klavika Bold",
+                                   .align = engine::HAlign::Left,
+                                   .name = "nowLevelText"});
+    nextLevelText = parts::text(p, {.x = 30,
+                                    .y = 496,
+                                    .width = 400,
+                                    .height = 20,
+                                    .size = 16,
+                                    .color = palette::NEXT_LEVEL_TEXT,
+                                    .font = "Klavika Bold",
+                                    .align = engine::HAlign::Left,
+                                    .name = "nextLevelText"});
     nextLevelText->setFilters(Config::getBitmapFilter(1));
     // The counts of a level line stand under the weapon icons by these stops.
     nowLevelText->setTabWidth(LINE_TAB);
@@ -150,26 +147,26 @@ void viewSelectMonster::createView() {
     p.addChild(buyButton);
     buyMotion = clip(*buyButton, "buyMotion", 0, 0, BUTTON_SCALE);
     if (buyMotion) buyMotion->setLoop(true);
-    currency = image(*buyButton, pets("mcoinMov2"), 10, 6, 0.5);
+    currency = parts::image(*buyButton, pets("mcoinMov2"), 10, 6, 0.5);
     price = std::make_shared<CommaNumPinkUnit>();
     price->createNum(6, 20);
     price->setPosition(38, 8);
     buyButton->addChild(price);
-    buyLabel = image(*buyButton, pets("buytext"), 18, 28, BUTTON_SCALE);
+    buyLabel = parts::image(*buyButton, pets("buytext"), 18, 28, BUTTON_SCALE);
     for (auto& child : buyButton->children())
         child->setTouchable(false);
     // The button takes the touch as a whole, through its loop's area.
     if (buyMotion) buyMotion->setTouchable(true);
 
     for (int i = 0; i < PETS; ++i) {
-        auto button = image(p, pets(petButton(i, i == 0)), 27 + 57.0 * i, 520, PET_BUTTON_SCALE, true);
+        auto button = parts::image(p, pets(petButton(i, i == 0)), 27 + 57.0 * i, 520, PET_BUTTON_SCALE, true);
         button->setName("petButton" + std::to_string(i));
         petButtons[static_cast<std::size_t>(i)] = button;
     }
-    btOk = Config::getScaleButton(region(ui, "btOkAlert"), 168, 572, 0.5, PRESS);
+    btOk = Config::getScaleButton(parts::uiRegion("btOkAlert"), 168, 572, 0.5, PRESS);
     btOk->setName("btOk");
     p.addChild(btOk);
-    btClose = Config::getScaleButton(region(ui, "closeAlert"), 384, 2, UI_SCALE, PRESS);
+    btClose = Config::getScaleButton(parts::uiRegion("closeAlert"), 384, 2, UI_SCALE, PRESS);
     btClose->setName("btClose");
     p.addChild(btClose);
 }
@@ -259,7 +256,7 @@ void viewSelectMonster::armBuy(bool on) {
 
 void viewSelectMonster::changeMoster(int index) {
     index = std::clamp(index, 0, PETS - 1);
-    petIcon->setTexture(region(GameAsset::ATLAS_GAME, "magicMon000" + std::to_string(index + 1)));
+    petIcon->setTexture(parts::gameRegion("magicMon000" + std::to_string(index + 1)));
     *pending = SelectedPetData{};
     pending->indexPet = index;
 
@@ -284,7 +281,7 @@ void viewSelectMonster::changeMoster(int index) {
             : levelLine(pet.level + 1, catalogue.getMonsterLevelNeedBlock(index, pet.level + 1)));
     for (std::size_t k = 0; k < weapons.size(); ++k) {
         const std::string letter(1, static_cast<char>('A' + k));
-        weapons[k]->setTexture(region(GameAsset::ATLAS_UI, weaponIcon(letter[0], pet.weaponLevelOf(letter))));
+        weapons[k]->setTexture(parts::uiRegion(weaponIcon(letter[0], pet.weaponLevelOf(letter))));
     }
     bonusText->setText(PetTextData::getText("p" + std::to_string(index + 1) + (pet.isOwn ? "_1" : "")));
 
@@ -300,7 +297,7 @@ void viewSelectMonster::changeMoster(int index) {
     previewMiddle->setVisible(false);
     previewTop->setVisible(false);
 
-    const std::string owned = UserDB::getInstance().getDataByField(F::FIELD_pet).asText();
+    const std::string owned = player::cached(F::FIELD_pet);
     const char mark =
         static_cast<std::size_t>(index) < owned.size() ? owned[static_cast<std::size_t>(index)] : '0';
     const int digit = mark >= '1' && mark <= '5' ? mark - '0' : 0;
@@ -348,7 +345,7 @@ void viewSelectMonster::buyAct() {
     if (!buyArmed_ || !buyButton->visible()) return;
     const std::string action = "Type" + std::to_string(selectedIndex + 1);
     isUpgrade = pending->nextGrade != 1;
-    Config::_ins().sendEvent(isUpgrade ? "UPGRADE_PET" : "BUY_PET", action, userID());
+    Config::_ins().sendEvent(isUpgrade ? "UPGRADE_PET" : "BUY_PET", action, player::userID());
     if (AlertPop* alert = Config::_ins().alert)
         alert->openAlert(AlertPop::WAITING, false, {}, "", false, true);
     armBuy(false);
@@ -373,9 +370,7 @@ void viewSelectMonster::upgradeEnd(bool success, bool lackCoin, bool lackCash) {
     } else if (lackCoin) {
         lackingCoin("");
     } else if (lackCash) {
-        alert->openAlert(AlertPop::LACKINGCASH, true, [](bool ok) {
-            if (ok) Config::_ins().openShop(0);
-        });
+        AlertPop::openLacking(AlertPop::LACKINGCASH, 0);
     } else {
         // A write the server refused: the cache holds what the server has, and the offer stands.
         alert->openAlert(AlertPop::SERVERCONNECTERROR, false);
@@ -383,22 +378,20 @@ void viewSelectMonster::upgradeEnd(bool success, bool lackCoin, bool lackCash) {
 }
 
 void viewSelectMonster::lackingCoin(const std::string& prefix) {
-    if (AlertPop* alert = Config::_ins().alert)
-        alert->openAlert(
-            AlertPop::LACKINGCOIN, true,
-            [me = self()](bool ok) {
-                if (!ok) return;
-                Config::_ins().openShop(1);
-                if (auto screen = me.lock()) screen->changeMoster(0);
-            },
-            prefix);
+    // The first pet is shown again, the one that costs nothing per game.
+    AlertPop::openLacking(
+        AlertPop::LACKINGCOIN, 1,
+        [me = self()] {
+            if (auto screen = me.lock()) screen->changeMoster(0);
+        },
+        prefix);
 }
 
 void viewSelectMonster::okAct() {
     const GamePlayData* play = Config::_ins().gamePlayData;
     const GamePlayData::ItemUse use = play ? play->getItemUseEnable() : GamePlayData::ItemUse{true, 0, 0};
     if (!use.isEnable) {
-        lackingCoin(std::to_string(static_cast<long long>(std::abs(use.remainCoin))) + " ");
+        lackingCoin(UTIL::whole(std::abs(use.remainCoin)) + " ");
         return;
     }
     const int chosen = selectedIndex;

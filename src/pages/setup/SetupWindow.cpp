@@ -1,15 +1,14 @@
 #include "pages/setup/SetupWindow.h"
 
-#include <cmath>
-
 #include "Game.h"
 #include "data/Config.h"
 #include "data/UserLocalDataManager.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
 constexpr double PAGE_X = 15;
-constexpr double PAGE_HEIGHT = 640;
 constexpr double SWITCH_PRESS = 0.96;
 constexpr double PRESS = 1.2;
 constexpr double BUTTON_SCALE = 0.64;
@@ -18,18 +17,6 @@ constexpr double BUTTON_Y = 100;
 constexpr double BUTTON_PITCH = 104;
 constexpr double ICON_OFFSET_X = 58;
 constexpr double ICON_Y = 86;
-const engine::Color TEXT_COLOUR = engine::Color::fromRgb(0x5A2E12);
-const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
-
-std::shared_ptr<engine::TextField> text(const LayoutEntry& place, const std::string& content,
-                                        engine::HAlign align, engine::Color colour = TEXT_COLOUR) {
-    auto field = std::make_shared<engine::TextField>(*place.width, *place.height, content,
-                                                     "NanumGothic ExtraBold", *place.size, colour);
-    field->setPosition(place.x, place.y);
-    field->setHAlign(align);
-    field->setVAlign(engine::VAlign::Center);
-    return field;
-}
 
 UserLocalDataManager& local() {
     return *Config::_ins().localDB;
@@ -73,9 +60,10 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     // The second box holds the support text and both credits.
     if (auto box = views["itemBg2"]) box->setHeight(238);
 
-    titleText = text(viewData["title"], textData.getText("title"), engine::HAlign::Left, TITLE_COLOUR);
+    titleText = parts::text(
+        *page, viewData["title"],
+        {.color = palette::TITLE_ON_WOOD, .align = engine::HAlign::Left, .text = textData.getText("title")});
     titleText->setFilters(Config::getBitmapTitleFilter());
-    page->addChild(titleText);
 
     const std::pair<std::string, double> pressOf[] = {{BGM, SWITCH_PRESS},   {EFFECT, SWITCH_PRESS},
                                                       {STORY, SWITCH_PRESS}, {WAY, SWITCH_PRESS},
@@ -98,18 +86,15 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
 
     // The player's id fills the support text's empty last line.
     infoText =
-        text(viewData["info1"], textData.getText("info1") + local().getUserID(), engine::HAlign::Center);
-    page->addChild(infoText);
-    page->addChild(text(viewData["staff"], textData.getText("staff"), engine::HAlign::Left));
-    page->addChild(text(viewData["info2"], textData.getText("info2"), engine::HAlign::Left));
-    page->addChild(text(viewData["thanks"], textData.getText("thanks"), engine::HAlign::Left));
-    page->addChild(text(viewData["info3"], textData.getText("info3"), engine::HAlign::Left));
+        parts::text(*page, viewData["info1"], {.text = textData.getText("info1") + local().getUserID()});
+    for (const char* name : {"staff", "info2", "thanks", "info3"})
+        parts::text(*page, viewData[name], {.align = engine::HAlign::Left, .text = textData.getText(name)});
     updateIcons();
 }
 
 void SetupWindow::startEvent() {
     arm(true);
-    page->setY(std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    page->setY(fullPageTop());
     updateIcons();
     dropIn();
     showOn();

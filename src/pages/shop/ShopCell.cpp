@@ -1,10 +1,10 @@
 #include "pages/shop/ShopCell.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/CachedField.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
-#include "data/UserLocalDataManager.h"
 #include "pages/PageView.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/shop/ShopLM.h"
@@ -85,17 +85,12 @@ void ShopCell::build() {
         extra->setVisible(false);
 }
 
-std::string ShopCell::userID() {
-    const UserLocalDataManager* local = Config::_ins().localDB;
-    return local ? local->getUserID() : std::string();
-}
-
 void ShopCell::logPurchase(const std::string& entry) {
     CachedField::write(FieldData::FIELD_buy_items, entry, {}, ':');
 }
 
 void ShopCell::startEvent() {
-    Config::_ins().sendEvent("SHOP_OPEN", code(), userID());
+    Config::_ins().sendEvent("SHOP_OPEN", code(), player::userID());
     started_ = true;
     for (auto& box : boxes_) {
         box->setVisible(true);

@@ -78,7 +78,6 @@ protected:
     // The diamond tab: the confirmation, then `credit` and `credited`.
     void buyOnConfirm(int index, Credit credit, Step credited, std::vector<Outbox::Step> goods);
 
-    static std::string userID();
     // Appends the entry to the purchase log, with no answer awaited.
     static void logPurchase(const std::string& entry);
 

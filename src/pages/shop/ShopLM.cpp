@@ -2,7 +2,7 @@
 
 #include "data/Config.h"
 #include "pages/Neighbours.h"
-#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/coupon/CouponWindow.h"
 #include "pages/shop/buyCash/ShopCellDia.h"
 #include "pages/shop/buyCoin/ShopCellCoin.h"
@@ -73,24 +73,12 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
     win->setPosition(centreX(WD), centreY(HT));
     addChild(win);
 
-    background =
-        std::make_shared<engine::Image>(GameAsset::_ins().getTextureFromAtlas(GameAsset::BG, "bgWood1"));
-    background->setScale(WOOD_SCALE);
-    background->setTouchable(false);
-    win->addChild(background);
-    auto icon = std::make_shared<engine::Image>(textures["iBuy.png"].texture);
-    icon->setPosition(22, 14);
-    icon->setScale(UI_SCALE);
-    icon->setTouchable(false);
-    win->addChild(icon);
+    background = parts::image(*win, parts::region(GameAsset::BG, "bgWood1"), 0, 0, WOOD_SCALE);
+    parts::image(*win, textures["iBuy.png"].texture, 22, 14, UI_SCALE);
 
     for (int k = 0; k < TAB_NUM; ++k) {
-        auto title = std::make_shared<engine::Image>(textures[TITLES_OFF[k]].texture);
+        auto title = parts::image(*win, textures[TITLES_OFF[k]].texture, 15 + 140.0 * k, 534, UI_SCALE);
         title->setName(TITLES[k]);
-        title->setScale(UI_SCALE);
-        title->setPosition(15 + 140.0 * k, 534);
-        title->setTouchable(false);
-        win->addChild(title);
         titles_[k] = title;
         // A touch that began on a title shows its tab when it ends, wherever it is lifted.
         titleListeners_[k] = title->addTouchListener([this, k](const engine::TouchEvent& e) {
@@ -112,14 +100,9 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
 
     titleText = titleField(texts.getText("title"), 84, 20);
     win->addChild(titleText);
-    infoText = std::make_shared<engine::TextField>(WD, 30, texts.getText("shopInfo1"),
-                                                   "NanumGothic ExtraBold", 17, palette::TEXT_ON_CREAM);
+    infoText = parts::text(
+        *win, {.y = 500, .width = WD, .height = 30, .size = 17, .text = texts.getText("shopInfo1")});
     infoText->setFilters(Config::getBitmapFilter(1));
-    infoText->setHAlign(engine::HAlign::Center);
-    infoText->setVAlign(engine::VAlign::Center);
-    infoText->setPosition(0, 500);
-    infoText->setTouchable(false);
-    win->addChild(infoText);
     inited = true;
 }
 
@@ -163,6 +146,7 @@ void ShopLM::viewList(int tab) {
 }
 
 void ShopLM::endEvent() {
+    if (!closing()) return;
     callClose();
     arm(false);
     setY(0);

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "DataDB/amf/UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "Game.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/UserLocalDataManager.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
@@ -17,43 +19,34 @@ constexpr double BUTTON_PITCH = 93;
 constexpr double BUTTON_Y = 5;
 // The shop picture, and the add-friend one while no first recommender is named, stand this much taller.
 constexpr double TALL = 35 * SCALE;
-constexpr std::int64_t SLIDE_MS = 300;
 constexpr double BADGE_SCALE = 0.5;
 
 const std::array<std::string, GameSubUI::BUTTON_NUM> REGIONS = {"uiBT_collection", "uiBT_message",
                                                                 "uiBT_shop", "uiBT_way", "uiBT_info"};
-
-std::shared_ptr<engine::SubTexture> ui(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_UI, region);
-}
 
 }  // namespace
 
 GameSubUI::GameSubUI() {
     Config::_ins().subUI = this;
     for (int i = 0; i < BUTTON_NUM; ++i) {
-        auto button = std::make_shared<engine::Image>(ui(REGIONS[static_cast<std::size_t>(i)]));
-        button->setScale(SCALE);
-        button->setPosition(BUTTON_PITCH * i, i == SHOP ? BUTTON_Y - TALL : BUTTON_Y);
-        btRef[static_cast<std::size_t>(i)] = button;
-        addChild(button);
+        btRef[static_cast<std::size_t>(i)] =
+            parts::image(*this, parts::uiRegion(REGIONS[static_cast<std::size_t>(i)]), BUTTON_PITCH * i,
+                         i == SHOP ? BUTTON_Y - TALL : BUTTON_Y, SCALE, true);
     }
     auto badge = [this](int over, std::shared_ptr<engine::Image>& picture,
                         std::shared_ptr<engine::TextField>& num) {
         const auto& button = btRef[static_cast<std::size_t>(over)];
-        picture = std::make_shared<engine::Image>(ui("newNumBg"));
-        picture->setScale(BADGE_SCALE);
+        picture = parts::image(*this, parts::uiRegion("newNumBg"), 0, 0, BADGE_SCALE);
         const double size = picture->width();
         picture->setPosition(button->x() + button->width() - size, BUTTON_Y - size / 3);
-        picture->setTouchable(false);
-        num = std::make_shared<engine::TextField>(size, size, "0", GameAsset::FONT_NAME, 22,
-                                                  engine::Color::fromRgb(0xFFFFFF));
-        num->setHAlign(engine::HAlign::Center);
-        num->setVAlign(engine::VAlign::Center);
-        num->setPosition(picture->x(), picture->y());
-        num->setTouchable(false);
-        addChild(picture);
-        addChild(num);
+        num = parts::text(*this, {.x = picture->x(),
+                                  .y = picture->y(),
+                                  .width = size,
+                                  .height = size,
+                                  .size = 22,
+                                  .color = palette::TEXT_ON_DARK,
+                                  .font = GameAsset::FONT_NAME,
+                                  .text = "0"});
     };
     badge(COLLECTION, collectionBadge, collectionBadgeNum);
     badge(MESSAGE, messageBadge, messageBadgeNum);
@@ -97,24 +90,22 @@ void GameSubUI::endEvent() {
     if (!added) return;
     added = false;
     setTouchable(false);
-    // The slide of an earlier startEvent stops here, and this one's end acts only if nothing showed the
-    // bar again since.
+    // This slide stops the one of an earlier startEvent, and a later startEvent stops this one
+    // (PageView::slide), so its end never hides a bar that shows again.
     slide(shared_from_this(), {.y = hiddenY()},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [this] {
-               if (added) return;
                setVisible(false);
                removeFromParent();
            }});
 }
 
 void GameSubUI::updateView() {
-    UserDB& db = UserDB::getInstance();
-    const bool noRecommender = db.getDataByField(FieldData::FIELD_RQ_NAME).asText() == "0";
+    const bool noRecommender = player::cached(FieldData::FIELD_RQ_NAME) == "0";
     engine::Image& way = *btRef[ADD_FRIEND];
-    way.setTexture(ui(noRecommender ? "uiBT_way0" : "uiBT_way"));
+    way.setTexture(parts::uiRegion(noRecommender ? "uiBT_way0" : "uiBT_way"));
     way.setY(noRecommender ? BUTTON_Y - TALL : BUTTON_Y);
 
-    const int collection = collectionCount(db.getDataByField(FieldData::FIELD_collection).asText());
+    const int collection = collectionCount(player::cached(FieldData::FIELD_collection));
     collectionBadge->setVisible(collection > 0);
     collectionBadgeNum->setVisible(collection > 0);
     collectionBadgeNum->setText(std::to_string(collection));

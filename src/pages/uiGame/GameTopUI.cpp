@@ -6,6 +6,8 @@
 #include "board/views/gameUI/UICommaNumUnit.h"
 #include "data/Config.h"
 #include "data/LevelXP.h"
+#include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "utils/Round.h"
 
 namespace {
@@ -66,14 +68,10 @@ void GameTopUI::build() {
     diaNum = number("diaNum", 7);
     levelNum = number("levelNum", 3);
 
-    const LayoutEntry& rate = viewData["infoXpRate"];
-    infoXpRate = std::make_shared<engine::TextField>(*rate.width, *rate.height, "", "NanumGothic ExtraBold",
-                                                     *rate.size, engine::Color{255, 255, 255});
-    infoXpRate->setName("infoXpRate");
-    infoXpRate->setHAlign(engine::HAlign::Left);
-    infoXpRate->setPosition(rate.x, rate.y);
+    infoXpRate =
+        parts::text(*this, viewData["infoXpRate"],
+                    {.color = palette::TEXT_ON_DARK, .align = engine::HAlign::Left, .name = "infoXpRate"});
     infoXpRate->setFilters(Config::getBitmapFilter(1));
-    addChild(infoXpRate);
 }
 
 void GameTopUI::init(const std::shared_ptr<engine::Container>& layer) {

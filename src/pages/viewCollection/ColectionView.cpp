@@ -8,18 +8,17 @@
 #include "DataDB/ClearCount.h"
 #include "data/Config.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
 constexpr double PAGE_X = 15;
-constexpr double PAGE_HEIGHT = 640;
 constexpr double MONSTER_PX = 138;  // the portraits' region size
 constexpr double RING_SCALE = 0.5;
 constexpr double NEXT_SCALE = 0.7;
 constexpr double FAINT = 0.1;
 constexpr double BOSS_SCALE = 0.8;
 constexpr double PRESS = 1.2;
-const engine::Color TITLE_COLOUR = engine::Color::fromRgb(0x8A3A1A);  // embossed into the light wood
 
 // Stage bosses by stage, the last one defeated from 57 clears on.
 const char* const BOSS_REGIONS[] = {"mon19o", "mon20o", "mon21o", "mon21x"};
@@ -33,16 +32,6 @@ std::string portrait(int line, const char* mood) {
 
 std::string slotName(int slot) {
     return "f" + std::to_string(slot + 1);
-}
-
-std::shared_ptr<engine::TextField> label(const LayoutEntry& place, const std::string& font,
-                                         engine::HAlign align) {
-    auto text = std::make_shared<engine::TextField>(*place.width, *place.height, "", font, *place.size,
-                                                    engine::Color::fromRgb(0xFFFFFF));
-    text->setPosition(place.x, place.y);
-    text->setHAlign(align);
-    text->setVAlign(engine::VAlign::Center);
-    return text;
 }
 
 }  // namespace
@@ -120,17 +109,12 @@ void ColectionView::init(std::function<void()> closeCallback,
     }
     boss = std::static_pointer_cast<engine::Image>(views["boss"]);
 
-    titleText = label(viewData["title"], "NanumGothic ExtraBold", engine::HAlign::Left);
-    titleText->setColor(TITLE_COLOUR);
-    titleText->setText(textData.getText("title"));
+    titleText = parts::text(
+        *page, viewData["title"],
+        {.color = palette::TITLE_ON_WOOD, .align = engine::HAlign::Left, .text = textData.getText("title")});
     titleText->setFilters(Config::getBitmapTitleFilter());
-    infoText = label(viewData["info"], "NanumGothic ExtraBold", engine::HAlign::Center);
-    stageText = label(viewData["stage"], "Klavika Bold", engine::HAlign::Center);
-    stageText->setText("STAGE 1");
-    for (auto* text : {infoText.get(), stageText.get()})
-        text->setColor(palette::TEXT_ON_CREAM);
-    for (const auto& text : {titleText, infoText, stageText})
-        page->addChild(text);
+    infoText = parts::text(*page, viewData["info"], {});
+    stageText = parts::text(*page, viewData["stage"], {.font = "Klavika Bold", .text = "STAGE 1"});
 
     const LayoutEntry& ok = viewData["btOk"];
     btOk = Config::getScaleButton(textures["btOk"].texture, ok.x, ok.y, ok.scale, PRESS);
@@ -144,7 +128,7 @@ void ColectionView::init(std::function<void()> closeCallback,
 
 void ColectionView::startEvent() {
     // The stage may have been resized since the build.
-    page->setY(std::floor((Config::mStageHeight - PAGE_HEIGHT) / 2));
+    page->setY(fullPageTop());
     setX(0);
     dropIn();
     updateViews();

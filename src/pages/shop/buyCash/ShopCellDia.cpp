@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
@@ -32,7 +33,7 @@ void ShopCellDia::buy(int index) {
         LM_UserDB::getInstance().buyAddCash(std::stod(amount), done, LM_UserDB::SHOP_SOURCE, amount);
     };
     auto credited = [amount] {
-        Config::_ins().sendEvent("BUY_CASH", userID(), amount);
+        Config::_ins().sendEvent("BUY_CASH", player::userID(), amount);
         neighbours::refreshTopBar();
         AlertPop::open(AlertPop::BUYITEM_SUCCESS);
     };

@@ -1,6 +1,7 @@
 #include "pages/shop/buyCoin/ShopCellCoin.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
@@ -20,7 +21,7 @@ void ShopCellCoin::buy(int index) {
     auto credit = [coins](LM_UserDB::Done done) { LM_UserDB::getInstance().saveCoinXP(coins, done, true); };
     auto credited = [coins] {
         const std::string amount = std::to_string(coins);
-        Config::_ins().sendEvent("BUY_COIN", userID(), amount);
+        Config::_ins().sendEvent("BUY_COIN", player::userID(), amount);
         neighbours::refreshTopBar();
         AlertPop::open(AlertPop::BUYED_ITEM);
         logPurchase("BC-" + amount);

@@ -1,6 +1,7 @@
 #include "pages/shop/buyEnergy/ShopCellEnergy.h"
 
 #include "DataDB/LM_UserDB.h"
+#include "DataDB/PlayerReads.h"
 #include "DataDB/debugs/server/FieldData.h"
 #include "data/Config.h"
 #include "pages/Neighbours.h"
@@ -21,7 +22,7 @@ void ShopCellEnergy::buy(int index) {
     auto credit = [lives](LM_UserDB::Done done) { LM_UserDB::getInstance().itemAddLife(lives, done); };
     auto credited = [name] {
         Config& config = Config::_ins();
-        config.sendEvent("BUY_LIFE", userID(), name);
+        config.sendEvent("BUY_LIFE", player::userID(), name);
         AlertPop::open(AlertPop::BUYED_ITEM);
         if (neighbours::nowMain()) neighbours::redrawLives();
         neighbours::refreshTopBar();

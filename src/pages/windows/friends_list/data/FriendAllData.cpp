@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "DataDB/PlayerReads.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
@@ -16,10 +17,6 @@ using F = FieldData;
 double numberOr0(const ServerValue& value) {
     auto n = value.toNumber();
     return n && std::isfinite(*n) ? *n : 0;
-}
-
-std::string cachedText(const std::string& key) {
-    return UserDB::getInstance().getDataByField(key).asText();
 }
 
 double cachedNumber(const std::string& key) {
@@ -83,7 +80,7 @@ void FriendAllData::getSocialData(Loaded loaded) {
         [this, finish](const ServerValue&, const ServerValue&) {
             // The previous entries stay; the load still ends.
             count = static_cast<int>(std::count_if(rankingData.begin(), rankingData.end(), [](const auto& e) {
-                return e.uid != cachedText(F::FIELD_uid);
+                return e.uid != player::cached(F::FIELD_uid);
             }));
             finish();
         });
@@ -92,7 +89,7 @@ void FriendAllData::getSocialData(Loaded loaded) {
 void FriendAllData::buildRanking(const ServerValue& reply) {
     rankingData.clear();
     count = 0;
-    const std::string ownUid = cachedText(F::FIELD_uid);
+    const std::string ownUid = player::cached(F::FIELD_uid);
     if (const ServerValue::Record* rows = reply.record()) {
         for (const auto& [key, row] : *rows) {
             if (key == "error_code" || key == "time" || key == "total1") continue;
@@ -108,7 +105,7 @@ void FriendAllData::buildRanking(const ServerValue& reply) {
             ++count;
         }
     }
-    rankingData.push_back({ownUid, cachedText(F::FIELD_uuid), cachedNumber(F::FIELD_highscore),
+    rankingData.push_back({ownUid, player::cached(F::FIELD_uuid), cachedNumber(F::FIELD_highscore),
                            petIndex(cachedNumber(F::FIELD_petType)), 0});
     sortRanking();
 }
@@ -119,7 +116,7 @@ void FriendAllData::sortRanking() {
 }
 
 int FriendAllData::getMyRankingData() {
-    const std::string ownUid = cachedText(F::FIELD_uid);
+    const std::string ownUid = player::cached(F::FIELD_uid);
     auto own =
         std::find_if(rankingData.begin(), rankingData.end(), [&](const auto& e) { return e.uid == ownUid; });
     if (own == rankingData.end()) return -1;
