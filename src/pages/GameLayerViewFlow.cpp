@@ -47,7 +47,6 @@ void endGameAlert() {
 void GameLayerView::startGameAct() {
     Config& config = Config::_ins();
     gameOn_ = true;
-    Config::GAMMING = false;
     setPosition(0, 0);
 
     nowMonsterIndex = std::clamp(config.monsterIndex, 0, 6);
@@ -171,7 +170,7 @@ void GameLayerView::viewOnEnd() {
     gameOver->setY(0);
     gameOver->setVisible(true);
     gameOver->startEvent();
-    Config::GAMMING = false;
+    // The taps stopped as the clock ran out, before it called this.
 }
 
 void GameLayerView::endGameOver(double seconds) {

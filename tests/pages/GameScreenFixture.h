@@ -58,7 +58,6 @@ protected:
         screen.reset();
         GameLoopManager::destroy();
         DBManager::destroy();
-        Config::GAMMING = false;
         Config::WAITING = false;
         Config::boardCheck = nullptr;
         h().host().animationClock().purge();

@@ -21,7 +21,6 @@ protected:
         GameScreenFixture::SetUp();
         Config::_ins().createUserData();
         Config::_ins().gamePlayData->startInit();
-        Config::GAMMING = true;
     }
     MagicSlot& gauges() { return *screen->magicSlot; }
 };

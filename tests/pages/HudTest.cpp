@@ -28,7 +28,7 @@ protected:
         Config::_ins().createUserData();
         play().startInit();
         Config::_ins().isComboMode = false;
-        Config::GAMMING = true;
+        timer().startTimer();  // a game's clock runs
     }
     GamePlayData& play() { return *Config::_ins().gamePlayData; }
     ComboView& combo() { return *screen->comboView; }
@@ -48,10 +48,10 @@ TEST_F(Hud, FireModeLasts240CountedFramesAndCombosBuyTimeBack) {
     EXPECT_EQ(screen->bgImageNight->textureName(), "monsterbgNight20000");
     h().step(120);
     EXPECT_DOUBLE_EQ(combo().bg->y(), combo().barUpY() + 100);
-    Config::GAMMING = false;  // the time-over window is open
+    timer().stopTimer();  // the clock stands, as while the time-over window is open
     h().step(100);
     EXPECT_EQ(combo().fire.frame(), 120);
-    Config::GAMMING = true;
+    timer().startTimer();
     h().step(119);
     EXPECT_TRUE(Config::_ins().isComboMode);
     h().step(1);
@@ -374,7 +374,6 @@ TEST_F(Hud, ThePortraitTheWitchAndTheBadgeFollowTheClearCount) {
 TEST_F(Hud, AWaveChangeHoldsTheClockShakesAndBringsTheNextBoss) {
     Random::cosmetic().reseed(5);
     timer().startTimer();
-    Config::GAMMING = true;
     for (int line : {9, 10, 15}) {
         SCOPED_TRACE(line);
         play().clearLineNum = line;
