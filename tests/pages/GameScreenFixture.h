@@ -64,7 +64,7 @@ protected:
         SharedAssets<800>::TearDown();
     }
 
-    GameTimer& timer() { return *screen->timer; }
+    GameTimer& timer() { return *screen->hud().timer; }
     engine::AnimationClock& clips() { return h().host().animationClock(); }
     static double B() { return Config::BOARD_START_Y; }
 
