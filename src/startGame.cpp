@@ -153,7 +153,6 @@ void startGame::contextCreated() {
     Config::_ins().createUserData();
     Config::_ins().createSound(platform_.audio);
     assets.addLoadedNotice(life_, later(&startGame::loadedGameAssets));
-    Config::GAMMING = false;
 }
 
 void startGame::contextRestored() {

@@ -49,7 +49,6 @@ Config& Config::_ins() {
 
 void Config::_destroy() {
     instance().reset();
-    GAMMING = false;
     WAITING = false;
     BOARD_START_Y = 250;
     mStageHeight = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/play/GameClock.h"
 #include "data/GameServices.h"
 #include "data/ShareSettings.h"
 #include "data/rival/RivalData.h"
@@ -63,7 +64,8 @@ public:
     static constexpr int VERSION = 1646;
 
     // Flags and settings shared by all, set at run time
-    inline static bool GAMMING = false;  // a game's clock runs: the board takes taps
+    // A game's clock runs: the board takes taps. The game clock owns it; everyone else reads it.
+    inline static constinit const bool& GAMMING = GameClock::gamming();
     inline static bool WAITING = false;  // the board is resolving a removal
     inline static double BOARD_START_Y = 250;
     inline static double mStageHeight = 0;     // set from the screen at start-up
@@ -76,8 +78,9 @@ public:
     inline static std::function<void(int column, int row)> boardCheck;  // the board's tap handler
 
     static Config& _ins();
-    // Drops the instance and puts every static flag and setting back to its initial value, so that a
-    // test starts from a fresh context; the next _ins() builds a new one.
+    // Drops the instance and puts every static flag and setting of its own back to its initial value,
+    // so that a test starts from a fresh context; the next _ins() builds a new one. GAMMING is false
+    // once no game clock runs.
     static void _destroy();
 
     Config(const Config&) = delete;

@@ -1,70 +1,33 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "board/play/TweenPlayTime.h"
 #include "data/GameServices.h"
 #include "engine/display/AnimationClock.h"
-#include "engine/display/FrameClip.h"
-#include "engine/display/Image.h"
-#include "engine/tween/TweenEngine.h"
 #include "pages/PageView.h"
+#include "pages/gameLayer/BoardCells.h"
+#include "pages/gameLayer/GameBackdrop.h"
+#include "pages/gameLayer/GameHud.h"
+#include "pages/gameLayer/GameLayers.h"
+#include "pages/gameLayer/GameTouches.h"
+#include "pages/gameLayer/StartSequence.h"
 
 namespace engine {
 class Runtime;
 }
 
-class BloomEffect;
-class ClearView;
-class CoinViews;
-class ComboView;
-class GameOver;
-class GameScore;
-class GameTimer;
-class MagicSlot;
-struct MonsterAttData;
-class NowScore;
-class NowScoreView;
-class ShieldItemWin;
-
-// The screen a game is played on: the board's drawing surface (the cell operations), the HUD it builds
-// and registers, the touch that becomes a column and a row of the board, the pause control, and the
-// start and end of every game. Built once after login and kept for the app's life; Game adds it to the
-// content layer for each game. Make it with std::make_shared.
-//
-// Layers, bottom to top (those marked * take touches):
-//   monsterbgNightUp*, bgImageNight*, monsterbgClose* (the pause control), sp (the 80 cell holders),
-//   lightBg, gameUI (clock, item gauges, combo view, score), clearWinLayer, coinLayer, nowScoreLayer,
-//   pointsLayer, shieldLayer*, bloomSprite, alertLeft and alertRight, ef (pop clips), efItem (item
-//   clips), startImgBG*, startImg*, gameOverSp (the time-over window).
+// The screen a game is played on: the board's drawing surface, and the start and end of every game.
+// Built once after login and kept for the app's life; Game adds it to the content layer for each game.
+// Make it with std::make_shared. Each of its jobs has a class of its own behind it:
+//   GameLayers     its layers, bottom to top
+//   BoardCells     the 80 cell holders and the clips of the cells and the items: the cell operations
+//   GameHud        the HUD pieces, their entries in Config and their stops at the end of a game
+//   StartSequence  the start of each game, with its payment on the server, and whether a game runs
+//   GameBackdrop   the backgrounds in normal and fire-mode art, and the side bars of the last seconds
+//   GameTouches    the touch that becomes a cell of the board, and the pause control
 class GameLayerView : public PageView, public GameScreen {
 public:
-    // A cell holder as the board's slot moves it.
-    class Holder : public engine::Container, public SlotHolder {
-    public:
-        double x() const override { return engine::Container::x(); }
-        double y() const override { return engine::Container::y(); }
-        void setPosition(double x, double y) override { engine::Container::setPosition(x, y); }
-    };
-    // A cell's block image, drawn about its centre so that a resize keeps it on the cell.
-    class Block : public engine::Image, public SlotBlockImage {
-    public:
-        using engine::Image::Image;
-        void setSize(double width, double height) override;
-        // A new picture, centred, at the size it had.
-        void show(std::shared_ptr<engine::SubTexture> texture);
-    };
-
-    static constexpr int CELLS = 80;
-    static constexpr int ITEM_KINDS = 8;
-    static constexpr int FIREBALL = 5;
-    static constexpr int FLOWERS = 10;
-    static constexpr double START_DROP_Y = 224;
-    static constexpr std::array<double, 7> PET_X = {134, 90, 114, 121, 109, 128, 83};
-
     // The runtime gives the clock and the tweens; the clock plays the frame clips. Both outlive it.
     GameLayerView(engine::Runtime& runtime, engine::AnimationClock& clips);
     ~GameLayerView() override;
@@ -97,89 +60,22 @@ public:
     void viewAlertBg();
 
     // Whether a game runs on this screen: from startGameAct to the next stopAll.
-    bool playing() const { return gameOn_; }
-    bool pauseArmed() const { return pauseArmed_; }
-    // The pictures of the start sequence by pet (0 to 6) and pet level.
-    static std::string startPicture(int pet, int level);
-    // The item block of frame 6 to 10 at a weapon level.
-    static std::string itemPicture(int frame, int weaponLevel);
-    static std::string flowerPicture(int level);
+    bool playing() const { return start_->gameRuns(); }
 
-    std::shared_ptr<engine::Image> monsterbgNightUp;
-    std::shared_ptr<engine::Image> bgImageNight;
-    std::shared_ptr<engine::Image> monsterbgClose;
-    std::shared_ptr<engine::Container> sp;
-    std::shared_ptr<engine::Image> lightBg;
-    std::shared_ptr<engine::Container> gameUI;
-    std::shared_ptr<engine::Container> clearWinLayer;
-    std::shared_ptr<engine::Container> coinLayer;
-    std::shared_ptr<engine::Container> nowScoreLayer;
-    std::shared_ptr<engine::Container> pointsLayer;
-    std::shared_ptr<engine::Container> shieldLayer;
-    std::shared_ptr<engine::Container> bloomSprite;
-    std::shared_ptr<engine::Image> alertLeft;
-    std::shared_ptr<engine::Image> alertRight;
-    std::shared_ptr<engine::Container> ef;
-    std::shared_ptr<engine::Container> efItem;
-    std::shared_ptr<engine::Image> startImgBG;
-    std::shared_ptr<engine::Image> startImg;
-    std::shared_ptr<engine::Container> gameOverSp;
-
-    std::vector<std::shared_ptr<Holder>> imgs;
-    std::vector<std::shared_ptr<engine::FrameClip>> effClips;  // the glows of the holders
-    std::vector<std::shared_ptr<Block>> blockImgs;
-    std::vector<std::shared_ptr<engine::Image>> gauges;
-    std::vector<std::shared_ptr<engine::FrameClip>> effects;  // the pop clips
-    std::array<std::shared_ptr<engine::FrameClip>, ITEM_KINDS> itemEffects{};
-    std::vector<std::shared_ptr<engine::Image>> flowers;
-
-    int nowMonsterIndex = 0;
-    std::array<int, 5> magicImtemIndex{};  // the pet's weapon levels of A to E, 0 for none
-
-    TweenPlayTime playTime;
-    std::unique_ptr<GameTimer> timer;
-    std::unique_ptr<MagicSlot> magicSlot;
-    std::unique_ptr<ComboView> comboView;
-    std::unique_ptr<GameScore> gameScoreView;
-    std::shared_ptr<ClearView> clearWin;
-    std::shared_ptr<CoinViews> coinView;
-    std::shared_ptr<NowScoreView> nowScoreView;
-    std::shared_ptr<NowScore> nowScore;
-    std::shared_ptr<ShieldItemWin> shieldWin;
-    std::unique_ptr<BloomEffect> blooms;
-    std::shared_ptr<GameOver> gameOver;
+    const GameLayers& layers() const { return layers_; }
+    BoardCells& cells() { return cells_; }
+    GameHud& hud() { return hud_; }
 
 private:
-    struct StartRun {
-        bool paid = false;
-    };
-    using Run = std::shared_ptr<StartRun>;
+    // The end of the start sequence: the clock counts, with the start item's seconds, and the boss
+    // greets.
+    void clockStarts();
 
-    void buildLayers();
-    void buildCells();
-    void buildClips();
-    void buildHud();
-    std::shared_ptr<engine::FrameClip> oneShot(const std::string& atlas, const std::string& prefix,
-                                               double fps, double scale, engine::Container& layer,
-                                               bool stopAtEnd);
-    void play(engine::FrameClip& clip, const std::shared_ptr<engine::FrameClip>& shared);
-    void touched(const engine::TouchEvent& e);
-    void pauseTouched(const engine::TouchEvent& e);
-    void parkSideBars();
-
-    // The start sequence; every step checks that its game still runs.
-    bool current(const Run& run) const { return gameOn_ && run == startRun_; }
-    void startSequence(const MonsterAttData& pet);
-    void pay(const Run& run, bool quiet);
-    void lifeSpent(const Run& run, bool ok);
-    void shrink(const Run& run);
-    void startClock(const Run& run);
-    std::weak_ptr<GameLayerView> self();
-
-    engine::Runtime& runtime_;
     engine::AnimationClock& clips_;
-    double boardTop_;
-    Run startRun_;
-    bool gameOn_ = false;
-    bool pauseArmed_ = false;
+    GameLayers layers_;
+    BoardCells cells_;
+    GameHud hud_;
+    GameBackdrop backdrop_;
+    GameTouches touches_;
+    std::shared_ptr<StartSequence> start_;
 };

@@ -32,17 +32,15 @@ protected:
 TEST_F(PlayModelsTest, ClockRunsOutOnItsFrame3600) {
     for (std::int64_t f0 : {0, 7, 125}) {
         GameClock clock(time);
-        bool gamming = false;
         std::int64_t overAt = -1;
-        clock.setGamming = [&](bool on) { gamming = on; };
         time.setNow(frameMs(f0));
         clock.startTimer();
-        EXPECT_TRUE(gamming);
+        EXPECT_TRUE(GameClock::gamming());
         clock.onTimeOver = [&] { overAt = clock.loopCalls(); };
         for (std::int64_t f = f0 + 1; f <= f0 + 3700 && overAt < 0; ++f)
             runFrame(f);
         EXPECT_EQ(overAt, 3600) << f0;
-        EXPECT_FALSE(gamming);
+        EXPECT_FALSE(GameClock::gamming());
         EXPECT_FALSE(GameLoopManager::_ins().hasUnit(&clock));
     }
 }
@@ -96,6 +94,29 @@ TEST_F(PlayModelsTest, ExtraTimeAfterTimeOver) {
     EXPECT_EQ(clock.remainingMs(), 15000);
     EXPECT_TRUE(GameLoopManager::_ins().hasUnit(&clock));
     EXPECT_FALSE(clock.timeOver());
+}
+
+// The board takes taps while a game's clock runs, also while a wave change holds it; a clock that goes
+// away while it runs leaves no game running behind it.
+TEST_F(PlayModelsTest, TheGameRunsWhileItsClockRuns) {
+    {
+        GameClock clock(time);
+        EXPECT_FALSE(GameClock::gamming());
+        clock.startTimer();
+        clock.waitStart();
+        EXPECT_TRUE(GameClock::gamming());
+        clock.waitEnd();
+        for (int f = 1; f <= 3600; ++f)
+            runFrame(f);
+        ASSERT_TRUE(clock.timeOver());
+        EXPECT_FALSE(GameClock::gamming());
+        clock.addExtraTime(15);
+        EXPECT_TRUE(GameClock::gamming());
+        clock.stopTimer();
+        EXPECT_FALSE(GameClock::gamming());
+        clock.startTimer();
+    }
+    EXPECT_FALSE(GameClock::gamming());
 }
 
 TEST_F(PlayModelsTest, WaveChangeAfterTimeOverDoesNotRestartTheClock) {

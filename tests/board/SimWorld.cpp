@@ -138,7 +138,6 @@ SimWorld::SimWorld(std::uint64_t rulesSeed, std::uint64_t cosmeticSeed)
     });
 
     clock = std::make_unique<GameClock>(time);
-    clock->setGamming = [](bool on) { Config::GAMMING = on; };
     clock->onTimeOver = [this] {
         ++timeOvers;
         log("timeOver");

@@ -23,7 +23,7 @@ TEST_F(TapTest, NonCellsAreNoMisses) {
     }
     EXPECT_FALSE(Config::WAITING);
     EXPECT_EQ(world->config().defenceNum, 3);
-    Config::GAMMING = false;
+    world->clock->stopTimer();
     world->tap(0, 8);
     EXPECT_EQ(world->config().defenceNum, 3);
 }

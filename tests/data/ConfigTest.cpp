@@ -38,7 +38,6 @@ TEST_F(ConfigTest, FreshContextHoldsInitialValues) {
 
 TEST_F(ConfigTest, DestroyResetsStaticsAndInstanceState) {
     Config::_ins().monsterIndex = 5;
-    Config::GAMMING = true;
     Config::BOARD_START_Y = 310;
     Config::deviceId = "abc";
     Config::boardCheck = [](int, int) {};

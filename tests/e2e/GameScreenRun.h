@@ -58,7 +58,7 @@ struct Start {
 class GameScreenRun : public GameRun {
 protected:
     GameLayerView& screen() { return *game().gameLayer; }
-    GameTimer& timer() { return *screen().timer; }
+    GameTimer& timer() { return *screen().hud().timer; }
     double boardTop() const { return Config::BOARD_START_Y; }
     engine::Point cell(int column, int row) const { return boardCell(column, row); }
     // The effects played, by sound name (the file without its extension).
@@ -115,7 +115,8 @@ protected:
     bool toTimeOver() {
         if (!untilPlaying()) return false;
         h->advance(timer().clock.remainingMs() + 100);
-        return h->runUntil([&] { return GameLoopManager::_ins().hasUnit(screen().gameOver.get()); }, 60);
+        return h->runUntil([&] { return GameLoopManager::_ins().hasUnit(screen().hud().gameOver.get()); },
+                           60);
     }
     std::pair<int, int> findGroup() const { return e2e::findGroup(); }
     int playFor(int frames, const std::function<void()>& eachFrame = {}) {

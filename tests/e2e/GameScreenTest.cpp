@@ -36,14 +36,14 @@ TEST_F(GameScreenRun, ASeededGameIsPlayedByTouchesToTimeOver) {
     EXPECT_GT(Config::_ins().gamePlayData->score, 0);
     bool shaken = false;
     playFor(4000, [&] {
-        if (shaken || !screen().clearWin->isMoving || screen().x() == 0) return;
+        if (shaken || !screen().hud().clearWin->isMoving || screen().x() == 0) return;
         shaken = true;
         h->screenshot(shotPath("game-wave-change.png"));
     });
     EXPECT_TRUE(shaken);
     EXPECT_EQ(screen().x(), 0);
     EXPECT_FALSE(Config::GAMMING);
-    ASSERT_TRUE(screen().gameOver->open());  // the offer of more time
+    ASSERT_TRUE(screen().hud().gameOver->open());  // the offer of more time
     h->advance(600);
     h->screenshot(shotPath("game-time-over.png"));
     h->advance(5500);
@@ -65,30 +65,30 @@ TEST_F(GameScreenRun, FireModeShowsAndTheNextGameStartsWithoutIt) {
     Config::_ins().startComboMode(1);
     h->step(30);
     h->screenshot(shotPath("game-fire.png"));
-    ComboView& combo = *screen().comboView;
-    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight20000");
+    ComboView& combo = *screen().hud().comboView;
+    EXPECT_EQ(screen().layers().bgImageNight->textureName(), "monsterbgNight20000");
     EXPECT_TRUE(combo.fireSprite->visible());
-    EXPECT_FALSE(screen().nowScoreView->baseSprite->visible());
-    EXPECT_EQ(screen().monsterbgNightUp->textureName(), "monsterbgNightUp20000");
+    EXPECT_FALSE(screen().hud().nowScoreView->baseSprite->visible());
+    EXPECT_EQ(screen().layers().monsterbgNightUp->textureName(), "monsterbgNightUp20000");
 
     h->step(FireTimer::FIRE_FRAMES);
     EXPECT_FALSE(Config::_ins().isComboMode);
-    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight");
+    EXPECT_EQ(screen().layers().bgImageNight->textureName(), "monsterbgNight");
 
     h->advance(timer().clock.remainingMs() - 1000);
     Config::_ins().startComboMode(1);
     h->advance(1200);
-    ASSERT_TRUE(screen().gameOver->open());
+    ASSERT_TRUE(screen().hud().gameOver->open());
     EXPECT_TRUE(Config::_ins().isComboMode);
     const int frames = combo.fire.frame();
     h->step(60);
     EXPECT_EQ(combo.fire.frame(), frames);
-    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight20000");
+    EXPECT_EQ(screen().layers().bgImageNight->textureName(), "monsterbgNight20000");
     h->advance(6000);
     ASSERT_TRUE(game().resultWindow->shown());
     game().resultWindowClosed();
     startGame();
-    EXPECT_EQ(screen().bgImageNight->textureName(), "monsterbgNight");
+    EXPECT_EQ(screen().layers().bgImageNight->textureName(), "monsterbgNight");
     EXPECT_EQ(timer().overViewCover->textureName(), "monsterbgNightCover");
     EXPECT_FALSE(combo.fireSprite->visible());
     EXPECT_FALSE(Config::_ins().isComboMode);
@@ -101,8 +101,8 @@ TEST_F(GameScreenRun, CoinsInFlightAtTheEndCountForTheirGame) {
     ASSERT_TRUE(untilPlaying());
     GamePlayData& play = *Config::_ins().gamePlayData;
     for (int i = 0; i < 5; ++i)
-        screen().coinView->viewCoin(100, 300, 1, 0.25);
-    screen().coinView->viewBossCoin(240, 300);
+        screen().hud().coinView->viewCoin(100, 300, 1, 0.25);
+    screen().hud().coinView->viewBossCoin(240, 300);
     h->step(2);
     ASSERT_EQ(play.coin, 0);
     game().endGame();
@@ -120,8 +120,8 @@ TEST_F(GameScreenRun, AClockStartedBehindThePauseOverlayCountsFromTheResume) {
     server->injectFailure("updateQuery", e2e::heldAnswer());
     startGame();
     h->step(20);
-    ASSERT_DOUBLE_EQ(screen().startImg->y(), GameLayerView::START_DROP_Y);
-    h->tap(*screen().monsterbgClose);
+    ASSERT_DOUBLE_EQ(screen().layers().startImg->y(), GameLayers::START_DROP_Y);
+    h->tap(*screen().layers().monsterbgClose);
     ASSERT_TRUE(game().popBack->isOpen());
     server->releaseDelays();
     ASSERT_TRUE(untilPlaying());
@@ -146,15 +146,15 @@ TEST_F(GameScreenRun, AGameEndedDuringItsStartChargesOnceAndDoesNothingMore) {
     server->injectFailure("updateQuery", e2e::heldAnswer());
     startGame({.price = 300});
     h->step(5);
-    h->tap(*screen().monsterbgClose);
+    h->tap(*screen().layers().monsterbgClose);
     ASSERT_TRUE(game().popBack->isOpen());
-    const double petY = screen().startImg->y();
-    EXPECT_LT(petY, GameLayerView::START_DROP_Y);
+    const double petY = screen().layers().startImg->y();
+    EXPECT_LT(petY, GameLayers::START_DROP_Y);
     h->tap(game().popBack->choice("pauseWinMain"));
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_FALSE(screen().playing());
     h->step(30);
-    EXPECT_DOUBLE_EQ(screen().startImg->y(), petY);  // the pet stopped where it was
+    EXPECT_DOUBLE_EQ(screen().layers().startImg->y(), petY);  // the pet stopped where it was
     EXPECT_EQ(timer().clock.state(), GameClock::State::Idle);
 
     // The next game starts while the first one's writes are still on their way.
@@ -226,7 +226,7 @@ TEST_F(GameScreenRun, OneTouchOnThePauseControlOpensTheOverlayOnce) {
     startGame();
     ASSERT_TRUE(untilPlaying());
     h->fakes().audio->clearLog();
-    h->tap(*screen().monsterbgClose);
+    h->tap(*screen().layers().monsterbgClose);
     EXPECT_EQ(h->fakes().audio->log(), std::vector<std::string>{"stopMusic"});
     ASSERT_TRUE(game().popBack->isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);

@@ -47,7 +47,7 @@ protected:
     void shot(const std::string& name) { h->screenshot(shotPath("journey-" + name + ".png")); }
 
     GameLayerView& screen() { return *game().gameLayer; }
-    GameOver& timeOver() { return *screen().gameOver; }
+    GameOver& timeOver() { return *screen().hud().gameOver; }
     ResultWindow& result() { return *game().resultWindow; }
     SelectMapView& itemScreen() { return *game().selectMap; }
     HelpWindow& tutorial() { return *game().helpWindow; }
@@ -241,8 +241,8 @@ TEST_F(Journey, ANewPlayerPlaysThroughTheWholeGame) {
     h->tap(timeOver().control("add15"));
     ASSERT_TRUE(until([] { return Config::GAMMING; }));
     // The clock shows the seconds bought from the first frame that counts them.
-    EXPECT_EQ(screen().timer->nowTimeString,
-              std::to_string(GameTimer::shownSeconds(screen().timer->clock.remainingMs())));
+    EXPECT_EQ(screen().hud().timer->nowTimeString,
+              std::to_string(GameTimer::shownSeconds(screen().hud().timer->clock.remainingMs())));
     shot("game-3-bought-seconds");
     ASSERT_TRUE(settled());
     EXPECT_EQ(stored("cash"), "106");

@@ -13,7 +13,7 @@ namespace {
 
 class TimeOverFaces : public e2e::GameScreenRun {
 protected:
-    GameOver& window() { return *screen().gameOver; }
+    GameOver& window() { return *screen().hud().gameOver; }
     engine::Image& control(const char* name) { return window().control(name); }
     GamePlayData& play() { return *Config::_ins().gamePlayData; }
 };

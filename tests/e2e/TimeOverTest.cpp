@@ -17,7 +17,7 @@ using gameserver::FailureKind;
 
 class TimeOver : public GameScreenRun {
 protected:
-    GameOver& window() { return *screen().gameOver; }
+    GameOver& window() { return *screen().hud().gameOver; }
     engine::Image& add15() { return window().control("add15"); }
     engine::Image& close() { return window().control("close2"); }
     int digit() {
@@ -169,7 +169,7 @@ TEST_F(TimeOver, MainDuringTheCountdownLeavesTheNextGameAlone) {
     startGame();
     ASSERT_TRUE(toTimeOver());
     h->step(100);
-    h->tap(*screen().monsterbgClose);
+    h->tap(*screen().layers().monsterbgClose);
     h->tap(game().popBack->choice("pauseWinMain"));
     ASSERT_TRUE(game().resultWindow->shown());
     EXPECT_FALSE(window().open());
@@ -196,7 +196,7 @@ TEST_F(TimeOver, APaymentTakenAfterTheGameEndedIsGivenBack) {
     h->tap(close());
     EXPECT_TRUE(window().open());
     EXPECT_FALSE(game().resultWindow->shown());
-    h->tap(*screen().monsterbgClose);
+    h->tap(*screen().layers().monsterbgClose);
     h->tap(game().popBack->choice("pauseWinMain"));
     ASSERT_TRUE(game().resultWindow->shown());
     server->releaseDelays();

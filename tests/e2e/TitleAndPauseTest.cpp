@@ -162,7 +162,7 @@ TEST_F(TitleAndPause, MainEndsThePausedGameThroughTheResult) {
     toGame();
     EXPECT_FALSE(game().bgLayer->bgImage->visible());
     EXPECT_FALSE(game().bgLayer->parent());
-    h->tap(*game().gameLayer->monsterbgClose);
+    h->tap(*game().gameLayer->layers().monsterbgClose);
     ASSERT_TRUE(overlay().isOpen());
     EXPECT_EQ(GameLoopManager::_ins().isPlay, GameLoopManager::PAUSE);
     EXPECT_EQ(music().back(), "stopMusic");

@@ -25,7 +25,9 @@ protected:
         Config::boardCheck = nullptr;
         return asked;
     }
-    std::string block(int slot) const { return screen->blockImgs[static_cast<size_t>(slot)]->textureName(); }
+    std::string block(int slot) const {
+        return screen->cells().blockImgs[static_cast<size_t>(slot)]->textureName();
+    }
 };
 
 // Floor on the screen's own units: the left and top edges of a cell belong to it, a point beside or
@@ -51,7 +53,7 @@ TEST_F(GameScreen, ATouchBecomesTheCellUnderItInTheScreensOwnUnits) {
 
 // The picture a cell shows for each frame and kind, by the pet's weapon levels.
 TEST_F(GameScreen, CellsShowTheirPictureByFrameKindAndWeaponLevel) {
-    screen->nowMonsterIndex = 3;
+    screen->cells().nowMonsterIndex = 3;
     struct Case {
         int frame;
         std::string kind;
@@ -74,18 +76,18 @@ TEST_F(GameScreen, CellsShowTheirPictureByFrameKindAndWeaponLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        screen->magicImtemIndex = c.levels;
+        screen->cells().magicImtemIndex = c.levels;
         screen->changeImage(5, c.frame, c.kind, true);
         EXPECT_EQ(block(5), c.picture);
-        EXPECT_NEAR(screen->blockImgs[5]->width(), c.size, 1e-9);
-        EXPECT_TRUE(screen->blockImgs[5]->visible());
+        EXPECT_NEAR(screen->cells().blockImgs[5]->width(), c.size, 1e-9);
+        EXPECT_TRUE(screen->cells().blockImgs[5]->visible());
     }
     screen->changeImage(5, 4, "em", false);  // a boss cell: the boss view covers it
     EXPECT_EQ(block(5), "e4");
-    EXPECT_FALSE(screen->blockImgs[5]->visible());
+    EXPECT_FALSE(screen->cells().blockImgs[5]->visible());
     // Sizes the removal animation sets keep the block centred on its cell.
     screen->getBlock(5).setSize(72, 72);
-    const engine::Rect r = screen->blockImgs[5]->bounds(screen->imgs[5].get());
+    const engine::Rect r = screen->cells().blockImgs[5]->bounds(screen->cells().imgs[5].get());
     EXPECT_DOUBLE_EQ(r.x + r.width / 2, 30);
     EXPECT_DOUBLE_EQ(r.y + r.height / 2, 30);
 
@@ -116,7 +118,7 @@ TEST_F(GameScreen, CellsShowTheirPictureByFrameKindAndWeaponLevel) {
 // The glow plays once each time a cell turns into an item and holds its last frame while the item
 // stays, also through a redraw of every cell.
 TEST_F(GameScreen, AnItemsGlowPlaysOnceAndHoldsThroughRedraws) {
-    const auto& glow = screen->effClips[9];
+    const auto& glow = screen->cells().effClips[9];
     screen->changeImage(9, 7, "block", true);
     EXPECT_TRUE(glow->visible());
     EXPECT_TRUE(clips().contains(glow.get()));
@@ -142,20 +144,20 @@ TEST_F(GameScreen, LifeGaugesShowTheirShareAndHideAtNone) {
         {1, "gaugeBar0000"}, {37.0 / 80, "gaugeBar0011"}, {0.01, "gaugeBar0019"}, {1.2, "gaugeBar0000"}};
     for (const auto& [ratio, picture] : cases) {
         screen->setGuges(2, ratio);
-        EXPECT_TRUE(screen->gauges[2]->visible()) << ratio;
-        EXPECT_EQ(screen->gauges[2]->textureName(), picture) << ratio;
+        EXPECT_TRUE(screen->cells().gauges[2]->visible()) << ratio;
+        EXPECT_EQ(screen->cells().gauges[2]->textureName(), picture) << ratio;
     }
     for (double hidden : {0.0, -1.0, -0.5}) {
         screen->setGuges(2, 1);
         screen->setGuges(2, hidden);
-        EXPECT_FALSE(screen->gauges[2]->visible()) << hidden;
+        EXPECT_FALSE(screen->cells().gauges[2]->visible()) << hidden;
     }
 }
 
 // A pop asked for again while it plays starts over at the new place; at its end it hides and leaves
 // the clock. The fireball crosses its row; the plain shield has a clip of its own.
 TEST_F(GameScreen, EffectClipsRestartInPlaceAndHideAtTheirEnd) {
-    const auto& pop = screen->effects[4];
+    const auto& pop = screen->cells().effects[4];
     screen->viewEffect(4, 59, 118);
     h().advance(200);
     EXPECT_GT(pop->currentFrame(), 0);
@@ -168,8 +170,8 @@ TEST_F(GameScreen, EffectClipsRestartInPlaceAndHideAtTheirEnd) {
     EXPECT_FALSE(pop->visible());
     EXPECT_FALSE(clips().contains(pop.get()));
 
-    const auto& ball = screen->itemEffects[GameLayerView::FIREBALL];
-    screen->viewItemEffect(GameLayerView::FIREBALL, 0, 2);
+    const auto& ball = screen->cells().itemEffects[BoardCells::FIREBALL];
+    screen->viewItemEffect(BoardCells::FIREBALL, 0, 2);
     EXPECT_DOUBLE_EQ(ball->x(), -100);
     EXPECT_DOUBLE_EQ(ball->y(), 62.5);
     h().advance(450);
@@ -177,7 +179,7 @@ TEST_F(GameScreen, EffectClipsRestartInPlaceAndHideAtTheirEnd) {
 
     screen->viewItemEffect(6, 118, 59);
     screen->viewItemEffect(7, 0, 0);
-    const auto &boomShield = screen->itemEffects[6], &plainShield = screen->itemEffects[7];
+    const auto &boomShield = screen->cells().itemEffects[6], &plainShield = screen->cells().itemEffects[7];
     ASSERT_NE(boomShield, plainShield);
     EXPECT_DOUBLE_EQ(boomShield->x(), 118 - 96.5);
     EXPECT_DOUBLE_EQ(plainShield->x(), -96.5);
@@ -187,16 +189,16 @@ TEST_F(GameScreen, EffectClipsRestartInPlaceAndHideAtTheirEnd) {
 
 // The pictures of the start sequence and of the flowers.
 TEST_F(GameScreen, StartAndFlowerPicturesFollowThePetAndTheUpgrade) {
-    EXPECT_EQ(GameLayerView::startPicture(0, 1), "selmon1");
-    EXPECT_EQ(GameLayerView::startPicture(0, 5), "selmon12");
-    EXPECT_EQ(GameLayerView::startPicture(3, 3), "selmon41");
-    EXPECT_EQ(GameLayerView::startPicture(6, 2), "selmon71");
+    EXPECT_EQ(StartSequence::startPicture(0, 1), "selmon1");
+    EXPECT_EQ(StartSequence::startPicture(0, 5), "selmon12");
+    EXPECT_EQ(StartSequence::startPicture(3, 3), "selmon41");
+    EXPECT_EQ(StartSequence::startPicture(6, 2), "selmon71");
     for (auto [level, picture] : std::vector<std::pair<std::string, std::string>>{
              {"0", "f02"}, {"19", "f21"}, {"", "f02"}, {"25", "f21"}, {"x", "f02"}}) {
         fields["lvflower"] = level;
         screen->updateBlooms();
-        EXPECT_EQ(screen->flowers[9]->textureName(), picture) << level;
-        EXPECT_FALSE(screen->flowers[9]->visible());
+        EXPECT_EQ(screen->hud().blooms->flowers[9]->textureName(), picture) << level;
+        EXPECT_FALSE(screen->hud().blooms->flowers[9]->visible());
     }
 }
 

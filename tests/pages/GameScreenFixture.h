@@ -58,14 +58,13 @@ protected:
         screen.reset();
         GameLoopManager::destroy();
         DBManager::destroy();
-        Config::GAMMING = false;
         Config::WAITING = false;
         Config::boardCheck = nullptr;
         h().host().animationClock().purge();
         SharedAssets<800>::TearDown();
     }
 
-    GameTimer& timer() { return *screen->timer; }
+    GameTimer& timer() { return *screen->hud().timer; }
     engine::AnimationClock& clips() { return h().host().animationClock(); }
     static double B() { return Config::BOARD_START_Y; }
 

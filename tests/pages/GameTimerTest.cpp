@@ -59,8 +59,8 @@ TEST_F(GameTimerTest, TheLastSecondsWarnAtEveryChangeOfTheShownNumber) {
 
 // The side bars slide in and out; a warning that comes while they move starts them again from there.
 TEST_F(GameTimerTest, TheSideBarsSlideInAndBackAndAStartOverStopsTheEarlierSlide) {
-    engine::Image& left = *screen->alertLeft;
-    engine::Image& right = *screen->alertRight;
+    engine::Image& left = *screen->layers().alertLeft;
+    engine::Image& right = *screen->layers().alertRight;
     EXPECT_DOUBLE_EQ(left.x(), -36);
     EXPECT_DOUBLE_EQ(right.x(), 482);
     EXPECT_DOUBLE_EQ(left.y(), B() - 4);
@@ -140,12 +140,12 @@ TEST_F(GameTimerTest, TheClockRunsOnTheLoopToTimeOver) {
 
 TEST_F(GameTimerTest, FireModeSwapsTheBackgroundsAndTheCover) {
     screen->startFireView();
-    EXPECT_EQ(screen->bgImageNight->textureName(), "monsterbgNight20000");
-    EXPECT_EQ(screen->monsterbgNightUp->textureName(), "monsterbgNightUp20000");
+    EXPECT_EQ(screen->layers().bgImageNight->textureName(), "monsterbgNight20000");
+    EXPECT_EQ(screen->layers().monsterbgNightUp->textureName(), "monsterbgNightUp20000");
     EXPECT_EQ(timer().overViewCover->textureName(), "monsterbgNightCover20000");
     screen->endFireView();
-    EXPECT_EQ(screen->bgImageNight->textureName(), "monsterbgNight");
-    EXPECT_EQ(screen->monsterbgNightUp->textureName(), "monsterbgNightUp");
+    EXPECT_EQ(screen->layers().bgImageNight->textureName(), "monsterbgNight");
+    EXPECT_EQ(screen->layers().monsterbgNightUp->textureName(), "monsterbgNightUp");
     EXPECT_EQ(timer().overViewCover->textureName(), "monsterbgNightCover");
 }
 

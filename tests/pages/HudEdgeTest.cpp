@@ -21,9 +21,8 @@ protected:
         GameScreenFixture::SetUp();
         Config::_ins().createUserData();
         Config::_ins().gamePlayData->startInit();
-        Config::GAMMING = true;
     }
-    MagicSlot& gauges() { return *screen->magicSlot; }
+    MagicSlot& gauges() { return *screen->hud().magicSlot; }
 };
 
 // The stored levels are outside input: any number, however large or small, counts as a level from 0 to
@@ -47,15 +46,15 @@ TEST_F(HudEdges, AStoredUpgradeLevelOfAnySizeCountsAsALevelFrom0To19) {
         timer().addClearBossTime();
         EXPECT_EQ(timer().clock.remainingMs() - before, c.bonusMs);
         screen->updateBlooms();
-        EXPECT_EQ(screen->flowers[0]->textureName(), c.flower);
+        EXPECT_EQ(screen->hud().blooms->flowers[0]->textureName(), c.flower);
     }
 }
 
 // Each warning of the clock slides the side bars in; one that comes while they are still on their way
 // in takes them over, so they stay in until its own way back, not the earlier one's.
 TEST_F(HudEdges, AWarningDuringTheSideBarsSlideTakesThemOver) {
-    engine::Image& left = *screen->alertLeft;
-    engine::Image& right = *screen->alertRight;
+    engine::Image& left = *screen->layers().alertLeft;
+    engine::Image& right = *screen->layers().alertRight;
     timer().clock.onCheck(4999);
     h().advance(100);
     EXPECT_GT(left.x(), -36);
@@ -98,8 +97,8 @@ TEST_F(HudEdges, AGaugeKeepsRisingWhenAnotherLettersChargeArrives) {
 TEST_F(HudEdges, ABurstsFlowerHasItsSizeAtTheWayPointAndAtTheEnd) {
     Config::_ins().userPointX = 100;
     Config::_ins().userPointY = B() + 300;
-    engine::Image& flower = *screen->blooms->flowers[0];
-    screen->blooms->attackTarget({{3, 0}}, 1);
+    engine::Image& flower = *screen->hud().blooms->flowers[0];
+    screen->hud().blooms->attackTarget({{3, 0}}, 1);
     const double s = BloomEffect::burstScale(1);
     EXPECT_DOUBLE_EQ(flower.scaleX(), 0);
     // The flight eases out with a sine: halfway along it at a third of its 250 ms, five frames.

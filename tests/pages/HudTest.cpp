@@ -28,12 +28,12 @@ protected:
         Config::_ins().createUserData();
         play().startInit();
         Config::_ins().isComboMode = false;
-        Config::GAMMING = true;
+        timer().startTimer();  // a game's clock runs
     }
     GamePlayData& play() { return *Config::_ins().gamePlayData; }
-    ComboView& combo() { return *screen->comboView; }
-    MagicSlot& gauges() { return *screen->magicSlot; }
-    ClearView& boss() { return *screen->clearWin; }
+    ComboView& combo() { return *screen->hud().comboView; }
+    MagicSlot& gauges() { return *screen->hud().magicSlot; }
+    ClearView& boss() { return *screen->hud().clearWin; }
     bool onLoop(const GameLoopUnit* unit) { return GameLoopManager::_ins().hasUnit(unit); }
 };
 
@@ -45,13 +45,13 @@ TEST_F(Hud, FireModeLasts240CountedFramesAndCombosBuyTimeBack) {
     EXPECT_TRUE(combo().fireSprite->visible());
     EXPECT_DOUBLE_EQ(combo().fireSprite->y(), combo().fireShownY());
     EXPECT_TRUE(onLoop(&combo().fire));
-    EXPECT_EQ(screen->bgImageNight->textureName(), "monsterbgNight20000");
+    EXPECT_EQ(screen->layers().bgImageNight->textureName(), "monsterbgNight20000");
     h().step(120);
     EXPECT_DOUBLE_EQ(combo().bg->y(), combo().barUpY() + 100);
-    Config::GAMMING = false;  // the time-over window is open
+    timer().stopTimer();  // the clock stands, as while the time-over window is open
     h().step(100);
     EXPECT_EQ(combo().fire.frame(), 120);
-    Config::GAMMING = true;
+    timer().startTimer();
     h().step(119);
     EXPECT_TRUE(Config::_ins().isComboMode);
     h().step(1);
@@ -59,7 +59,7 @@ TEST_F(Hud, FireModeLasts240CountedFramesAndCombosBuyTimeBack) {
     EXPECT_FALSE(combo().fireSprite->visible());
     EXPECT_DOUBLE_EQ(combo().fireSprite->y(), combo().fireParkedY());
     EXPECT_FALSE(onLoop(&combo().fire));
-    EXPECT_EQ(screen->bgImageNight->textureName(), "monsterbgNight");
+    EXPECT_EQ(screen->layers().bgImageNight->textureName(), "monsterbgNight");
     h().advance(250);
     EXPECT_DOUBLE_EQ(combo().bg->y(), combo().barParkedY());
 
@@ -105,7 +105,7 @@ TEST_F(Hud, TheComboGaugeAndTheComboCount) {
         combo().updateScore(1, share, 10);
         EXPECT_EQ(combo().perImage->currentFrame(), frame) << share;
     }
-    NowScoreView& count = *screen->nowScoreView;
+    NowScoreView& count = *screen->hud().nowScoreView;
     const double w = 36 * 34.0 / 56;
     EXPECT_NEAR(count.digitWidth(), w, 1e-9);
     count.viewNowScore(0);
@@ -187,7 +187,7 @@ TEST_F(Hud, TheShieldRowShowsTheShieldsLeft) {
                           {2, 0, 3, 2, "iconShield"},
                           {12, 12, 0, 10, "iconShieldBoom1"},
                           {3, 2, 5, 2, "iconShieldBoom1"}};
-    ShieldItemWin& row = *screen->shieldWin;
+    ShieldItemWin& row = *screen->hud().shieldWin;
     EXPECT_EQ(Config::_ins().shieldWin, &row);
     ASSERT_EQ(row.icons.size(), 10u);
     for (const Case& c : cases) {
@@ -210,7 +210,7 @@ TEST_F(Hud, TheShieldRowShowsTheShieldsLeft) {
 
 // The score rolls half of the way every third frame and stays centred on the target's width.
 TEST_F(Hud, TheScoreRollsToItsTargetInHalves) {
-    GameScore& score = *screen->gameScoreView;
+    GameScore& score = *screen->hud().gameScoreView;
     score.update(1000);
     const double x = score.number->x();
     EXPECT_NEAR(x, 240 - score.number->getWidth(5) / 2, 1e-9);
@@ -228,7 +228,7 @@ TEST_F(Hud, TheScoreRollsToItsTargetInHalves) {
 
 // The points float from the touch, held inside the screen's edges, and rise 16 units.
 TEST_F(Hud, ThePointsFloatUpFromTheTouch) {
-    NowScore& points = *screen->nowScore;
+    NowScore& points = *screen->hud().nowScore;
     Config& config = Config::_ins();
     struct Case {
         double x, points;
@@ -258,7 +258,7 @@ TEST_F(Hud, ThePointsFloatUpFromTheTouch) {
 // 48 sprites: a 49th coin is credited at once without a flight; the others on arrival; the boss's
 // coins follow the table; what still flies at the end of a game is credited to it.
 TEST_F(Hud, CoinsFlyToTheCounterAndAreCreditedOnArrival) {
-    CoinViews& coins = *screen->coinView;
+    CoinViews& coins = *screen->hud().coinView;
     for (int i = 0; i < 49; ++i)
         coins.viewCoin(200, 400);
     EXPECT_EQ(coins.flights.inFlight(), 48);
@@ -307,7 +307,7 @@ TEST_F(Hud, CoinsFlyToTheCounterAndAreCreditedOnArrival) {
 
 // The coin icon turns while it is on the animation clock, and again after the clock was emptied.
 TEST_F(Hud, TheCoinIconTurnsOnceAndAgainAfterTheClockWasEmptied) {
-    CoinViews& coins = *screen->coinView;
+    CoinViews& coins = *screen->hud().coinView;
     coins.updateCoin(1);
     ASSERT_TRUE(coins.iconPlaying());
     h().advance(100);
@@ -374,7 +374,6 @@ TEST_F(Hud, ThePortraitTheWitchAndTheBadgeFollowTheClearCount) {
 TEST_F(Hud, AWaveChangeHoldsTheClockShakesAndBringsTheNextBoss) {
     Random::cosmetic().reseed(5);
     timer().startTimer();
-    Config::GAMMING = true;
     for (int line : {9, 10, 15}) {
         SCOPED_TRACE(line);
         play().clearLineNum = line;
@@ -470,8 +469,46 @@ TEST_F(Hud, TheEndOfAGameStopsTheWaveChange) {
     EXPECT_DOUBLE_EQ(boss().monBg->scaleX(), 0.65);
 }
 
+// The end of a game reaches every piece that is under way: none stays on the game loop or moves on
+// afterwards, what flew is credited or hidden, and the time-over window is gone.
+TEST_F(Hud, TheEndOfAGameStopsEveryPieceUnderWay) {
+    GameHud& hud = screen->hud();
+    Config::_ins().userPointX = 100;
+    Config::_ins().userPointY = B() + 300;
+    Config::_ins().startComboMode(1);
+    gauges().updateView({{"A", 0.5}});
+    hud.gameScoreView->update(1000);
+    hud.nowScore->viewNowScore(7);
+    hud.blooms->attackTarget({{3, 0}}, 5);
+    hud.coinView->viewCoin(200, 400);
+    boss().showIn();
+    screen->viewOnEnd();
+    h().step(2);
+    const std::vector<const GameLoopUnit*> units = {&timer().clock, &combo().fire, &gauges(),
+                                                    hud.gameScoreView.get(), hud.gameOver.get()};
+    ASSERT_TRUE(onLoop(&gauges()) && onLoop(hud.gameScoreView.get()) && onLoop(&combo().fire));
+
+    screen->stopAll();
+    for (const GameLoopUnit* unit : units)
+        EXPECT_FALSE(onLoop(unit));
+    EXPECT_FALSE(Config::GAMMING);
+    EXPECT_FALSE(boss().isMoving);
+    EXPECT_EQ(hud.coinView->flights.inFlight(), 0);
+    EXPECT_EQ(play().coin, 1);
+    EXPECT_FALSE(hud.gameOver->open());
+    EXPECT_FALSE(hud.nowScore->baseSprite->visible());
+    for (const auto& flower : hud.blooms->flowers)
+        EXPECT_FALSE(flower->visible());
+    const int gauge = gauges().frame(0);
+    const long long score = hud.gameScoreView->nowScore;
+    h().advance(2000);
+    EXPECT_EQ(gauges().frame(0), gauge);
+    EXPECT_EQ(hud.gameScoreView->nowScore, score);
+    EXPECT_DOUBLE_EQ(combo().bg->y(), combo().barParkedY());
+}
+
 TEST_F(Hud, FlowersBurstToTheBossAndCloseInAsARing) {
-    BloomEffect& blooms = *screen->blooms;
+    BloomEffect& blooms = *screen->hud().blooms;
     Config::_ins().userPointX = 100;
     Config::_ins().userPointY = B() + 300;
     EXPECT_EQ(BloomEffect::burstCount(25), 10);

@@ -12,6 +12,7 @@ std::int64_t secondsToMs(double s) {
 
 GameClock::~GameClock() {
     GameLoopManager::_ins().removeUnit(this);
+    if (running()) gamming_ = false;
 }
 
 void GameClock::startTimer(double addSeconds) {
@@ -26,14 +27,14 @@ void GameClock::startTimer(double addSeconds) {
     loopCalls_ = 0;
     state_ = State::Counting;
     join();
-    if (setGamming) setGamming(true);
+    gamming_ = true;
     if (addSeconds > 0) addTime(secondsToMs(addSeconds));
 }
 
 void GameClock::stopTimer() {
     state_ = State::Idle;
     leave();
-    if (setGamming) setGamming(false);
+    gamming_ = false;
 }
 
 void GameClock::addTime(std::int64_t ms) {
@@ -55,7 +56,7 @@ void GameClock::addExtraTime(double seconds) {
     overAt_ = -1;
     state_ = State::Counting;
     join();
-    if (setGamming) setGamming(true);
+    gamming_ = true;
 }
 
 void GameClock::waitStart() {
@@ -97,7 +98,7 @@ void GameClock::loop() {
         state_ = State::Over;
         overAt_ = time_.nowMs();
         leave();
-        if (setGamming) setGamming(false);
+        gamming_ = false;
         if (onTimeOver) onTimeOver();
     }
     if (onCheck) onCheck(remaining);

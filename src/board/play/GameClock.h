@@ -59,7 +59,11 @@ public:
     std::int64_t pausedMs() const;
     std::int64_t waitedMs() const;
 
-    std::function<void(bool)> setGamming;  // the game's "clock runs" flag
+    // Whether a game's clock runs (counting or held by a wave change): the board takes taps only
+    // then. Only the clocks write it, at their changes of state, so it is the state of the clock that
+    // last started, stopped, ran out or went away; the rest of the game reads it as Config::GAMMING.
+    static constexpr const bool& gamming() { return gamming_; }
+
     std::function<void()> onTimeOver;
     // Every look, after a time over it found: the time left then.
     std::function<void(std::int64_t remainingMs)> onCheck;
@@ -68,6 +72,8 @@ private:
     // Joins the game loop; a loop that is paused now counts this clock's time only from its resume.
     void join();
     void leave();
+
+    inline static bool gamming_ = false;
 
     PlayTime& time_;
     State state_ = State::Idle;

@@ -22,6 +22,8 @@ public:
 
     // A new game: no fire, the bar parked, the icon of the chosen pet.
     void init();
+    // Only the share of the way to the next threshold shows here, on the gauge; the combo level shows as
+    // the fire picture (startFireView) and the count in NowScoreView.
     void updateScore(double level, double share, double count) override;
     void startFireView(int fireLevel) override;
     void endFireView() override;

@@ -38,6 +38,10 @@ void GameScore::update(double total) {
     GameLoopManager::_ins().addUnit(this);
 }
 
+void GameScore::stopRoll() {
+    GameLoopManager::_ins().removeUnit(this);
+}
+
 void GameScore::loop() {
     if (++delayCount < STEP_FRAMES) return;
     delayCount = 0;

@@ -18,6 +18,8 @@ public:
 
     void initView();
     void update(double total) override;
+    // The end of a game: the roll stops where it is.
+    void stopRoll();
     void loop() override;
 
     long long targetScore = 0;

@@ -43,7 +43,6 @@ GameTimer::GameTimer(engine::Container& hud, double left, double top, PlayTime& 
     }
     hud.addChild(numBase);
 
-    clock.setGamming = [](bool on) { Config::GAMMING = on; };
     clock.onTimeOver = [this] { endTimer(); };
     clock.onCheck = [this](std::int64_t remaining) { check(remaining); };
     initView();

@@ -34,9 +34,9 @@ public:
     int frame(int slot) const;
     bool moving() const;
 
-    std::array<std::shared_ptr<engine::FrameClip>, SLOTS> effImages{};
-    std::array<std::shared_ptr<engine::Image>, SLOTS> baseImgs{};
-    std::array<std::shared_ptr<engine::FrameClip>, SLOTS> itemViews{};
+    std::array<std::shared_ptr<engine::FrameClip>, SLOTS> effImages{};  // the flash of each slot when full
+    std::array<std::shared_ptr<engine::Image>, SLOTS> baseImgs{};       // the item icon of each slot
+    std::array<std::shared_ptr<engine::FrameClip>, SLOTS> itemViews{};  // the gauge over each icon
     std::array<int, SLOTS> targetFrames{};
     std::array<int, SLOTS> targetMoved{};
 

@@ -6,7 +6,8 @@
 #include "data/GameServices.h"
 #include "engine/display/Container.h"
 
-// The points of the last clear, floating up from the touch point in the combo digits.
+// The points of the last clear, floating up from the touch point in the combo digits. (The combo count
+// above the board is NowScoreView.)
 class NowScore : public engine::Container, public FloatingPoints {
 public:
     static constexpr double MIN_X = 55;

@@ -8,7 +8,7 @@
 #include "engine/display/Image.h"
 
 // The combo count above the board in the combo digits: centred on its home for its number of digits,
-// hidden at 0 and in fire mode.
+// hidden at 0 and in fire mode. (The floating points of a clear are NowScore.)
 class NowScoreView : public engine::Container, public ComboCountView {
 public:
     static constexpr double HOME_X = 169;  // 10 + 63 + 96

@@ -1,0 +1,52 @@
+#include "pages/gameLayer/GameLayers.h"
+
+#include "data/Config.h"
+#include "pages/gameLayer/GamePictures.h"
+
+using gameLayer::gamePicture;
+using gameLayer::image;
+using gameLayer::layer;
+using gameLayer::picture;
+
+GameLayers::GameLayers(engine::Container& screen, double boardTop) {
+    const double x0 = Config::BOARD_START_X;
+    monsterbgNightUp = image(gamePicture("monsterbgNightUp"), true);
+    screen.addChild(monsterbgNightUp);
+    bgImageNight = image(gamePicture("monsterbgNight"), true);
+    bgImageNight->setY(boardTop - 42);
+    screen.addChild(bgImageNight);
+    monsterbgClose = image(gamePicture("monsterbgNightUpClose"), true);
+    monsterbgClose->setScale(2.0 / 3);
+    monsterbgClose->setX(480 - monsterbgClose->width());
+    screen.addChild(monsterbgClose);
+    sp = layer(screen, x0, boardTop);
+    lightBg = image(gamePicture("firebg"));
+    lightBg->setWidth(480);
+    lightBg->setHeight(500);
+    lightBg->setY(Config::mStageHeight + 10);
+    screen.addChild(lightBg);
+    gameUI = layer(screen);
+    clearWinLayer = layer(screen);
+    coinLayer = layer(screen);
+    nowScoreLayer = layer(screen);
+    pointsLayer = layer(screen);
+    shieldLayer = layer(screen);
+    shieldLayer->setTouchable(true);
+    bloomSprite = layer(screen, x0, boardTop);
+    alertLeft = image(gamePicture("alertBg1"));
+    alertRight = image(gamePicture("alertBg2"));
+    screen.addChild(alertLeft);
+    screen.addChild(alertRight);
+    ef = layer(screen, x0, boardTop);
+    efItem = layer(screen, x0, boardTop);
+    startImgBG = image(picture(GameAsset::ATLAS_UI, "ending0"), true);
+    startImgBG->setScale(2.0 / 3);
+    startImgBG->setPosition((480 - startImgBG->width()) / 2, START_DROP_Y);
+    startImgBG->setVisible(false);
+    screen.addChild(startImgBG);
+    startImg = image(picture(GameAsset::ATLAS_SELECT_MONSTER, "selmon1"), true);
+    startImg->setVisible(false);
+    screen.addChild(startImg);
+    gameOverSp = std::make_shared<engine::Container>();
+    screen.addChild(gameOverSp);
+}
