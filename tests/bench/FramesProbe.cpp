@@ -98,8 +98,8 @@ public:
                 playing(g);
                 break;
             case 5:  // the time-over window declined, the result, the lobby
-                if (g.gameLayer->gameOver->open() && g.gameLayer->gameOver->closeArmed()) {
-                    if (wait_ % 20 == 0) bench::tap(rt_, g.gameLayer->gameOver->control("close2"), stage_);
+                if (g.gameLayer->hud().gameOver->open() && g.gameLayer->hud().gameOver->closeArmed()) {
+                    if (wait_ % 20 == 0) bench::tap(rt_, g.gameLayer->hud().gameOver->control("close2"), stage_);
                 } else if (g.resultWindow->shown()) {
                     sawResult_ = true;
                     const auto s = g.resultWindow->state();
