@@ -99,7 +99,8 @@ public:
                 break;
             case 5:  // the time-over window declined, the result, the lobby
                 if (g.gameLayer->hud().gameOver->open() && g.gameLayer->hud().gameOver->closeArmed()) {
-                    if (wait_ % 20 == 0) bench::tap(rt_, g.gameLayer->hud().gameOver->control("close2"), stage_);
+                    if (wait_ % 20 == 0)
+                        bench::tap(rt_, g.gameLayer->hud().gameOver->control("close2"), stage_);
                 } else if (g.resultWindow->shown()) {
                     sawResult_ = true;
                     const auto s = g.resultWindow->state();
