@@ -96,7 +96,7 @@ TEST_F(Lobby, AReturningPlayerSeesTheirLivesRankAndFriends) {
     FriendCell& own = *ranking().cellMy;
     EXPECT_EQ(own.textID->text(), "alice");
     EXPECT_EQ(own.ranking->textureName(), "main_NL2");
-    ASSERT_EQ(ranking().scroll.rowCount(), 10);  // eight friends, the player and the gauge
+    ASSERT_EQ(ranking().scroll().rowCount(), 10);  // eight friends, the player and the gauge
     auto& cells = ranking().cells;
     EXPECT_TRUE(cells[0]->friendAddIcon1->visible());
     EXPECT_EQ(cells[0]->friendAddIcon1->textureName(), "friendNumGamge0");
@@ -115,7 +115,7 @@ TEST_F(Lobby, AReturningPlayerSeesTheirLivesRankAndFriends) {
 
     dragBoard(480, 200);
     h->advance(3000);  // the fling runs out and the shown rate catches up
-    ListScroll& scroll = ranking().scroll;
+    ListScroll& scroll = ranking().scroll();
     EXPECT_FALSE(scroll.running());
     EXPECT_GT(scroll.shownRate(), 0);
     std::vector<int> shown;
@@ -145,7 +145,7 @@ TEST_F(Lobby, AReturningPlayerSeesTheirLivesRankAndFriends) {
     toItemScreen();
     press(*items().btClose);
     h->advance(SETTLE_MS);
-    EXPECT_EQ(ranking().scroll.shownRate(), 0);
+    EXPECT_EQ(ranking().scroll().shownRate(), 0);
     EXPECT_EQ(cells[1]->getName(), "gina");
 }
 

@@ -6,7 +6,6 @@
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
-#include "engine/runtime/Runtime.h"
 #include "pages/Neighbours.h"
 #include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
@@ -16,7 +15,6 @@ namespace {
 
 using F = FieldData;
 constexpr double BG_SCALE = 0.68;
-constexpr engine::Rect CLIP{13, 140, 427, 362};
 
 UserDB& db() {
     return UserDB::getInstance();
@@ -24,7 +22,8 @@ UserDB& db() {
 
 }  // namespace
 
-FriendList::FriendList(engine::Runtime& runtime) : runtime_(runtime) {
+FriendList::FriendList(engine::Runtime& runtime)
+    : list_(runtime, LIST, [this](int cell, int row) { showRow(cell, row); }) {
     setName("FriendList");
     bg = parts::picture(*this, GameAsset::BG, "mainbgBase", 0, 0, BG_SCALE, true);
 
@@ -32,14 +31,11 @@ FriendList::FriendList(engine::Runtime& runtime) : runtime_(runtime) {
     cellMy->setPosition(ROW_X, OWN_ROW_Y);
     addChild(cellMy);
 
-    listClip = std::make_shared<engine::Container>();
-    listClip->setName("listClip");
-    listClip->setClipRect(CLIP);
-    addChild(listClip);
+    list_.layer()->setName("listClip");
+    addChild(list_.layer());
     for (int k = 0; k < CELLS; ++k) {
         auto cell = std::make_shared<FriendCell>(FriendCell::TYPE_FRIEND);
-        cell->setPosition(ROW_X, SHAPE.homeY + SHAPE.pitch * k);
-        listClip->addChild(cell);
+        list_.addRow(cell);
         cells[static_cast<std::size_t>(k)] = cell;
         cell->setRankingIndex(k);
     }
@@ -56,7 +52,7 @@ std::string FriendList::lifeMessage() {
 }
 
 void FriendList::viewOn() {
-    scroll.reset(db().getFriendRankNum() + 2);
+    list_.scroll().reset(db().getFriendRankNum() + 2);
     for (auto& cell : cells)
         cell->inits();
     cellMy->updateRanking();
@@ -64,16 +60,14 @@ void FriendList::viewOn() {
         touch_ = addTouchListener([this](const engine::TouchEvent& e) { onTouch(e); });
         armed = true;
     }
-    dragging_ = false;
-    stopFrames();
-    placeRows();
+    list_.stop();
+    list_.placeRows();
 }
 
 void FriendList::viewOff() {
     if (armed) removeTouchListener(touch_);
     armed = false;
-    dragging_ = false;
-    stopFrames();
+    list_.stop();
 }
 
 void FriendList::updateRemainTime() {
@@ -81,29 +75,12 @@ void FriendList::updateRemainTime() {
         cell->updateSendEnergy();
 }
 
-void FriendList::placeRows() {
-    for (int k = 0; k < CELLS; ++k) {
-        const ListScroll::Placement at = scroll.place(k);
-        FriendCell& cell = *cells[static_cast<std::size_t>(k)];
-        cell.setY(at.y);
-        if (at.row < scroll.rowCount())
-            cell.setRankingIndex(at.row);
-        else
-            cell.offRanking();
-    }
-}
-
-void FriendList::startFrames() {
-    if (frames_.active()) return;
-    frames_ = runtime_.onFrame([this] {
-        const bool more = scroll.frame();
-        placeRows();
-        if (!more) stopFrames();
-    });
-}
-
-void FriendList::stopFrames() {
-    frames_.reset();
+void FriendList::showRow(int cell, int row) {
+    FriendCell& view = *cells[static_cast<std::size_t>(cell)];
+    if (row >= 0)
+        view.setRankingIndex(row);
+    else
+        view.offRanking();
 }
 
 int FriendList::cellOf(const engine::DisplayObject* target) const {
@@ -114,27 +91,12 @@ int FriendList::cellOf(const engine::DisplayObject* target) const {
 
 void FriendList::onTouch(const engine::TouchEvent& e) {
     const engine::DisplayObject* target = e.target.get();
-    const bool onBackground = target == bg.get();
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (!onBackground) return;
-            dragging_ = true;
-            scroll.touchBegan(e.stagePoint.y);
-            startFrames();
-            return;
-        case engine::TouchPhase::Moved:
-            if (dragging_) scroll.touchMoved(e.stagePoint.y);
-            return;
-        case engine::TouchPhase::Cancelled:
-        case engine::TouchPhase::Ended:
-            if (dragging_) {
-                dragging_ = false;
-                scroll.touchEnded();
-                return;
-            }
-            if (e.phase == engine::TouchPhase::Cancelled) return;
-            break;
+    if (e.phase == engine::TouchPhase::Began) {
+        // Only the background starts a drag: a touch on a button is a tap.
+        if (target == bg.get()) list_.drag(e);
+        return;
     }
+    if (list_.drag(e) || e.phase != engine::TouchPhase::Ended) return;
     if (!target) return;
     if (const int k = cellOf(target); k >= 0) {
         sendLife(k);

@@ -6,9 +6,8 @@
 
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
-#include "engine/runtime/SubscriptionList.h"
 #include "pages/friendList/FriendCell.h"
-#include "pages/friendList/ListScroll.h"
+#include "pages/list/RecycledList.h"
 
 namespace engine {
 class Runtime;
@@ -24,7 +23,10 @@ public:
     static constexpr int CELLS = 6;
     static constexpr double ROW_X = 13;
     static constexpr double OWN_ROW_Y = 72;
-    static constexpr ListScroll::Shape SHAPE{.pitch = 72, .pageRows = 5, .recycledRows = CELLS, .homeY = 144};
+    static constexpr RecycledList::Layout LIST{
+        .shape = {.pitch = 72, .pageRows = 5, .recycledRows = CELLS, .homeY = 144},
+        .rowX = ROW_X,
+        .clip = {13, 140, 427, 362}};
     static constexpr int LIFE_COINS = 100;
 
     // At the lobby page's origin; the per-frame scroll comes from the runtime.
@@ -40,9 +42,8 @@ public:
     std::shared_ptr<engine::Image> bg;
     std::shared_ptr<FriendCell> cellMy;
     std::array<std::shared_ptr<FriendCell>, CELLS> cells;
-    std::shared_ptr<engine::Container> listClip;
-    ListScroll scroll{SHAPE};
     bool armed = false;
+    ListScroll& scroll() { return list_.scroll(); }
 
     // The send in hand: the friend's display name, uid and the recycled row that was touched.
     std::string nowRecievedName;
@@ -51,9 +52,7 @@ public:
 
 private:
     void onTouch(const engine::TouchEvent& e);
-    void placeRows();
-    void startFrames();
-    void stopFrames();
+    void showRow(int cell, int row);
     void sendLife(int cell);
     void lifeSent();
     void lifeListed();
@@ -62,8 +61,6 @@ private:
     void serverError();
     int cellOf(const engine::DisplayObject* target) const;
 
-    engine::Runtime& runtime_;
+    RecycledList list_;
     engine::ListenerId touch_ = 0;
-    engine::Subscription frames_;
-    bool dragging_ = false;
 };

@@ -8,7 +8,6 @@
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
 #include "data/UserLocalDataManager.h"
-#include "engine/runtime/Runtime.h"
 #include "pages/Neighbours.h"
 #include "pages/PageView.h"
 #include "pages/ScreenParts.h"
@@ -29,103 +28,65 @@ bool sameRecord(const GiftData& a, const GiftData& b) {
 }  // namespace
 
 MessageList::MessageList(engine::Container& layer, const MessageTextData& texts, engine::Runtime& runtime)
-    : texts_(texts),
-      runtime_(runtime),
-      // A row moves to the foot once it is a whole row above the first place, so no gap opens there.
-      scroll_({.pitch = PITCH,
-               .pageRows = PAGE_ROWS,
-               .recycledRows = cellNum,
-               .homeY = HOME_Y,
-               .wrapAbove = PITCH}) {
-    background_ =
-        parts::picture(layer, GameAsset::BG, "monWoodBg", CLIP_X - 1, HOME_Y - 1, PageView::UI_SCALE, true);
+    : texts_(texts), list_(runtime, LIST, [this](int cell, int record) {
+          cells_[static_cast<std::size_t>(cell)]->update(record);
+      }) {
+    background_ = parts::picture(layer, GameAsset::BG, "monWoodBg", LIST.clip.x - 1, LIST.clip.y - 1,
+                                 PageView::UI_SCALE, true);
     background_->setVisible(false);
-    dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) { onDrag(e); });
+    dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) {
+        if (armed_) list_.drag(e);
+    });
 
-    rows_ = std::make_shared<engine::Container>();
-    rows_->setName("messageRows");
-    rows_->setClipRect(engine::Rect{CLIP_X, HOME_Y, CLIP_WIDTH, CLIP_HEIGHT});
-    rows_->setVisible(false);
-    layer.addChild(rows_);
+    const std::shared_ptr<engine::Container>& rows = list_.layer();
+    rows->setName("messageRows");
+    rows->setVisible(false);
+    layer.addChild(rows);
     for (int k = 0; k < cellNum; ++k) {
         auto cell = std::make_shared<MessageCell>(
             texts_, [this](MessageCell& row, bool accept) { act(row, accept); });
-        cell->setPosition(CLIP_X, HOME_Y + PITCH * k);
-        rows_->addChild(cell);
+        list_.addRow(cell);
         cells_[static_cast<std::size_t>(k)] = cell;
     }
 }
 
 MessageList::~MessageList() {
-    frames_.reset();
+    list_.stop();
     background_->removeTouchListener(dragListener_);
     background_->removeFromParent();
-    rows_->removeFromParent();
+    list_.layer()->removeFromParent();
 }
 
 void MessageList::resetPageData() {
     const int n = local() ? static_cast<int>(local()->getGiftData().size()) : 0;
     // The list keeps its place in a shorter range, or goes back to the top when it now fits.
-    scroll_.reset(n, scroll_.rate());
+    list_.scroll().reset(n, list_.scroll().rate());
     for (auto& cell : cells_)
         cell->init();
 }
 
-void MessageList::placeRows(double rate) {
-    for (int k = 0; k < cellNum; ++k) {
-        const ListScroll::Placement at = scroll_.placeFor(k, rate);
-        MessageCell& cell = *cells_[static_cast<std::size_t>(k)];
-        cell.setY(at.y);
-        cell.update(at.row < scroll_.rowCount() ? at.row : -1);
-    }
-}
-
 void MessageList::viewOn(double rate) {
     resetPageData();
-    scroll_.reset(scroll_.rowCount(), rate);
+    list_.scroll().reset(list_.scroll().rowCount(), rate);
     armed_ = true;
-    placeRows(scroll_.shownRate());
+    list_.placeRows();
     background_->setVisible(true);
     background_->setTouchable(true);
-    rows_->setVisible(true);
+    list_.layer()->setVisible(true);
 }
 
 void MessageList::viewOff() {
     armed_ = false;
-    frames_.reset();
+    list_.stop();
     background_->setTouchable(false);
-    rows_->setVisible(false);
+    list_.layer()->setVisible(false);
     for (auto& cell : cells_)
         cell->update(-1);
 }
 
 void MessageList::refresh() {
     resetPageData();
-    placeRows(scroll_.shownRate());
-}
-
-void MessageList::onDrag(const engine::TouchEvent& e) {
-    if (!armed_) return;
-    const double y = e.stagePoint.y;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            scroll_.touchBegan(y);
-            if (!frames_.active()) frames_ = runtime_.onFrame([this] { frame(); });
-            break;
-        case engine::TouchPhase::Moved:
-            scroll_.touchMoved(y);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            scroll_.touchEnded();
-            break;
-    }
-}
-
-void MessageList::frame() {
-    const bool goesOn = scroll_.frame();
-    placeRows(scroll_.shownRate());
-    if (!goesOn) frames_.reset();
+    list_.placeRows();
 }
 
 // Actions

@@ -9,8 +9,7 @@
 #include "DataDB/amf/GiftData.h"
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
-#include "engine/runtime/SubscriptionList.h"
-#include "pages/friendList/ListScroll.h"
+#include "pages/list/RecycledList.h"
 #include "pages/message/MessageCell.h"
 
 namespace engine {
@@ -26,12 +25,12 @@ class MessageTextData;
 class MessageList {
 public:
     static constexpr int cellNum = 8;
-    static constexpr int PAGE_ROWS = 7;
-    static constexpr double PITCH = 58;
-    static constexpr double HOME_Y = 79;
-    static constexpr double CLIP_X = 22;
-    static constexpr double CLIP_WIDTH = 404;
-    static constexpr double CLIP_HEIGHT = 402;
+    // Seven rows to a page; a row moves to the foot once it is a whole row above the first place, so no
+    // gap opens there.
+    static constexpr RecycledList::Layout LIST{
+        .shape = {.pitch = 58, .pageRows = 7, .recycledRows = cellNum, .homeY = 79, .wrapAbove = 58},
+        .rowX = 22,
+        .clip = {22, 79, 404, 402}};
     static constexpr double NF_COINS = 10000;
 
     // Built into `layer` (the window's content layer); hidden until viewOn. The runtime gives the
@@ -50,19 +49,16 @@ public:
     // The window's receive-all button is decided again after a life is taken here.
     std::function<void()> onLifeTaken;
 
-    int rowCount() const { return scroll_.rowCount(); }
+    int rowCount() const { return list_.scroll().rowCount(); }
     bool actionPending() const { return pending_.has_value(); }
-    const ListScroll& scroll() const { return scroll_; }
+    const ListScroll& scroll() const { return list_.scroll(); }
     const std::array<std::shared_ptr<MessageCell>, cellNum>& cells() const { return cells_; }
     const std::shared_ptr<engine::Image>& background() const { return background_; }
-    const std::shared_ptr<engine::Container>& rows() const { return rows_; }
+    const std::shared_ptr<engine::Container>& rows() const { return list_.layer(); }
 
 private:
     void resetPageData();
-    void placeRows(double rate);
     void refresh();
-    void onDrag(const engine::TouchEvent& e);
-    void frame();
 
     void act(MessageCell& cell, bool accept);
     // A friend action starts waiting for the server; a record whose sender names no player leaves the
@@ -79,13 +75,10 @@ private:
     void finish(const std::string& alertKind, bool closeButton = false);
 
     const MessageTextData& texts_;
-    engine::Runtime& runtime_;
-    ListScroll scroll_;
+    RecycledList list_;
     std::shared_ptr<engine::Image> background_;
-    std::shared_ptr<engine::Container> rows_;
     std::array<std::shared_ptr<MessageCell>, cellNum> cells_;
     engine::ListenerId dragListener_ = 0;
-    engine::Subscription frames_;
     bool armed_ = false;
     // The record of the friend action waiting for the server.
     std::optional<GiftData> pending_;

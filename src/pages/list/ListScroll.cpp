@@ -1,4 +1,4 @@
-#include "pages/friendList/ListScroll.h"
+#include "pages/list/ListScroll.h"
 
 #include <algorithm>
 #include <cmath>
