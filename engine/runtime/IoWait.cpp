@@ -13,13 +13,15 @@ struct Registered {
     std::thread::id thread;
 };
 
+// Never destroyed: a source may be a static object's member that goes away at exit after this file's
+// statics would have.
 std::mutex& lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<Registered>& sources() {
-    static std::vector<Registered> list;
-    return list;
+    static auto* list = new std::vector<Registered>;
+    return *list;
 }
 
 }  // namespace

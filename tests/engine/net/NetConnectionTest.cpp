@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -107,6 +108,19 @@ TEST(NetConnection, ItsTransfersWakeALoopWaitingOnThem) {
         ASSERT_TRUE(out.result);
     }
     EXPECT_FALSE(engine::waitForIo(1));
+}
+
+// The game's services hold their connection in statics made before the first connection exists, so
+// they go away at exit after anything made on first use; the connection must still leave its wait then.
+TEST(NetConnectionDeathTest, AConnectionHeldByAnEarlierStaticEndsCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing was made on first use
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<NetConnection> held;
+            held = std::make_unique<NetConnection>();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The request leaves with the call: the server has it before the caller polls even once.
