@@ -93,6 +93,18 @@ std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atla
     return clip;
 }
 
+LayoutEntry PageView::picture(double x, double y, double scale, const std::string& atlas,
+                              const std::string& region, const std::string& type) {
+    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
+}
+
+LayoutEntry PageView::textBox(double x, double y, double width, double height, double size,
+                              std::optional<engine::Color> color) {
+    LayoutEntry box{.x = x, .y = y, .width = width, .height = height, .size = size};
+    if (color) box.color = color->rgb();
+    return box;
+}
+
 void PageView::createLayout(engine::Container& parent, const BuildOptions& options) {
     textures.clear();
     views.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ public:
     // frames of that prefix.
     static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
                                                           double fps);
+
+    // Entries of a layout table. An atlas region placed at (x, y): "image" builds a picture, "mov" a clip
+    // of the region's frames, "imageTexture" fetches the texture for a part the screen builds itself.
+    static LayoutEntry picture(double x, double y, double scale, const std::string& atlas,
+                               const std::string& region, const std::string& type = "image");
+    // A position record for a text field's box; the colour where the record carries it.
+    static LayoutEntry textBox(double x, double y, double width, double height, double size,
+                               std::optional<engine::Color> color = {});
 
     // How a screen's layout build places its entries.
     struct BuildOptions {
