@@ -105,6 +105,15 @@ LayoutEntry PageView::textBox(double x, double y, double width, double height, d
     return box;
 }
 
+std::shared_ptr<engine::Button> PageView::getScaleButton(const std::string& name, engine::Container& parent,
+                                                         double press) {
+    const LayoutEntry& entry = viewData[name];
+    auto button = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, press);
+    button->setName(name);
+    parent.addChild(button);
+    return button;
+}
+
 void PageView::createLayout(engine::Container& parent, const BuildOptions& options) {
     textures.clear();
     views.clear();

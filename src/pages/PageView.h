@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/GameAsset.h"
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 #include "engine/display/FrameClip.h"
 #include "engine/display/Image.h"
@@ -66,6 +67,11 @@ public:
     // A position record for a text field's box; the colour where the record carries it.
     static LayoutEntry textBox(double x, double y, double width, double height, double size,
                                std::optional<engine::Color> color = {});
+
+    // The scale button of an entry whose texture the layout build fetched, at the entry's place and
+    // scale, named after the entry, on top of `parent`; `press` is how much it grows while pressed.
+    std::shared_ptr<engine::Button> getScaleButton(const std::string& name, engine::Container& parent,
+                                                   double press);
 
     // How a screen's layout build places its entries.
     struct BuildOptions {

@@ -91,16 +91,10 @@ void ResultWindow::build() {
     infoViews->setPosition(viewData["rows"].x, viewData["rows"].y);
     addChild(infoViews);
 
-    auto button = [this](const std::string& name) {
-        const LayoutEntry& entry = viewData[name];
-        auto bt = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, PRESS);
-        bt->setName(name);
-        bt->setVisible(false);
-        addChild(bt);
-        return bt;
-    };
-    btStart = button("btStart");
-    btOk = button("btOk");
+    btStart = getScaleButton("btStart", *this, PRESS);
+    btOk = getScaleButton("btOk", *this, PRESS);
+    btStart->setVisible(false);
+    btOk->setVisible(false);
 
     closeBt = std::dynamic_pointer_cast<engine::Image>(views["closeAlert"]);
     storyBt = std::dynamic_pointer_cast<engine::Image>(views["kakaostory"]);

@@ -174,8 +174,8 @@ void viewSelectMonster::createView() {
         button->setName(petButtonName(i));
         petButtons[static_cast<std::size_t>(i)] = button;
     }
-    btOk = button("btOk", p);
-    btClose = button("btClose", p);
+    btOk = getScaleButton("btOk", p, PRESS);
+    btClose = getScaleButton("btClose", p, PRESS);
 }
 
 void viewSelectMonster::createBuyButton(engine::Container& p) {
@@ -201,15 +201,6 @@ void viewSelectMonster::createBuyButton(engine::Container& p) {
 std::shared_ptr<engine::Image> viewSelectMonster::placed(const std::string& name, engine::Container& parent,
                                                          bool touchable) {
     return getImage(name, parent, viewData[name].scale, touchable);
-}
-
-std::shared_ptr<engine::Button> viewSelectMonster::button(const std::string& name,
-                                                          engine::Container& parent) {
-    const LayoutEntry& place = viewData[name];
-    auto made = Config::getScaleButton(textures[name].texture, place.x, place.y, place.scale, PRESS);
-    made->setName(name);
-    parent.addChild(made);
-    return made;
 }
 
 std::string viewSelectMonster::levelLine(int level, const std::vector<int>& needBlocks) {

@@ -76,8 +76,6 @@ private:
     // The picture of a layout entry whose texture the build fetched, at its place and scale on `parent`.
     std::shared_ptr<engine::Image> placed(const std::string& name, engine::Container& parent,
                                           bool touchable = false);
-    // The scale button of such an entry on `parent`, named after it.
-    std::shared_ptr<engine::Button> button(const std::string& name, engine::Container& parent);
     void armBuy(bool on);
     void buyAct();
     void okAct();
