@@ -51,6 +51,11 @@ std::shared_ptr<engine::Image> PageView::getImagePivot(const std::string& name, 
     return image;
 }
 
+std::shared_ptr<engine::Image> PageView::getEntryImage(const std::string& name, engine::Container& parent,
+                                                       bool touchable) {
+    return getImage(name, parent, viewData[name].scale, touchable);
+}
+
 std::shared_ptr<engine::Image> PageView::getImageByData(std::shared_ptr<engine::SubTexture> texture,
                                                         const LayoutEntry& record, engine::Container& parent,
                                                         double scale, bool touchable) {

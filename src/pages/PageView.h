@@ -43,6 +43,10 @@ public:
     // As getImage, with the entry's pivot and rotation applied where it has them.
     std::shared_ptr<engine::Image> getImagePivot(const std::string& name, engine::Container& parent,
                                                  double scale = 1, bool touchable = false);
+    // The picture of an entry whose texture the layout build fetched ("imageTexture"), at the entry's
+    // place and scale: for the pictures a screen builds in between the parts it makes by hand.
+    std::shared_ptr<engine::Image> getEntryImage(const std::string& name, engine::Container& parent,
+                                                 bool touchable = false);
     static std::shared_ptr<engine::Image> getImageByData(std::shared_ptr<engine::SubTexture> texture,
                                                          const LayoutEntry& record, engine::Container& parent,
                                                          double scale = 1, bool touchable = false);

@@ -153,12 +153,12 @@ void viewSelectMonster::createView() {
     bonusText = parts::text(p, viewData["bonusText"], klavika("bonusText"));
     bonusText->setFilters(Config::getBitmapFilter());
 
-    placed("bgItemTextBg", p);
+    getEntryImage("bgItemTextBg", p);
     infoText = parts::text(p, viewData["infoText"], {.name = "infoText"});
     infoText->setFilters(Config::getBitmapFilter());
 
     for (std::size_t k = 0; k < weapons.size(); ++k) {
-        weapons[k] = placed(weaponName(k), p);
+        weapons[k] = getEntryImage(weaponName(k), p);
         weapons[k]->setName(weaponName(k));
     }
     nowLevelText = parts::text(p, viewData["nowLevelText"], klavika("nowLevelText"));
@@ -170,7 +170,7 @@ void viewSelectMonster::createView() {
 
     createBuyButton(p);
     for (int i = 0; i < PETS; ++i) {
-        auto button = placed(petButtonName(i), p, true);
+        auto button = getEntryImage(petButtonName(i), p, true);
         button->setName(petButtonName(i));
         petButtons[static_cast<std::size_t>(i)] = button;
     }
@@ -186,21 +186,16 @@ void viewSelectMonster::createBuyButton(engine::Container& p) {
     const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(motion.atlasName, motion.name);
     buyMotion = getFrameClipByData(*frames, motion, *buyButton, motion.scale, false);
     if (buyMotion) buyMotion->setLoop(true);
-    currency = placed("currency", *buyButton);
+    currency = getEntryImage("currency", *buyButton);
     price = std::make_shared<CommaNumPinkUnit>();
     price->createNum(6, 20);
     price->setPosition(viewData["price"].x, viewData["price"].y);
     buyButton->addChild(price);
-    buyLabel = placed("buyLabel", *buyButton);
+    buyLabel = getEntryImage("buyLabel", *buyButton);
     for (auto& child : buyButton->children())
         child->setTouchable(false);
     // The button takes the touch as a whole, through its loop's area.
     if (buyMotion) buyMotion->setTouchable(true);
-}
-
-std::shared_ptr<engine::Image> viewSelectMonster::placed(const std::string& name, engine::Container& parent,
-                                                         bool touchable) {
-    return getImage(name, parent, viewData[name].scale, touchable);
 }
 
 std::string viewSelectMonster::levelLine(int level, const std::vector<int>& needBlocks) {

@@ -73,9 +73,6 @@ public:
 private:
     void createView();
     void createBuyButton(engine::Container& page);
-    // The picture of a layout entry whose texture the build fetched, at its place and scale on `parent`.
-    std::shared_ptr<engine::Image> placed(const std::string& name, engine::Container& parent,
-                                          bool touchable = false);
     void armBuy(bool on);
     void buyAct();
     void okAct();
