@@ -70,12 +70,8 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
                                                       {OK, PRESS},           {CLOSE, PRESS}};
     for (const auto& [name, press] : pressOf)
         buttons[name] = getScaleButton(name, *page, press);
-    for (auto* icon : {&bgmIcon, &effectIcon}) {
-        *icon = std::make_shared<engine::Image>(textures["soundOn"].texture);
-        (*icon)->setScale(UI_SCALE);
-        (*icon)->setTouchable(false);
-        page->addChild(*icon);
-    }
+    for (auto* icon : {&bgmIcon, &effectIcon})
+        *icon = getEntryImage("soundOn", *page);
     bgmIcon->setPosition(viewData[BGM].x + ICON_OFFSET_X, ICON_Y);
     effectIcon->setPosition(viewData[EFFECT].x + ICON_OFFSET_X, ICON_Y);
 
