@@ -64,6 +64,12 @@ public:
     static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
                                                           double fps);
 
+    // How a screen is built: its init fills `viewData` with the place of each part (pictures and
+    // clips, the textures of the parts it builds itself, position records for its texts, numbers and
+    // layers), lists the pictures bottom first in `names` and calls createLayout; it then builds the rest
+    // in draw order from their records (getEntryImage, getScaleButton, parts::text). Places that follow
+    // the stage are an offset in the table plus the computed top.
+    //
     // Entries of a layout table. An atlas region placed at (x, y): "image" builds a picture, "mov" a clip
     // of the region's frames, "imageTexture" fetches the texture for a part the screen builds itself.
     static LayoutEntry picture(double x, double y, double scale, const std::string& atlas,
