@@ -51,6 +51,11 @@ std::shared_ptr<engine::Image> PageView::getImagePivot(const std::string& name, 
     return image;
 }
 
+std::shared_ptr<engine::Image> PageView::getEntryImage(const std::string& name, engine::Container& parent,
+                                                       bool touchable) {
+    return getImage(name, parent, viewData[name].scale, touchable);
+}
+
 std::shared_ptr<engine::Image> PageView::getImageByData(std::shared_ptr<engine::SubTexture> texture,
                                                         const LayoutEntry& record, engine::Container& parent,
                                                         double scale, bool touchable) {
@@ -91,6 +96,27 @@ std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atla
     clip->stop();
     clip->setTouchable(false);
     return clip;
+}
+
+LayoutEntry PageView::picture(double x, double y, double scale, const std::string& atlas,
+                              const std::string& region, const std::string& type) {
+    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
+}
+
+LayoutEntry PageView::textBox(double x, double y, double width, double height, double size,
+                              std::optional<engine::Color> color) {
+    LayoutEntry box{.x = x, .y = y, .width = width, .height = height, .size = size};
+    if (color) box.color = color->rgb();
+    return box;
+}
+
+std::shared_ptr<engine::Button> PageView::getScaleButton(const std::string& name, engine::Container& parent,
+                                                         double press) {
+    const LayoutEntry& entry = viewData[name];
+    auto button = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, press);
+    button->setName(name);
+    parent.addChild(button);
+    return button;
 }
 
 void PageView::createLayout(engine::Container& parent, const BuildOptions& options) {

@@ -4,10 +4,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/GameAsset.h"
+#include "engine/display/Button.h"
 #include "engine/display/Container.h"
 #include "engine/display/FrameClip.h"
 #include "engine/display/Image.h"
@@ -41,6 +43,10 @@ public:
     // As getImage, with the entry's pivot and rotation applied where it has them.
     std::shared_ptr<engine::Image> getImagePivot(const std::string& name, engine::Container& parent,
                                                  double scale = 1, bool touchable = false);
+    // The picture of an entry whose texture the layout build fetched ("imageTexture"), at the entry's
+    // place and scale: for the pictures a screen builds in between the parts it makes by hand.
+    std::shared_ptr<engine::Image> getEntryImage(const std::string& name, engine::Container& parent,
+                                                 bool touchable = false);
     static std::shared_ptr<engine::Image> getImageByData(std::shared_ptr<engine::SubTexture> texture,
                                                          const LayoutEntry& record, engine::Container& parent,
                                                          double scale = 1, bool touchable = false);
@@ -57,6 +63,25 @@ public:
     // frames of that prefix.
     static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
                                                           double fps);
+
+    // How a screen is built: its init fills `viewData` with the place of each part (pictures and
+    // clips, the textures of the parts it builds itself, position records for its texts, numbers and
+    // layers), lists the pictures bottom first in `names` and calls createLayout; it then builds the rest
+    // in draw order from their records (getEntryImage, getScaleButton, parts::text). Places that follow
+    // the stage are an offset in the table plus the computed top.
+    //
+    // Entries of a layout table. An atlas region placed at (x, y): "image" builds a picture, "mov" a clip
+    // of the region's frames, "imageTexture" fetches the texture for a part the screen builds itself.
+    static LayoutEntry picture(double x, double y, double scale, const std::string& atlas,
+                               const std::string& region, const std::string& type = "image");
+    // A position record for a text field's box; the colour where the record carries it.
+    static LayoutEntry textBox(double x, double y, double width, double height, double size,
+                               std::optional<engine::Color> color = {});
+
+    // The scale button of an entry whose texture the layout build fetched, at the entry's place and
+    // scale, named after the entry, on top of `parent`; `press` is how much it grows while pressed.
+    std::shared_ptr<engine::Button> getScaleButton(const std::string& name, engine::Container& parent,
+                                                   double press);
 
     // How a screen's layout build places its entries.
     struct BuildOptions {

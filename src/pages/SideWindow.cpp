@@ -25,11 +25,6 @@ void SideWindow::callClose() const {
     if (auto callback = closeCallback_) callback();
 }
 
-LayoutEntry SideWindow::picture(double x, double y, double scale, const std::string& atlas,
-                                const std::string& region, const std::string& type) {
-    return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
-}
-
 std::shared_ptr<engine::TextField> SideWindow::titleField(const std::string& text, double x, double y) {
     auto title = std::make_shared<engine::TextField>(200, 44, text, "NanumGothic ExtraBold", 25,
                                                      palette::TITLE_ON_WOOD);

@@ -21,9 +21,6 @@ protected:
     bool closing();
     // Runs the close callback, where there is one.
     void callClose() const;
-    // The layout entry of an atlas region placed at (x, y); "imageTexture" fetches it without a picture.
-    static LayoutEntry picture(double x, double y, double scale, const std::string& atlas,
-                               const std::string& region, const std::string& type = "image");
     // The window's title beside its icon.
     static std::shared_ptr<engine::TextField> titleField(const std::string& text, double x, double y);
     // The window's close button at its top right corner, disabled until the window arms it.

@@ -6,6 +6,7 @@
 #include "engine/runtime/Timer.h"
 #include "pages/PageView.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertText.h"
 
 namespace {
@@ -24,42 +25,15 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer, MakeTimer m
     makeTimer_ = std::move(makeTimer);
     sx = PageView::centreX(wd);
     sy = PageView::centreY(ht);
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const double s = PageView::UI_SCALE;
     viewData = {
-        {"popBg",
-         {.x = -1,
-          .y = -1,
-          .scale = 1,
-          .atlasName = GameAsset::ATLAS_UI,
-          .name = "bgStart",
-          .type = "image"}},
-        {"alertWinBg",
-         {.x = sx,
-          .y = sy,
-          .scale = PageView::UI_SCALE,
-          .atlasName = GameAsset::BG,
-          .name = "alertWinBg1",
-          .type = "image"}},
-        {"alertBg",
-         {.x = sx + 26,
-          .y = sy + 57,
-          .scale = PageView::UI_SCALE,
-          .atlasName = GameAsset::BG,
-          .name = "alertBg",
-          .type = "image"}},
-        {"closeBt1",
-         {.x = sx + 330.7,
-          .y = sy,
-          .scale = PageView::UI_SCALE,
-          .atlasName = GameAsset::ATLAS_UI,
-          .name = "closeAlert",
-          .type = "imageTexture"}},
-        {"btOK01",
-         {.x = sx + 123,
-          .y = sy + 223,
-          .scale = PageView::UI_SCALE,
-          .atlasName = GameAsset::ATLAS_UI,
-          .name = "btOkAlert",
-          .type = "imageTexture"}},
+        {"popBg", PageView::picture(-1, -1, 1, ui, "bgStart")},
+        {"alertWinBg", PageView::picture(sx, sy, s, GameAsset::BG, "alertWinBg1")},
+        {"alertBg", PageView::picture(sx + 26, sy + 57, s, GameAsset::BG, "alertBg")},
+        {"closeBt1", PageView::picture(sx + 330.7, sy, s, ui, "closeAlert", "imageTexture")},
+        {"btOK01", PageView::picture(sx + 123, sy + 223, s, ui, "btOkAlert", "imageTexture")},
+        {"viewText", PageView::textBox(sx + 43, sy + 67, 315, 144, 18, palette::TEXT_ON_DARK)},
     };
     names = {"popBg", "alertWinBg", "alertBg", "closeBt1", "btOK01"};
 
@@ -85,14 +59,8 @@ void AlertPop::init(const std::shared_ptr<engine::Container>& layer, MakeTimer m
     btClose->setName("closeBt1");
     addChild(btClose);
 
-    viewText =
-        std::make_shared<engine::TextField>(315, 144, "", "NanumGothic ExtraBold", 18, palette::TEXT_ON_DARK);
-    viewText->setName("viewText");
-    viewText->setPosition(sx + 43, sy + 67);
-    viewText->setHAlign(engine::HAlign::Center);
-    viewText->setVAlign(engine::VAlign::Center);
+    viewText = parts::text(*this, viewData["viewText"], {.name = "viewText"});
     viewText->setFilters(Config::getBitmapFilter(1, false));
-    addChild(viewText);
     views["viewText"] = viewText;
 
     btOk->setVisible(false);

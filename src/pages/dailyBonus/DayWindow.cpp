@@ -27,10 +27,14 @@ constexpr std::int64_t POP_MS = 250;
 constexpr std::int64_t FLIGHT_MS = 500;
 constexpr double FLIGHT_TO = -250;
 
-// A UI picture turned and scaled about its centre, which lies at (x, y).
-std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::string& region, double x,
-                                       double y, double scale) {
-    auto image = parts::picture(parent, GameAsset::ATLAS_UI, region, x, y, scale);
+const std::array<std::string, 3> ICON_ART = {"uiDia100", "dayIconLife", "dayIconCoin"};  // by kind
+
+std::string flowerArt(std::size_t i) {
+    return "dayBonusF" + std::to_string(i + 1);
+}
+
+// A picture turned and scaled about its centre, which lies at its place.
+std::shared_ptr<engine::Image> centred(std::shared_ptr<engine::Image> image) {
     if (image->texture()) {
         const engine::Rect r = image->bounds(image.get());  // in its own units: the scale does not count
         image->setPivotX(r.width / 2);
@@ -39,11 +43,35 @@ std::shared_ptr<engine::Image> centred(engine::Container& parent, const std::str
     return image;
 }
 
-// A line across the window.
-std::shared_ptr<engine::TextField> text(engine::Container& parent, double y, double h, double size,
-                                        engine::Color color, const std::string& value = "") {
-    return parts::text(
-        parent, {.x = 20, .y = y, .width = 410, .height = h, .size = size, .color = color, .text = value});
+// The window's parts: the textures of its pictures, named after their regions but for the two rules, and
+// the places of the lines of text across the window.
+ViewData dayLayout() {
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const std::string later = "imageTexture";
+    const double s = PageView::UI_SCALE;
+    auto picture = [&later](double x, double y, double scale, const std::string& atlas,
+                            const std::string& art) {
+        return PageView::picture(x, y, scale, atlas, art, later);
+    };
+    auto line = [](double y, double h, double size, engine::Color color) {
+        return PageView::textBox(20, y, 410, h, size, color);
+    };
+    ViewData places = {
+        {"bgWood1", picture(0, 0, 0.68, GameAsset::BG, "bgWood1")},
+        {"title", line(30, 34, 28, palette::TITLE_ON_WOOD)},
+        {"subTitle", line(66, 24, 17, palette::EMPHASIS_ON_CREAM)},
+        {"rule0", picture(11, 100, 1, ui, "main_line")},
+        {"rule1", picture(11, 470, 1, ui, "main_line")},
+        {"streakText", line(110, 26, 18, palette::TEXT_ON_CREAM)},
+        {"resultText", line(318, 78, 20, palette::EMPHASIS_ON_CREAM)},
+        {"btOkAlert", picture((450 - 230 * s) / 2, 398, s, ui, "btOkAlert")},
+        {"info2", line(482, 70, 13, palette::TEXT_ON_CREAM)},
+    };
+    for (std::size_t kind = 0; kind < ICON_ART.size(); ++kind)
+        places[ICON_ART[kind]] = picture(SLOT_X[kind], SLOT_Y, 0.8, ui, ICON_ART[kind]);
+    for (std::size_t i = 0; i < SLOT_X.size(); ++i)
+        places[flowerArt(i)] = picture(SLOT_X[i], SLOT_Y, 0, ui, flowerArt(i));
+    return places;
 }
 
 }  // namespace
@@ -90,26 +118,38 @@ void DayWindow::createView() {
     page->setPosition(centreX(450), centreY(640));
     addChild(page);
     engine::Container& p = *page;
+    viewData = dayLayout();
+    names.clear();
+    for (const auto& [name, entry] : viewData)
+        if (!entry.type.empty()) names.push_back(name);
+    createLayout(p);
 
-    background = parts::picture(p, GameAsset::BG, "bgWood1", 0, 0, 0.68);
-    auto title = text(p, 30, 34, 28, palette::TITLE_ON_WOOD, DayTextData::getText("title"));
+    auto picture = [this, &p](const std::string& name) {
+        auto image = getEntryImage(name, p);
+        image->setName(name);
+        return image;
+    };
+    auto line = [this, &p](const std::string& name, const std::string& value = "") {
+        return parts::text(p, viewData[name], {.text = value});
+    };
+    background = picture("bgWood1");
+    auto title = line("title", DayTextData::getText("title"));
     title->setFontName("Klavika Bold");
     title->setFilters(Config::getBitmapTitleFilter());
-    text(p, 66, 24, 17, palette::EMPHASIS_ON_CREAM, DayTextData::getText("subTitle"));
-    for (double y : {100.0, 470.0})
-        parts::image(p, parts::uiRegion("main_line"), 11, y);
-    streakText = text(p, 110, 26, 18, palette::TEXT_ON_CREAM);
+    line("subTitle", DayTextData::getText("subTitle"));
+    for (const char* rule : {"rule0", "rule1"})
+        getEntryImage(rule, p);
+    streakText = line("streakText");
 
     // The icons lie beneath the flowers that hide them.
-    const std::array<const char*, 3> iconArt = {"uiDia100", "dayIconLife", "dayIconCoin"};
     for (std::size_t kind = 0; kind < icons.size(); ++kind)
-        icons[kind] = centred(p, iconArt[kind], SLOT_X[kind], SLOT_Y, 0.8);
+        icons[kind] = centred(picture(ICON_ART[kind]));
     for (std::size_t i = 0; i < flowers.size(); ++i)
-        flowers[i] = centred(p, "dayBonusF" + std::to_string(i + 1), SLOT_X[i], SLOT_Y, 0);
+        flowers[i] = centred(picture(flowerArt(i)));
 
-    resultTextField = text(p, 318, 78, 20, palette::EMPHASIS_ON_CREAM);
-    btOk = parts::picture(p, GameAsset::ATLAS_UI, "btOkAlert", (450 - 230 * UI_SCALE) / 2, 398, UI_SCALE);
-    text(p, 482, 70, 13, palette::TEXT_ON_CREAM, DayTextData::getText("info2"));
+    resultTextField = line("resultText");
+    btOk = picture("btOkAlert");
+    line("info2", DayTextData::getText("info2"));
 }
 
 void DayWindow::setTouchables(bool on) {

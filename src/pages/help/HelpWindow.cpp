@@ -62,16 +62,9 @@ void HelpWindow::init(std::function<void()> closeCallback, const std::shared_ptr
     dimmer->setAlpha(DIMMER_ALPHA);
     pageImage = std::static_pointer_cast<engine::Image>(views["page"]);
 
-    auto button = [this](const std::string& name, engine::Container& into) {
-        const LayoutEntry& entry = viewData[name];
-        auto made = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, PRESS);
-        made->setName(name);
-        into.addChild(made);
-        return made;
-    };
-    btOk = button("btOkAlert", *page);
-    btMovie = button("btHelpMovie", *page);
-    btClose = button("closeAlert", *this);
+    btOk = getScaleButton("btOkAlert", *page, PRESS);
+    btMovie = getScaleButton("btHelpMovie", *page, PRESS);
+    btClose = getScaleButton("closeAlert", *this, PRESS);
     viewPage(0);
 }
 

@@ -25,6 +25,37 @@ constexpr double LIFE_X = 24;
 constexpr double LIFE_PITCH = 26;
 constexpr double HEADER_Y = 30;
 
+std::string lifeName(int i) {
+    return "life" + std::to_string(i);
+}
+
+// The page's parts over the ranking: the life icons the layout build makes, the textures of the
+// buttons, and the places of the texts.
+ViewData lobbyLayout() {
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const double s = PageView::UI_SCALE;
+    const auto emphasis = palette::EMPHASIS_ON_CREAM;
+    ViewData places = {
+        {"remainEnergyTime",
+         PageView::textBox(LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28, HEADER_Y, 70, 32, 18, emphasis)},
+        {"btGoShop", PageView::picture(232, HEADER_Y, s, ui, "main_Plus", "imageTexture")},
+        {"btStart", PageView::picture((450 - 330 * s) / 2, 530, s, ui, "start_1", "imageTexture")},
+        {"top100", PageView::textBox(266, HEADER_Y - 2, 160, 20, 15, emphasis)},
+        {"remainRankTime", PageView::textBox(266, HEADER_Y + 18, 160, 18, 13, emphasis)},
+    };
+    for (int i = 0; i < LIFE_ICONS; ++i)
+        places[lifeName(i)] = PageView::picture(LIFE_X + LIFE_PITCH * i, HEADER_Y, s, ui, "main_energy");
+    return places;
+}
+
+std::vector<std::string> lobbyNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < LIFE_ICONS; ++i)
+        names.push_back(lifeName(i));
+    names.insert(names.end(), {"btGoShop", "btStart"});
+    return names;
+}
+
 }  // namespace
 
 MainPage::MainPage(engine::Runtime& runtime) : runtime_(runtime) {
@@ -52,48 +83,28 @@ void MainPage::createView() {
     rankingView = std::make_shared<FriendList>(runtime_);
     page->addChild(rankingView);
 
-    for (int i = 0; i < LIFE_ICONS; ++i)
-        lifeIcons.push_back(parts::picture(*page, GameAsset::ATLAS_UI, "main_energy", LIFE_X + LIFE_PITCH * i,
-                                           HEADER_Y, UI_SCALE));
+    viewData = lobbyLayout();
+    names = lobbyNames();
+    createLayout(*page);
+    for (int i = 0; i < LIFE_ICONS; ++i) {
+        auto icon = std::static_pointer_cast<engine::Image>(views[lifeName(i)]);
+        icon->setName(viewData[lifeName(i)].name);
+        lifeIcons.push_back(icon);
+    }
     const auto shadow = Config::getBitmapFilter(1, true);
-    remainEnergyTime = parts::text(*page, {.x = LIFE_X + LIFE_PITCH * (LIFE_ICONS - 1) + 28,
-                                           .y = HEADER_Y,
-                                           .width = 70,
-                                           .height = 32,
-                                           .size = 18,
-                                           .color = palette::EMPHASIS_ON_CREAM,
-                                           .font = "Klavika Bold",
-                                           .align = engine::HAlign::Left,
-                                           .name = "remainEnergyTime"});
+    remainEnergyTime =
+        parts::text(*page, viewData["remainEnergyTime"],
+                    {.font = "Klavika Bold", .align = engine::HAlign::Left, .name = "remainEnergyTime"});
     remainEnergyTime->setFilters(shadow);
     lifeManager = std::make_shared<LifeManager>(lifeIcons, remainEnergyTime);
 
-    btGoShop = Config::getScaleButton(parts::uiRegion("main_Plus"), 232, HEADER_Y, UI_SCALE, PRESS);
-    btGoShop->setName("btGoShop");
-    page->addChild(btGoShop);
-    const double startX = (450 - 330 * UI_SCALE) / 2;
-    btStart = Config::getScaleButton(parts::uiRegion("start_1"), startX, 530, UI_SCALE, PRESS);
-    btStart->setName("btStart");
-    page->addChild(btStart);
+    btGoShop = getScaleButton("btGoShop", *page, PRESS);
+    btStart = getScaleButton("btStart", *page, PRESS);
 
-    top100 = parts::text(*page, {.x = 266,
-                                 .y = HEADER_Y - 2,
-                                 .width = 160,
-                                 .height = 20,
-                                 .size = 15,
-                                 .color = palette::EMPHASIS_ON_CREAM,
-                                 .align = engine::HAlign::Right,
-                                 .name = "top100"});
+    top100 = parts::text(*page, viewData["top100"], {.align = engine::HAlign::Right, .name = "top100"});
     top100->setFilters(shadow);
-    remainRankTime = parts::text(*page, {.x = 266,
-                                         .y = HEADER_Y + 18,
-                                         .width = 160,
-                                         .height = 18,
-                                         .size = 13,
-                                         .color = palette::EMPHASIS_ON_CREAM,
-                                         .align = engine::HAlign::Right,
-                                         .name = "remainRankTime",
-                                         .text = "*"});
+    remainRankTime = parts::text(*page, viewData["remainRankTime"],
+                                 {.align = engine::HAlign::Right, .name = "remainRankTime", .text = "*"});
     remainRankTime->setFilters(shadow);
 }
 

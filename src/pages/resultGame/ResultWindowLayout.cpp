@@ -16,132 +16,56 @@ constexpr double MID = PANEL_WIDTH / 2;
 constexpr int LINES = 4;
 const std::string STORY_CAPTION = "카카오스토리에\r자랑해요!";
 
+// The panel's parts at the panel's top-left corner (sx, sy), bottom first as `NAMES` lists them, and the
+// places of the parts the build makes by hand.
+ViewData layout(double sx, double sy) {
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const double s = PageView::UI_SCALE;
+    auto picture = [s](double x, double y, const std::string& atlas, const std::string& region,
+                       const std::string& type = "image") {
+        return PageView::picture(x, y, s, atlas, region, type);
+    };
+    auto box = PageView::textBox;
+    ViewData places = {
+        {"bgWood1", picture(sx, sy, GameAsset::BG, "bgWood1")},
+        {"bgItemTextBg", picture(sx + MID - 140, sy + 282, ui, "bgItemTextBg")},
+        {"resultText", picture(sx + 44, sy + 322, ui, "resultText.png")},
+        {"bestscore_img", picture(sx + 26, sy + 318, ui, "bestscore_img")},
+        {"ending2", picture(sx + MID - 400 * s / 2, sy + 50, ui, "ending2")},
+        {"levelup", picture(sx + MID - 360 * s / 2, sy + 178, ui, "levelup")},
+        {"kakaostory", picture(sx + MID - 96 * s / 2, sy + 400, ui, "kakaostory")},
+        {"closeAlert", picture(sx + PANEL_WIDTH - 62, sy - 6, ui, "closeAlert")},
+        {"loopLoading", picture(sx + PANEL_WIDTH - 48, sy + 8, ui, "loopLoading", "mov")},
+        {"btStart", picture(sx + MID - 230 * s / 2, sy + 532, ui, "btOK01", "imageTexture")},
+        {"btOk", picture(sx + MID - 230 * s / 2, sy + 532, ui, "btOkAlert", "imageTexture")},
+        {"clearMap", {.x = sx + MID, .y = sy + 24}},
+        {"rows", {.x = sx + MID - ResultViewText::WIDTH / 2, .y = sy + 386}},
+        {"clearMonText", box(sx + MID - 140, sy + 282, 280, 27, 16, palette::TEXT_ON_DARK)},
+        {"rankingText", box(sx + 222, sy + 318, 190, 48, 15, palette::SMALL_PRINT_ON_CREAM)},
+        {"rewardLevelUpText", box(sx + 10, sy + 282, PANEL_WIDTH - 20, 30, 18, palette::TEXT_ON_CREAM)},
+        {"rewardLevelUpSubText",
+         box(sx + 10, sy + 318, PANEL_WIDTH - 20, 24, 14, palette::SMALL_PRINT_ON_CREAM)},
+        {"storyText", box(sx + MID - 100, sy + 468, 200, 40, 14, palette::SMALL_PRINT_ON_CREAM)},
+    };
+    places["kakaostory"].touchable = true;
+    places["closeAlert"].touchable = true;
+    for (int i = 0; i < LINES; ++i)
+        places["line" + std::to_string(i)] = {
+            .scale = ResultViewText::WIDTH / 427, .atlasName = ui, .name = "main_line", .type = "image"};
+    return places;
+}
+
+const std::vector<std::string> NAMES = {"bgWood1", "bgItemTextBg", "resultText", "bestscore_img", "ending2",
+                                        "levelup", "kakaostory",   "closeAlert", "loopLoading",   "btStart",
+                                        "btOk",    "line0",        "line1",      "line2",         "line3"};
+
 }  // namespace
 
 void ResultWindow::build() {
     sx = centreX(PANEL_WIDTH);
     sy = centreY(PANEL_HEIGHT);
-    const std::string ui = GameAsset::ATLAS_UI;
-    const double s = UI_SCALE;
-    viewData = {
-        {"bgWood1",
-         {.x = sx, .y = sy, .scale = s, .atlasName = GameAsset::BG, .name = "bgWood1", .type = "image"}},
-        {"bgItemTextBg",
-         {.x = sx + MID - 140,
-          .y = sy + 282,
-          .scale = s,
-          .atlasName = ui,
-          .name = "bgItemTextBg",
-          .type = "image"}},
-        {"resultText",
-         {.x = sx + 44,
-          .y = sy + 322,
-          .scale = s,
-          .atlasName = ui,
-          .name = "resultText.png",
-          .type = "image"}},
-        {"bestscore_img",
-         {.x = sx + 26,
-          .y = sy + 318,
-          .scale = s,
-          .atlasName = ui,
-          .name = "bestscore_img",
-          .type = "image"}},
-        {"ending2",
-         {.x = sx + MID - 400 * s / 2,
-          .y = sy + 50,
-          .scale = s,
-          .atlasName = ui,
-          .name = "ending2",
-          .type = "image"}},
-        {"levelup",
-         {.x = sx + MID - 360 * s / 2,
-          .y = sy + 178,
-          .scale = s,
-          .atlasName = ui,
-          .name = "levelup",
-          .type = "image"}},
-        {"kakaostory",
-         {.x = sx + MID - 96 * s / 2,
-          .y = sy + 400,
-          .scale = s,
-          .atlasName = ui,
-          .name = "kakaostory",
-          .type = "image",
-          .touchable = true}},
-        {"closeAlert",
-         {.x = sx + PANEL_WIDTH - 62,
-          .y = sy - 6,
-          .scale = s,
-          .atlasName = ui,
-          .name = "closeAlert",
-          .type = "image",
-          .touchable = true}},
-        {"loopLoading",
-         {.x = sx + PANEL_WIDTH - 48,
-          .y = sy + 8,
-          .scale = s,
-          .atlasName = ui,
-          .name = "loopLoading",
-          .type = "mov"}},
-        {"btStart",
-         {.x = sx + MID - 230 * s / 2,
-          .y = sy + 532,
-          .scale = s,
-          .atlasName = ui,
-          .name = "btOK01",
-          .type = "imageTexture"}},
-        {"btOk",
-         {.x = sx + MID - 230 * s / 2,
-          .y = sy + 532,
-          .scale = s,
-          .atlasName = ui,
-          .name = "btOkAlert",
-          .type = "imageTexture"}},
-        {"clearMap", {.x = sx + MID, .y = sy + 24}},
-        {"rows", {.x = sx + MID - ResultViewText::WIDTH / 2, .y = sy + 386}},
-        {"clearMonText",
-         {.x = sx + MID - 140,
-          .y = sy + 282,
-          .width = 280,
-          .height = 27,
-          .size = 16,
-          .color = palette::TEXT_ON_DARK.rgb()}},
-        {"rankingText",
-         {.x = sx + 222,
-          .y = sy + 318,
-          .width = 190,
-          .height = 48,
-          .size = 15,
-          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
-        {"rewardLevelUpText",
-         {.x = sx + 10,
-          .y = sy + 282,
-          .width = PANEL_WIDTH - 20,
-          .height = 30,
-          .size = 18,
-          .color = palette::TEXT_ON_CREAM.rgb()}},
-        {"rewardLevelUpSubText",
-         {.x = sx + 10,
-          .y = sy + 318,
-          .width = PANEL_WIDTH - 20,
-          .height = 24,
-          .size = 14,
-          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
-        {"storyText",
-         {.x = sx + MID - 100,
-          .y = sy + 468,
-          .width = 200,
-          .height = 40,
-          .size = 14,
-          .color = palette::SMALL_PRINT_ON_CREAM.rgb()}},
-    };
-    for (int i = 0; i < LINES; ++i)
-        viewData["line" + std::to_string(i)] = {
-            .scale = ResultViewText::WIDTH / 427, .atlasName = ui, .name = "main_line", .type = "image"};
-    names = {"bgWood1", "bgItemTextBg", "resultText", "bestscore_img", "ending2",
-             "levelup", "kakaostory",   "closeAlert", "loopLoading",   "btStart",
-             "btOk",    "line0",        "line1",      "line2",         "line3"};
+    viewData = layout(sx, sy);
+    names = NAMES;
     createLayout(*this);
 
     monsterClearBase = std::make_shared<engine::Container>();
@@ -167,16 +91,10 @@ void ResultWindow::build() {
     infoViews->setPosition(viewData["rows"].x, viewData["rows"].y);
     addChild(infoViews);
 
-    auto button = [this](const std::string& name) {
-        const LayoutEntry& entry = viewData[name];
-        auto bt = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, PRESS);
-        bt->setName(name);
-        bt->setVisible(false);
-        addChild(bt);
-        return bt;
-    };
-    btStart = button("btStart");
-    btOk = button("btOk");
+    btStart = getScaleButton("btStart", *this, PRESS);
+    btOk = getScaleButton("btOk", *this, PRESS);
+    btStart->setVisible(false);
+    btOk->setVisible(false);
 
     closeBt = std::dynamic_pointer_cast<engine::Image>(views["closeAlert"]);
     storyBt = std::dynamic_pointer_cast<engine::Image>(views["kakaostory"]);

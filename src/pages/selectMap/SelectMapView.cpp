@@ -51,6 +51,48 @@ std::string petIcon(int index) {
     return "magicMon000" + std::to_string(std::clamp(index, 0, 6) + 1);
 }
 
+std::string itemName(int i) {
+    return "item" + std::to_string(i + 1);
+}
+
+// The page's parts: the pictures the layout build makes, bottom first as `BUILT` lists them; the
+// textures of the pictures and buttons built in between the parts made by hand; the places of the texts
+// and of the upgrades' and the mission bar's layers.
+ViewData pageLayout() {
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const std::string& bg = GameAsset::BG;
+    const std::string later = "imageTexture";
+    const double s = PageView::UI_SCALE;
+    auto picture = [](auto&&... entry) { return PageView::picture(entry...); };
+    auto box = [](auto&&... entry) { return PageView::textBox(entry...); };
+    ViewData places = {
+        {"bgWood", picture(0, 0, 0.68, bg, "bgWood1")},
+        {"itemBox", picture(15, 258, 1, bg, "itemBg1")},
+        {"missionBox", picture(11, 444, 1, ui, "main_highlight")},
+        {"greydia2", picture(370, 450, 1, ui, "greydia2")},
+        {"titleStage", box(20, 26, 410, 26, 22, palette::TITLE_ON_WOOD)},
+        {"titleItem", box(20, 232, 410, 26, 22, palette::TITLE_ON_WOOD)},
+        {"upgradeBox", {.x = 20, .y = 56}},
+        {"infoText", box(20, 420, 410, 22, 15)},
+        {"barClip", {.x = 16, .y = 450}},
+        {"rateBonus.png", picture(0, 0, 1, ui, "rateBonus.png", later)},
+        {"greyClip", {.x = 370, .y = 450}},
+        {"greydia", picture(0, 0, 1, ui, "greydia", later)},
+        {"missionText", box(30, 452, 340, 56, 14)},
+        {"btPet", picture(40, 524, PET_SCALE, GameAsset::ATLAS_GAME, petIcon(0), later)},
+        {"petLevel", box(118, 556, 60, 20, 15, palette::EMPHASIS_ON_CREAM)},
+        {"btStart", picture(180, 530, s, ui, "start_1", later)},
+        {"btClose", picture(384, 2, s, ui, "closeAlert", later)},
+    };
+    for (int i = 0; i < SelectMapView::ITEMS; ++i) {
+        const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
+        places[itemName(i)] = picture(art.x, art.y, ITEM_SCALE, ui, art.on, later);
+    }
+    return places;
+}
+
+const std::vector<std::string> BUILT = {"bgWood", "itemBox", "missionBox", "greydia2"};
+
 }  // namespace
 
 int SelectMapView::Mission::barWidth() const {
@@ -93,82 +135,54 @@ void SelectMapView::createView() {
     page->setName("page");
     page->setPosition(15, fullPageTop());
     addChild(page);
-    const std::string ui = GameAsset::ATLAS_UI;
-    viewData = {
-        {"bgWood", {.scale = 0.68, .atlasName = GameAsset::BG, .name = "bgWood1", .type = "image"}},
-        {"itemBox", {.x = 15, .y = 258, .atlasName = GameAsset::BG, .name = "itemBg1", .type = "image"}},
-        {"missionBox", {.x = 11, .y = 444, .atlasName = ui, .name = "main_highlight", .type = "image"}},
-        {"greydia2", {.x = 370, .y = 450, .atlasName = ui, .name = "greydia2", .type = "image"}},
-    };
-    names = {"bgWood", "itemBox", "missionBox", "greydia2"};
+    viewData = pageLayout();
+    names = BUILT;
+    for (const auto& [name, entry] : viewData)
+        if (entry.type == "imageTexture") names.push_back(name);
     createLayout(*page, {.entryTouchable = false});
     if (auto box = views["itemBox"]) {
         box->setWidth(420);
         box->setHeight(160);
     }
 
-    auto heading = [&](const std::string& key, double y) {
-        auto title = parts::text(*page, {.x = 20,
-                                         .y = y,
-                                         .width = 410,
-                                         .height = 26,
-                                         .size = 22,
-                                         .color = palette::TITLE_ON_WOOD,
-                                         .font = "Klavika Bold",
-                                         .name = key,
-                                         .text = MapTextData::getText(key)});
+    auto heading = [&](const std::string& key) {
+        auto title = parts::text(*page, viewData[key],
+                                 {.font = "Klavika Bold", .name = key, .text = MapTextData::getText(key)});
         title->setFilters(Config::getBitmapTitleFilter());
     };
-    heading("titleStage", 26);
-    heading("titleItem", 232);
-    upgradeBox = std::make_shared<engine::Container>();
-    upgradeBox->setName("upgradeBox");
-    upgradeBox->setPosition(20, 56);
-    page->addChild(upgradeBox);
+    heading("titleStage");
+    heading("titleItem");
+    upgradeBox = addLayer("upgradeBox");
     upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = self()] {
         if (auto screen = self.lock()) screen->updateItemButtons();
     });
 
     for (int i = 0; i < ITEMS; ++i) {
-        const ItemArt& art = ITEM_ART[static_cast<std::size_t>(i)];
-        auto item = parts::image(*page, parts::uiRegion(art.on), art.x, art.y, ITEM_SCALE, true);
-        item->setName("item" + std::to_string(i + 1));
+        auto item = getEntryImage(itemName(i), *page, true);
+        item->setName(itemName(i));
         items[static_cast<std::size_t>(i)] = item;
     }
     items[1]->setVisible(false);
-    infoText =
-        parts::text(*page, {.x = 20, .y = 420, .width = 410, .height = 22, .size = 15, .name = "infoText"});
+    infoText = parts::text(*page, viewData["infoText"], {.name = "infoText"});
 
-    barClip = std::make_shared<engine::Container>();
-    barClip->setName("barClip");
-    barClip->setPosition(16, 450);
-    parts::image(*barClip, parts::uiRegion("rateBonus.png"), 0, 0);
-    page->addChild(barClip);
-    greyClip = std::make_shared<engine::Container>();
-    greyClip->setName("greyClip");
-    greyClip->setPosition(370, 450);
-    parts::image(*greyClip, parts::uiRegion("greydia"), 0, 0);
-    page->addChild(greyClip);
-    missionText = parts::text(
-        *page, {.x = 30, .y = 452, .width = 340, .height = 56, .size = 14, .name = "missionText"});
+    barClip = addLayer("barClip");
+    getEntryImage("rateBonus.png", *barClip);
+    greyClip = addLayer("greyClip");
+    getEntryImage("greydia", *greyClip);
+    missionText = parts::text(*page, viewData["missionText"], {.name = "missionText"});
 
-    btPet = Config::getScaleButton(parts::gameRegion(petIcon(0)), 40, 524, PET_SCALE, PRESS);
-    btPet->setName("btPet");
-    page->addChild(btPet);
-    petLevel = parts::text(*page, {.x = 118,
-                                   .y = 556,
-                                   .width = 60,
-                                   .height = 20,
-                                   .size = 15,
-                                   .color = palette::EMPHASIS_ON_CREAM,
-                                   .align = engine::HAlign::Left,
-                                   .name = "petLevel"});
-    btStart = Config::getScaleButton(parts::uiRegion("start_1"), 180, 530, UI_SCALE, PRESS);
-    btStart->setName("btStart");
-    page->addChild(btStart);
-    btClose = Config::getScaleButton(parts::uiRegion("closeAlert"), 384, 2, UI_SCALE, PRESS);
-    btClose->setName("btClose");
-    page->addChild(btClose);
+    btPet = getScaleButton("btPet", *page, PRESS);
+    petLevel = parts::text(*page, viewData["petLevel"], {.align = engine::HAlign::Left, .name = "petLevel"});
+    btStart = getScaleButton("btStart", *page, PRESS);
+    btClose = getScaleButton("btClose", *page, PRESS);
+}
+
+std::shared_ptr<engine::Container> SelectMapView::addLayer(const std::string& name) {
+    auto made = std::make_shared<engine::Container>();
+    made->setName(name);
+    made->setPosition(viewData[name].x, viewData[name].y);
+    page->addChild(made);
+    return made;
 }
 
 void SelectMapView::startEvent() {

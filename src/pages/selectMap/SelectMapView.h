@@ -62,6 +62,8 @@ public:
 
 private:
     void createView();
+    // An empty layer at its entry's place, named after it, on top of the page.
+    std::shared_ptr<engine::Container> addLayer(const std::string& name);
     void armItems(bool on);
     void startGameAct();
     void viewPetAct();

@@ -23,12 +23,40 @@ constexpr double BUTTON_SCALE = 0.7;
 constexpr double PRESS = 1.05;
 constexpr double FLOWER_SCALE = 0.5;
 
-// A label of a row; the numbers of the bonus time stand out in EMPHASIS_ON_CREAM.
-std::shared_ptr<engine::TextField> label(engine::Container& box, double x, double y, double w, double h,
-                                         double size, engine::HAlign align,
-                                         engine::Color color = palette::TEXT_ON_CREAM) {
-    return parts::text(
-        box, {.x = x, .y = y, .width = w, .height = h, .size = size, .color = color, .align = align});
+// A row's parts, in the row: the pictures (the flowers' regions follow the levels), the labels' boxes
+// (the numbers of the bonus time stand out in EMPHASIS_ON_CREAM) and the button.
+const ViewData& rowLayout() {
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const std::string& game = GameAsset::ATLAS_GAME;
+    const auto emphasis = palette::EMPHASIS_ON_CREAM;
+    const auto plain = palette::TEXT_ON_CREAM;
+    static const ViewData places = {
+        {"nowFlower", PageView::picture(20, 2, FLOWER_SCALE, game, "")},
+        {"nextFlower", PageView::picture(120, 2, FLOWER_SCALE, game, "")},
+        {"nowSeconds", PageView::textBox(0, 8, 90, 40, 24, emphasis)},
+        {"nextSeconds", PageView::textBox(100, 8, 90, 40, 24, emphasis)},
+        {"arrow", PageView::picture(95, 27, 0.7, ui, "upgradeArraow")},
+        {"nowLabel", PageView::textBox(0, 54, 90, 18, 12, plain)},
+        {"nextLabel", PageView::textBox(100, 54, 90, 18, 12, plain)},
+        {"coin", PageView::picture(192, 16, 26.0 / 39, ui, "uiCoin")},
+        {"price", PageView::textBox(220, 14, 72, 30, 17, plain)},
+        {"upgradeItemBt", PageView::picture(280, 0, BUTTON_SCALE, ui, "upgradeItemBt")},
+        {"header", PageView::textBox(275, 54, 150, 18, 13, emphasis)},
+    };
+    return places;
+}
+
+// The picture of a row's entry, of `art` where given, named after its region.
+std::shared_ptr<engine::Image> picture(engine::Container& box, const std::string& place,
+                                       const std::string& art = "") {
+    const LayoutEntry& entry = rowLayout().at(place);
+    return parts::picture(box, entry.atlasName, art.empty() ? entry.name : art, entry.x, entry.y,
+                          entry.scale);
+}
+
+std::shared_ptr<engine::TextField> label(engine::Container& box, const std::string& place,
+                                         engine::HAlign align = engine::HAlign::Center) {
+    return parts::text(box, rowLayout().at(place), {.align = align});
 }
 
 AlertPop* alertBox() {
@@ -62,25 +90,27 @@ UpgradeWin::Row UpgradeWin::makeRow(double y, bool flowers) {
     container_->addChild(row.box);
     engine::Container& box = *row.box;
     if (flowers) {
-        row.nowFlower = parts::picture(box, GameAsset::ATLAS_GAME, flowerNames[0], 20, 2, FLOWER_SCALE);
-        row.nextFlower = parts::picture(box, GameAsset::ATLAS_GAME, flowerNames[1], 120, 2, FLOWER_SCALE);
+        row.nowFlower = picture(box, "nowFlower", flowerNames[0]);
+        row.nextFlower = picture(box, "nextFlower", flowerNames[1]);
     } else {
-        row.nowSeconds = label(box, 0, 8, 90, 40, 24, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
-        row.nextSeconds = label(box, 100, 8, 90, 40, 24, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
+        row.nowSeconds = label(box, "nowSeconds");
+        row.nextSeconds = label(box, "nextSeconds");
     }
     // The up arrow turned to point from the level held to the next, about its centre.
-    row.arrow = parts::picture(box, GameAsset::ATLAS_UI, "upgradeArraow", 95, 27, 0.7);
+    row.arrow = picture(box, "arrow");
     row.arrow->setPivotX(20);
     row.arrow->setPivotY(20);
     row.arrow->setRotation(std::numbers::pi / 2);
-    row.nowLabel = label(box, 0, 54, 90, 18, 12, engine::HAlign::Center);
-    row.nextLabel = label(box, 100, 54, 90, 18, 12, engine::HAlign::Center);
-    row.coin = parts::picture(box, GameAsset::ATLAS_UI, "uiCoin", 192, 16, 26.0 / 39);
-    row.price = label(box, 220, 14, 72, 30, 17, engine::HAlign::Left);
-    row.button = Config::getScaleButton(parts::uiRegion("upgradeItemBt"), 280, 0, BUTTON_SCALE, PRESS);
-    row.button->setName("upgradeItemBt");
+    row.nowLabel = label(box, "nowLabel");
+    row.nextLabel = label(box, "nextLabel");
+    row.coin = picture(box, "coin");
+    row.price = label(box, "price", engine::HAlign::Left);
+    const LayoutEntry& button = rowLayout().at("upgradeItemBt");
+    row.button =
+        Config::getScaleButton(parts::uiRegion(button.name), button.x, button.y, button.scale, PRESS);
+    row.button->setName(button.name);
     box.addChild(row.button);
-    row.header = label(box, 275, 54, 150, 18, 13, engine::HAlign::Center, palette::EMPHASIS_ON_CREAM);
+    row.header = label(box, "header");
     return row;
 }
 

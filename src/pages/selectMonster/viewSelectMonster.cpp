@@ -37,19 +37,73 @@ std::shared_ptr<engine::SubTexture> pets(const std::string& name) {
     return parts::region(GameAsset::ATLAS_SELECT_MONSTER, name);
 }
 
-std::shared_ptr<engine::FrameClip> clip(engine::Container& parent, const std::string& prefix, double x,
-                                        double y, double scale) {
-    const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_SELECT_MONSTER, prefix);
-    LayoutEntry place{.x = x, .y = y};
-    return PageView::getFrameClipByData(*frames, place, parent, scale, false);
-}
-
 std::string selmon(int index, int look) {
     return "selmon" + std::to_string(index + 1) + (look == 0 ? "" : std::to_string(look));
 }
 
 std::string petButton(int index, bool selected) {
     return std::string(selected ? "monselbt000" : "monselbt1000") + std::to_string(index + 1) + ".png";
+}
+
+std::string weaponName(std::size_t k) {
+    return "weapon" + std::to_string(k);
+}
+
+std::string petButtonName(int index) {
+    return "petButton" + std::to_string(index);
+}
+
+// The page's parts. The pictures and clips the layout build makes, bottom first as pageNames() lists
+// them; the textures ("imageTexture") of the pictures built after the texts that lie between them; the
+// places of the texts, of the buy button's parts and of the buttons.
+ViewData pageLayout() {
+    const std::string& pet = GameAsset::ATLAS_SELECT_MONSTER;
+    const std::string& ui = GameAsset::ATLAS_UI;
+    const std::string later = "imageTexture";
+    auto picture = [](auto&&... entry) { return PageView::picture(entry...); };
+    auto box = [](auto&&... entry) { return PageView::textBox(entry...); };
+    ViewData places = {
+        {"bgWood1", picture(0, 0, 0.68, GameAsset::BG, "bgWood1")},
+        {"monWoodBg", picture(20, 62, 1, GameAsset::BG, "monWoodBg")},
+        {"selMonMainTitle", picture(105, 12, 0.8, pet, "selMonMainTitle")},
+        {"previewMiddle", picture(24, 200, 0.5, pet, selmon(0, 1))},
+        {"previewTop", picture(322, 240, 0.4, pet, selmon(0, 2))},
+        {"picture",
+         picture(viewSelectMonster::PICTURE_X[0] - 15, PICTURE_Y, PICTURE_SCALE, pet, selmon(0, 0))},
+        {"nameClip", picture(84, 70, 0.75, pet, "monNames", "mov")},
+        {"levelBadge", picture(366, 66, 0.7, pet, "upgrade", "mov")},
+        {"petIcon", picture(30, 68, 0.5, GameAsset::ATLAS_GAME, "magicMon0001")},
+        {"bonusText", box(32, 300, 150, 66, 18, palette::TEXT_ON_DARK)},
+        {"bgItemTextBg", picture(36, 394, 0.9, ui, "bgItemTextBg", later)},
+        {"infoText", box(36, 394, 378, 36, 18, palette::TEXT_ON_DARK)},
+        {"nowLevelText", box(30, 478, 400, 20, 16, palette::EMPHASIS_ON_CREAM)},
+        {"nextLevelText", box(30, 496, 400, 20, 16, palette::NEXT_LEVEL_TEXT)},
+        // The buy button's parts, on the button.
+        {"buyMotion", picture(0, 0, BUTTON_SCALE, pet, "buyMotion", "mov")},
+        {"currency", picture(10, 6, 0.5, pet, "mcoinMov2", later)},
+        {"price", {.x = 38, .y = 8}},
+        {"buyLabel", picture(18, 28, BUTTON_SCALE, pet, "buytext", later)},
+        {"btOk", picture(168, 572, 0.5, ui, "btOkAlert", later)},
+        {"btClose", picture(384, 2, PageView::UI_SCALE, ui, "closeAlert", later)},
+    };
+    for (std::size_t k = 0; k < viewSelectMonster::WEAPONS; ++k)
+        places[weaponName(k)] =
+            picture(WEAPON_X + WEAPON_PITCH * static_cast<double>(k), 436, 0.7, ui, "v_item5_1_dark", later);
+    for (int i = 0; i < viewSelectMonster::PETS; ++i)
+        places[petButtonName(i)] =
+            picture(27 + 57.0 * i, 520, PET_BUTTON_SCALE, pet, petButton(i, i == 0), later);
+    return places;
+}
+
+std::vector<std::string> pageNames() {
+    std::vector<std::string> names = {
+        "bgWood1",    "monWoodBg", "selMonMainTitle", "previewMiddle", "previewTop", "picture", "nameClip",
+        "levelBadge", "petIcon",   "bgItemTextBg",    "currency",      "buyLabel",   "btOk",    "btClose"};
+    for (std::size_t k = 0; k < viewSelectMonster::WEAPONS; ++k)
+        names.push_back(weaponName(k));
+    for (int i = 0; i < viewSelectMonster::PETS; ++i)
+        names.push_back(petButtonName(i));
+    return names;
 }
 
 }  // namespace
@@ -77,98 +131,71 @@ void viewSelectMonster::createView() {
     page->setPosition(15, fullPageTop());
     addChild(page);
     engine::Container& p = *page;
+    viewData = pageLayout();
+    names = pageNames();
+    createLayout(p, {.entryTouchable = false});
 
-    parts::image(p, parts::region(GameAsset::BG, "bgWood1"), 0, 0, 0.68);
-    auto board = parts::image(p, parts::region(GameAsset::BG, "monWoodBg"), 20, 62, 1);
+    auto board = views["monWoodBg"];
     board->setWidth(410);
     board->setHeight(372);
-    parts::image(p, pets("selMonMainTitle"), 105, 12, 0.8);
-
-    previewMiddle = parts::image(p, pets(selmon(0, 1)), 24, 200, 0.5);
+    previewMiddle = std::static_pointer_cast<engine::Image>(views["previewMiddle"]);
     previewMiddle->setAlpha(0.75);
-    previewTop = parts::image(p, pets(selmon(0, 2)), 322, 240, 0.4);
+    previewTop = std::static_pointer_cast<engine::Image>(views["previewTop"]);
     previewTop->setAlpha(0.5);
-    picture = parts::image(p, pets(selmon(0, 0)), PICTURE_X[0] - 15, PICTURE_Y, PICTURE_SCALE);
+    picture = std::static_pointer_cast<engine::Image>(views["picture"]);
     picture->setName("picture");
-    nameClip = clip(p, "monNames", 84, 70, 0.75);
-    levelBadge = clip(p, "upgrade", 366, 66, 0.7);
-    petIcon = parts::image(p, parts::gameRegion("magicMon0001"), 30, 68, 0.5);
-    bonusText = parts::text(p, {.x = 32,
-                                .y = 300,
-                                .width = 150,
-                                .height = 66,
-                                .size = 18,
-                                .color = palette::TEXT_ON_DARK,
-                                .font = "Klavika Bold",
-                                .align = engine::HAlign::Left,
-                                .name = "bonusText"});
+    nameClip = std::dynamic_pointer_cast<engine::FrameClip>(views["nameClip"]);
+    levelBadge = std::dynamic_pointer_cast<engine::FrameClip>(views["levelBadge"]);
+    petIcon = std::static_pointer_cast<engine::Image>(views["petIcon"]);
+    const auto klavika = [](const std::string& name) {
+        return parts::TextSpec{.font = "Klavika Bold", .align = engine::HAlign::Left, .name = name};
+    };
+    bonusText = parts::text(p, viewData["bonusText"], klavika("bonusText"));
     bonusText->setFilters(Config::getBitmapFilter());
 
-    parts::image(p, parts::uiRegion("bgItemTextBg"), 36, 394, 0.9);
-    infoText = parts::text(p, {.x = 36,
-                               .y = 394,
-                               .width = 378,
-                               .height = 36,
-                               .size = 18,
-                               .color = palette::TEXT_ON_DARK,
-                               .name = "infoText"});
+    getEntryImage("bgItemTextBg", p);
+    infoText = parts::text(p, viewData["infoText"], {.name = "infoText"});
     infoText->setFilters(Config::getBitmapFilter());
 
     for (std::size_t k = 0; k < weapons.size(); ++k) {
-        weapons[k] = parts::image(p, parts::uiRegion("v_item5_1_dark"),
-                                  WEAPON_X + WEAPON_PITCH * static_cast<double>(k), 436, 0.7);
-        weapons[k]->setName("weapon" + std::to_string(k));
+        weapons[k] = getEntryImage(weaponName(k), p);
+        weapons[k]->setName(weaponName(k));
     }
-    nowLevelText = parts::text(p, {.x = 30,
-                                   .y = 478,
-                                   .width = 400,
-                                   .height = 20,
-                                   .size = 16,
-                                   .color = palette::EMPHASIS_ON_CREAM,
-                                   .font = "Klavika Bold",
-                                   .align = engine::HAlign::Left,
-                                   .name = "nowLevelText"});
-    nextLevelText = parts::text(p, {.x = 30,
-                                    .y = 496,
-                                    .width = 400,
-                                    .height = 20,
-                                    .size = 16,
-                                    .color = palette::NEXT_LEVEL_TEXT,
-                                    .font = "Klavika Bold",
-                                    .align = engine::HAlign::Left,
-                                    .name = "nextLevelText"});
+    nowLevelText = parts::text(p, viewData["nowLevelText"], klavika("nowLevelText"));
+    nextLevelText = parts::text(p, viewData["nextLevelText"], klavika("nextLevelText"));
     nextLevelText->setFilters(Config::getBitmapFilter(1));
     // The counts of a level line stand under the weapon icons by these stops.
     nowLevelText->setTabWidth(LINE_TAB);
     nextLevelText->setTabWidth(LINE_TAB);
 
+    createBuyButton(p);
+    for (int i = 0; i < PETS; ++i) {
+        auto button = getEntryImage(petButtonName(i), p, true);
+        button->setName(petButtonName(i));
+        petButtons[static_cast<std::size_t>(i)] = button;
+    }
+    btOk = getScaleButton("btOk", p, PRESS);
+    btClose = getScaleButton("btClose", p, PRESS);
+}
+
+void viewSelectMonster::createBuyButton(engine::Container& p) {
     buyButton = std::make_shared<engine::Container>();
     buyButton->setName("buyButton");
     p.addChild(buyButton);
-    buyMotion = clip(*buyButton, "buyMotion", 0, 0, BUTTON_SCALE);
+    const LayoutEntry& motion = viewData["buyMotion"];
+    const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(motion.atlasName, motion.name);
+    buyMotion = getFrameClipByData(*frames, motion, *buyButton, motion.scale, false);
     if (buyMotion) buyMotion->setLoop(true);
-    currency = parts::image(*buyButton, pets("mcoinMov2"), 10, 6, 0.5);
+    currency = getEntryImage("currency", *buyButton);
     price = std::make_shared<CommaNumPinkUnit>();
     price->createNum(6, 20);
-    price->setPosition(38, 8);
+    price->setPosition(viewData["price"].x, viewData["price"].y);
     buyButton->addChild(price);
-    buyLabel = parts::image(*buyButton, pets("buytext"), 18, 28, BUTTON_SCALE);
+    buyLabel = getEntryImage("buyLabel", *buyButton);
     for (auto& child : buyButton->children())
         child->setTouchable(false);
     // The button takes the touch as a whole, through its loop's area.
     if (buyMotion) buyMotion->setTouchable(true);
-
-    for (int i = 0; i < PETS; ++i) {
-        auto button = parts::image(p, pets(petButton(i, i == 0)), 27 + 57.0 * i, 520, PET_BUTTON_SCALE, true);
-        button->setName("petButton" + std::to_string(i));
-        petButtons[static_cast<std::size_t>(i)] = button;
-    }
-    btOk = Config::getScaleButton(parts::uiRegion("btOkAlert"), 168, 572, 0.5, PRESS);
-    btOk->setName("btOk");
-    p.addChild(btOk);
-    btClose = Config::getScaleButton(parts::uiRegion("closeAlert"), 384, 2, UI_SCALE, PRESS);
-    btClose->setName("btClose");
-    p.addChild(btClose);
 }
 
 std::string viewSelectMonster::levelLine(int level, const std::vector<int>& needBlocks) {

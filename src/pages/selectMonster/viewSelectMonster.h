@@ -24,6 +24,7 @@ class viewSelectMonster : public PageView {
 public:
     static constexpr int PETS = 7;
     static constexpr int MAX_LEVEL = 5;
+    static constexpr std::size_t WEAPONS = 5;  // the weapon icons of a level line
     // The big picture's left edge by pet, on the stage.
     static constexpr std::array<double, PETS> PICTURE_X = {134, 90, 114, 121, 109, 128, 83};
 
@@ -54,7 +55,7 @@ public:
     std::shared_ptr<engine::Image> previewTop;
     std::shared_ptr<engine::FrameClip> levelBadge;
     std::shared_ptr<engine::Image> petIcon;
-    std::array<std::shared_ptr<engine::Image>, 5> weapons;
+    std::array<std::shared_ptr<engine::Image>, WEAPONS> weapons;
     std::shared_ptr<engine::TextField> nowLevelText;
     std::shared_ptr<engine::TextField> nextLevelText;
     std::shared_ptr<engine::TextField> bonusText;
@@ -71,6 +72,7 @@ public:
 
 private:
     void createView();
+    void createBuyButton(engine::Container& page);
     void armBuy(bool on);
     void buyAct();
     void okAct();

@@ -68,19 +68,10 @@ void SetupWindow::init(std::function<void()> closeCallback, const std::shared_pt
     const std::pair<std::string, double> pressOf[] = {{BGM, SWITCH_PRESS},   {EFFECT, SWITCH_PRESS},
                                                       {STORY, SWITCH_PRESS}, {WAY, SWITCH_PRESS},
                                                       {OK, PRESS},           {CLOSE, PRESS}};
-    for (const auto& [name, press] : pressOf) {
-        const LayoutEntry& entry = viewData[name];
-        auto button = Config::getScaleButton(textures[name].texture, entry.x, entry.y, entry.scale, press);
-        button->setName(name);
-        page->addChild(button);
-        buttons[name] = button;
-    }
-    for (auto* icon : {&bgmIcon, &effectIcon}) {
-        *icon = std::make_shared<engine::Image>(textures["soundOn"].texture);
-        (*icon)->setScale(UI_SCALE);
-        (*icon)->setTouchable(false);
-        page->addChild(*icon);
-    }
+    for (const auto& [name, press] : pressOf)
+        buttons[name] = getScaleButton(name, *page, press);
+    for (auto* icon : {&bgmIcon, &effectIcon})
+        *icon = getEntryImage("soundOn", *page);
     bgmIcon->setPosition(viewData[BGM].x + ICON_OFFSET_X, ICON_Y);
     effectIcon->setPosition(viewData[EFFECT].x + ICON_OFFSET_X, ICON_Y);
 

@@ -116,14 +116,8 @@ void ColectionView::init(std::function<void()> closeCallback,
     infoText = parts::text(*page, viewData["info"], {});
     stageText = parts::text(*page, viewData["stage"], {.font = "Klavika Bold", .text = "STAGE 1"});
 
-    const LayoutEntry& ok = viewData["btOk"];
-    btOk = Config::getScaleButton(textures["btOk"].texture, ok.x, ok.y, ok.scale, PRESS);
-    btOk->setName("btOk");
-    const LayoutEntry& close = viewData["btClose"];
-    btClose = Config::getScaleButton(textures["btClose"].texture, close.x, close.y, close.scale, PRESS);
-    btClose->setName("btClose");
-    page->addChild(btOk);
-    page->addChild(btClose);
+    btOk = getScaleButton("btOk", *page, PRESS);
+    btClose = getScaleButton("btClose", *page, PRESS);
 }
 
 void ColectionView::startEvent() {
