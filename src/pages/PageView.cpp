@@ -160,7 +160,7 @@ void PageView::riseOut(std::function<void()> done) {
 }
 
 void PageView::slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done) {
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     slide(shared_from_this(), {.y = y},
           {.durationMs = durationMs, .ease = ease, .onComplete = [self, done = std::move(done)] {
                if (done) done();

@@ -35,8 +35,8 @@ std::shared_ptr<engine::Image> picture(engine::Container& parent, const std::str
 }
 
 std::shared_ptr<engine::TextField> text(engine::Container& parent, const TextSpec& spec) {
-    auto field =
-        std::make_shared<engine::TextField>(spec.width, spec.height, spec.text, spec.font, spec.size, spec.color);
+    auto field = std::make_shared<engine::TextField>(spec.width, spec.height, spec.text, spec.font, spec.size,
+                                                     spec.color);
     if (!spec.name.empty()) field->setName(spec.name);
     field->setHAlign(spec.align);
     field->setVAlign(spec.vAlign);

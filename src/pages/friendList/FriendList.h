@@ -44,7 +44,7 @@ public:
     ListScroll scroll{SHAPE};
     bool armed = false;
 
-    // The send in hand: the friend's display name, uid and the recycled row that was touched.
+    // The life being sent: the display name and uid of the friend it goes to, and the row touched.
     std::string nowRecievedName;
     std::string nowRecievedUID;
     int nowRecievedIndexCell = -1;

@@ -40,7 +40,9 @@ MessageList::MessageList(engine::Container& layer, const MessageTextData& texts,
     background_ =
         parts::picture(layer, GameAsset::BG, "monWoodBg", CLIP_X - 1, HOME_Y - 1, PageView::UI_SCALE, true);
     background_->setVisible(false);
-    dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) { onDrag(e); });
+    dragListener_ = background_->addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current()) onDrag(e);
+    });
 
     rows_ = std::make_shared<engine::Container>();
     rows_->setName("messageRows");
@@ -185,8 +187,8 @@ bool MessageList::begin(const GiftData& record, bool senderValid) {
 void MessageList::acceptLife(const GiftData& record) {
     pending_ = record;
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
-    LM_UserDB::getInstance().itemAddLife(1, [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-        if (alive.expired()) return;
+    LM_UserDB::getInstance().itemAddLife(1, [run = lifetime_.run(), this, record](bool ok) {
+        if (!run.current()) return;
         if (!ok) {
             finish(AlertPop::SERVERCONNECTERROR);
             return;
@@ -203,8 +205,8 @@ void MessageList::acceptFriend(const GiftData& record) {
     if (!begin(record, UTIL::isUid(record.senderUID))) return;
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
-        [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-            if (alive.expired()) return;
+        [run = lifetime_.run(), this, record](bool ok) {
+            if (!run.current()) return;
             if (!ok) {
                 finish(AlertPop::SERVERCONNECTERROR);
                 return;
@@ -222,8 +224,8 @@ void MessageList::acceptRecommended(const GiftData& record) {
     const std::string message = "FR:" + player::name() + ":" + player::cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         name, message,
-        [alive = std::weak_ptr<int>(life_), this, record](const ServerValue& reply) {
-            if (alive.expired()) return;
+        [run = lifetime_.run(), this, record](const ServerValue& reply) {
+            if (!run.current()) return;
             remove(record);
             refresh();
             const ServerValue* errorCode = reply.get("error_code");
@@ -235,13 +237,13 @@ void MessageList::acceptRecommended(const GiftData& record) {
             finish(AlertPop::SENDED_FRIEND);
             CachedField::write(
                 FieldData::FIELD_FRIEND_LIST, uid->asText(),
-                [alive](bool ok) {
-                    if (!alive.expired() && !ok) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
+                [run](bool ok) {
+                    if (run.current() && !ok) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
                 },
                 '-');
         },
-        [alive = std::weak_ptr<int>(life_), this](const ServerValue&, const ServerValue&) {
-            if (!alive.expired()) finish(AlertPop::SERVERCONNECTERROR);
+        [run = lifetime_.run(), this](const ServerValue&, const ServerValue&) {
+            if (run.current()) finish(AlertPop::SERVERCONNECTERROR);
         });
 }
 
@@ -256,8 +258,8 @@ void MessageList::acceptInvitation(const GiftData& record) {
         return;
     }
     CachedField::write(FieldData::FIELD_RQ_FRIENDS, invited.empty() ? uid : invited + "," + uid,
-                       [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-                           if (alive.expired()) return;
+                       [run = lifetime_.run(), this, record](bool ok) {
+                           if (!run.current()) return;
                            if (ok) {
                                acceptInvitationFriend(record);
                            } else {
@@ -267,19 +269,19 @@ void MessageList::acceptInvitation(const GiftData& record) {
 }
 
 void MessageList::acceptInvitationFriend(const GiftData& record) {
-    auto alive = std::weak_ptr<int>(life_);
+    auto run = lifetime_.run();
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
-        [alive, this, record](bool ok) {
-            if (alive.expired()) return;
+        [run, this, record](bool ok) {
+            if (!run.current()) return;
             if (!ok) {
                 finish(AlertPop::SERVERCONNECTERROR);
                 return;
             }
             LM_UserDB::getInstance().saveCoinXP(
                 NF_COINS,
-                [alive, this, record](bool coinsOk) {
-                    if (alive.expired()) return;
+                [run, this, record](bool coinsOk) {
+                    if (!run.current()) return;
                     if (!coinsOk) {
                         finish(AlertPop::SERVERCONNECTERROR);
                         return;

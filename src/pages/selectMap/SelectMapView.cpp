@@ -76,10 +76,6 @@ SelectMapView::SelectMapView() {
     setName("SelectMapView");
 }
 
-std::weak_ptr<SelectMapView> SelectMapView::self() {
-    return std::static_pointer_cast<SelectMapView>(shared_from_this());
-}
-
 void SelectMapView::init(std::function<void(int)> startCallback,
                          const std::shared_ptr<engine::Container>& layer) {
     startCallBack = std::move(startCallback);
@@ -125,7 +121,7 @@ void SelectMapView::createView() {
     upgradeBox->setName("upgradeBox");
     upgradeBox->setPosition(20, 56);
     page->addChild(upgradeBox);
-    upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = self()] {
+    upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = weakSelf(this)] {
         if (auto screen = self.lock()) screen->updateItemButtons();
     });
 
@@ -174,7 +170,7 @@ void SelectMapView::createView() {
 void SelectMapView::startEvent() {
     stopSlide();
     setX(480);
-    std::weak_ptr<SelectMapView> me = self();
+    auto me = weakSelf(this);
     btStart->setOnTriggered([me] {
         if (auto screen = me.lock()) screen->startGameAct();
     });
@@ -228,8 +224,9 @@ void SelectMapView::armItems(bool on) {
             continue;
         }
         itemTouch_[static_cast<std::size_t>(i)] =
-            item.addTouchListener([this, i](const engine::TouchEvent& e) {
-                if (e.phase == engine::TouchPhase::Began) selectItem(i);
+            item.addTouchListener([self = weakSelf(this), i](const engine::TouchEvent& e) {
+                auto map = self.lock();
+                if (map && e.phase == engine::TouchPhase::Began) map->selectItem(i);
             });
     }
 }
@@ -308,7 +305,7 @@ void SelectMapView::startGameAct() {
         // The choice is dropped before the shop opens on its coins.
         AlertPop::openLacking(
             AlertPop::LACKINGCOIN, 1,
-            [self = self()] {
+            [self = weakSelf(this)] {
                 if (auto screen = self.lock()) {
                     screen->selectedItemData.fill(0);
                     screen->updateItemButtons();

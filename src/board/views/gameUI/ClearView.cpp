@@ -145,7 +145,7 @@ void ClearView::showBadge() {
 // Reactions
 
 void ClearView::later(std::int64_t delayMs, void (ClearView::*step)()) {
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     PageView::tweens().delayedCall(
         delayMs,
         [self, this, step] {
@@ -188,7 +188,7 @@ void ClearView::attacked() {
     monIamge->setPosition(anchorX_, anchorY_);
     setWitch(Face::Hurt);
     growBubble("popBad", anchorY_ - 60, 100, 100);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     auto shakeStep = [self, this] {
         if (self.expired()) return;
         ++shakeCount_;
@@ -267,7 +267,7 @@ void ClearView::showIn() {
     monIamge->setScale(PORTRAIT_SCALE);
     monBg->setScale(0.65);
     const double a = shakeAmplitude(newLine_);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     PageView::tweens().to(monBg, {.scale = 0.6},
                           {.durationMs = WaveChange::SHIFT_MS, .onUpdate = [self, this, a] {
                                if (self.expired()) return;

@@ -114,11 +114,13 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     infoText->setFilters(Config::getBitmapFilter(1, true));
     panel->addChild(infoText);
 
-    control(CLOSE).addTouchListener([this](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended && closeArmed_) closeTouched();
+    control(CLOSE).addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
+        auto over = self.lock();
+        if (over && e.phase == engine::TouchPhase::Ended && over->closeArmed_) over->closeTouched();
     });
-    control(ADD15).addTouchListener([this](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended && buyArmed_) buyTouched();
+    control(ADD15).addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
+        auto over = self.lock();
+        if (over && e.phase == engine::TouchPhase::Ended && over->buyArmed_) over->buyTouched();
     });
     setVisible(false);
 }
@@ -140,7 +142,8 @@ void GameOver::arm(bool on) {
 }
 
 void GameOver::startEvent() {
-    const int run = ++run_;
+    run_.next();
+    const RunGuard::Run run = run_.run();
     Config& config = Config::_ins();
     GamePlayData* play = config.gamePlayData;
     stopSlide();
@@ -184,11 +187,11 @@ void GameOver::startEvent() {
     if (auto dimmer = views[POP_BG]) coverStage(*dimmer);
     setVisible(true);
     if (auto layer = base_.lock()) layer->addChild(shared_from_this());
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     panelY_ = centreY(PANEL_HEIGHT);
     slide(panel, {.y = panelY_},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self, this, run] {
-               if (self.expired() || run != run_) return;
+               if (self.expired() || !run.current()) return;
                if (!isStart) {
                    arm(true);
                    isStart = true;
@@ -216,11 +219,11 @@ void GameOver::endEvent() {
         isStart = false;
         control(ENDING).setAlpha(1);
     }
-    const int run = run_;
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    const RunGuard::Run run = run_.run();
+    auto self = weakSelf(this);
     slide(panel, {.y = PARKED_Y},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self, this, run] {
-               if (self.expired() || run != run_) return;
+               if (self.expired() || !run.current()) return;
                const double seconds = lastAddTime;
                leave();
                if (callback_) callback_(seconds);
@@ -234,7 +237,7 @@ void GameOver::leave() {
 }
 
 void GameOver::abort() {
-    ++run_;
+    run_.next();
     GameLoopManager::_ins().removeUnit(this);
     stopSlide();
     arm(false);
@@ -258,9 +261,9 @@ void GameOver::buyTouched() {
     lastAddTime = SECONDS;
     countDigit->setVisible(false);
     paying_ = true;
-    const int run = run_;
+    const RunGuard::Run run = run_.run();
     auto answered = std::make_shared<bool>(false);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     LM_UserDB::getInstance().useCashBuyItem(PRICE, [self, this, run, answered](bool ok) {
         const bool atOnce = !*answered;
         if (!self.expired()) paid(run, ok, atOnce);
@@ -269,10 +272,10 @@ void GameOver::buyTouched() {
 }
 
 // The answer of the payment: at once when the diamonds are too few, else when the server has answered.
-void GameOver::paid(int run, bool ok, bool atOnce) {
+void GameOver::paid(const RunGuard::Run& run, bool ok, bool atOnce) {
     paying_ = false;
     UserDB& db = UserDB::getInstance();
-    if (ok && run != run_) {
+    if (ok && !run.current()) {
         // The game ended while the payment was out: the seconds cannot be used, so nothing is spent.
         LM_UserDB::getInstance().buyAddCash(PRICE, {});
         return;
@@ -283,7 +286,7 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
         return;
     }
     // A failed write has left the cache as the server has it: the diamonds are back.
-    if (run != run_) return;
+    if (!run.current()) return;
     arm(true);
     AlertPop* alert = Config::_ins().alert;
     if (!alert) return;
