@@ -93,6 +93,23 @@ std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atla
     return clip;
 }
 
+std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                         double fps, double scale, engine::Container& layer,
+                                                         engine::AnimationClock& clips, OneShotEnd end) {
+    auto clip = oneShotClip(atlas, prefix, fps);
+    if (!clip) return nullptr;
+    clip->setScale(scale);
+    clip->setVisible(false);
+    engine::FrameClip* raw = clip.get();
+    clip->setOnComplete([&clips, raw, end] {
+        if (end == OneShotEnd::Rewind) raw->stop();
+        clips.remove(raw);
+        raw->setVisible(false);
+    });
+    layer.addChild(clip);
+    return clip;
+}
+
 void PageView::createLayout(engine::Container& parent, const BuildOptions& options) {
     textures.clear();
     views.clear();

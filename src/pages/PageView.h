@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/GameAsset.h"
+#include "engine/display/AnimationClock.h"
 #include "engine/display/Container.h"
 #include "engine/display/FrameClip.h"
 #include "engine/display/Image.h"
@@ -71,6 +72,14 @@ public:
     // frames of that prefix.
     static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
                                                           double fps);
+    // Where a one-shot clip of the HUD rests once it has played: back on its first frame, or on its last.
+    enum class OneShotEnd { Rewind, Hold };
+    // The same clip at `scale`, hidden on top of `layer`, for one that each start puts on `clips`: at its
+    // end it leaves the clock and hides, resting as `end` says. Null, and nothing added, when there are
+    // no such frames.
+    static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                          double fps, double scale, engine::Container& layer,
+                                                          engine::AnimationClock& clips, OneShotEnd end);
 
     // How a screen's layout build places its entries.
     struct BuildOptions {

@@ -9,9 +9,9 @@
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/gameLayer/GameLayers.h"
-#include "pages/gameLayer/GamePictures.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void StartSequence::begin(int pet, int level) {
     run_ = run;
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(picture_);
-    picture_->setTexture(gameLayer::picture(GameAsset::ATLAS_SELECT_MONSTER, startPicture(pet, level)));
+    picture_->setTexture(parts::region(GameAsset::ATLAS_SELECT_MONSTER, startPicture(pet, level)));
     picture_->setScale(0.8);
     picture_->setPosition(PET_X[static_cast<size_t>(std::clamp(pet, 0, 6))], -320);
     picture_->setVisible(true);
