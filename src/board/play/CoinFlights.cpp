@@ -1,9 +1,9 @@
 #include "board/play/CoinFlights.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "utils/Random.h"
+#include "utils/Round.h"
 
 CoinFlights::CoinFlights(PlayTime& time, std::function<void(double)> credit)
     : time_(time), credit_(std::move(credit)) {}
@@ -43,8 +43,7 @@ std::optional<CoinFlights::Launch> CoinFlights::viewCoin(double value, double de
     RunGuard& guard = flight_[static_cast<size_t>(sprite)];
     guard.next();
     const double flight = (value > 1 ? 0.3 : 0.2) + Random::cosmetic().next() * 0.4;
-    const Launch launch{sprite, std::llround(std::max(0.0, delaySeconds) * 1000),
-                        std::llround(flight * 1000)};
+    const Launch launch{sprite, secondsToMs(std::max(0.0, delaySeconds)), secondsToMs(flight)};
     time_.after(launch.delayMs + launch.flightMs, [this, run = guard.run(), sprite] {
         if (run.current()) land(sprite);
     });

@@ -11,6 +11,7 @@
 #include "data/GamePlayData.h"
 #include "data/LevelXP.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/resultGame/ResultRewards.h"
@@ -36,14 +37,6 @@ LayoutEntry entry(double x, double y, double scale, const std::string& atlas, co
                        .name = region,
                        .type = "image",
                        .touchable = touchable};
-}
-
-std::shared_ptr<engine::TextField> text(double w, double h, const std::string& font, double size,
-                                        engine::HAlign align, engine::Color color) {
-    auto t = std::make_shared<engine::TextField>(w, h, "", font, size, color);
-    t->setHAlign(align);
-    t->setTouchable(false);
-    return t;
 }
 
 }  // namespace
@@ -82,37 +75,42 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     }
     endingY_ = ENDING_Y;
 
-    portrait = std::make_shared<engine::Image>(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "mon01o"));
+    portrait = std::make_shared<engine::Image>(parts::gameRegion("mon01o"));
     portrait->setPosition(290, 112);
     portrait->setScale(0.8);
     portrait->setVisible(false);
     portrait->setTouchable(false);
     panel->addChild(portrait);
-    badge = std::make_shared<engine::Image>(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "popNew"));
+    badge = std::make_shared<engine::Image>(parts::gameRegion("popNew"));
     badge->setPosition(300, 92);
     badge->setScale(UI_SCALE);
     badge->setVisible(false);
     badge->setTouchable(false);
     panel->addChild(badge);
 
-    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, palette::TEXT_ON_CREAM);
-    infoScore->setPosition(40, 110);
+    infoScore = parts::text(*panel, {.x = 40,
+                                     .y = 110,
+                                     .width = 380,
+                                     .height = 120,
+                                     .size = 32,
+                                     .font = "Klavika Bold",
+                                     .align = engine::HAlign::Left});
+    infoScore->setTouchable(false);
     infoScore->setFilters(Config::getBitmapFilter(2));
     infoScore->setVisible(false);
-    panel->addChild(infoScore);
     countDigit = std::make_shared<CommaNumUIPinkUnit>();
     countDigit->createNum(1, 32);
     countDigit->setPosition((PANEL_WIDTH - 22) / 2, 262);
     countDigit->setNum(5);
     panel->addChild(countDigit);
-    // Dark on the light panel, so the line reads.
-    infoText =
-        text(380, 40, "NanumGothic ExtraBold", 16, engine::HAlign::Center, engine::Color::fromRgb(0x6b4423));
-    infoText->setPosition((PANEL_WIDTH - 380) / 2, PANEL_HEIGHT - 70);
+    infoText = parts::text(*panel, {.x = (PANEL_WIDTH - 380) / 2,
+                                    .y = PANEL_HEIGHT - 70,
+                                    .width = 380,
+                                    .height = 40,
+                                    .size = 16,
+                                    .color = palette::TIME_OVER_LINE});
+    infoText->setTouchable(false);
     infoText->setFilters(Config::getBitmapFilter(1, true));
-    panel->addChild(infoText);
 
     control(CLOSE).addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
         auto over = self.lock();
@@ -165,10 +163,9 @@ void GameOver::startEvent() {
         countDigit->setVisible(true);
         play->replayCount = 0;
         const int cleared = static_cast<int>(play->clearCount);
-        portrait->setTexture(GameAsset::_ins().getTextureFromAtlas(
-            GameAsset::ATLAS_GAME, ClearView::portrait(ClearView::Face::Gloat, cleared % 19, cleared)));
-        badge->setTexture(GameAsset::_ins().getTextureFromAtlas(
-            GameAsset::ATLAS_GAME, cleared > ClearView::bestClearCount() ? "popNew" : "popSmile"));
+        portrait->setTexture(
+            parts::gameRegion(ClearView::portrait(ClearView::Face::Gloat, cleared % 19, cleared)));
+        badge->setTexture(parts::gameRegion(cleared > ClearView::bestClearCount() ? "popNew" : "popSmile"));
         portrait->setVisible(true);
         badge->setVisible(true);
     } else {

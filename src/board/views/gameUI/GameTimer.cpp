@@ -6,6 +6,7 @@
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "pages/ScreenParts.h"
+#include "utils/Round.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void GameTimer::startTimer() {
 }
 
 void GameTimer::addTime(double seconds) {
-    clock.addTime(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+    clock.addTime(secondsToMs(seconds));
 }
 
 void GameTimer::addClearBossTime() {

@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "pages/PageView.h"
 #include "utils/Random.h"
+#include "utils/Round.h"
 
 namespace {
 constexpr int MAX_FLOWERS = 10;
@@ -77,7 +78,7 @@ void BloomEffect::attackTarget(const std::vector<std::pair<int, int>>& hits, int
         const double wy = ey + std::floor(Random::cosmetic().uniform(0, 50));
         std::weak_ptr<engine::Image> weak = flower;
         const engine::TweenOptions flight{.durationMs = BURST_MS,
-                                          .delayMs = std::llround(burstDelaySeconds(k, count) * 1000),
+                                          .delayMs = secondsToMs(burstDelaySeconds(k, count)),
                                           .ease = engine::Ease::OutSine};
         // The size rides the same curve as the place: from 0 through s at the way point to s at the end.
         tweens.add(flower,
