@@ -23,11 +23,12 @@
 //   start sequence, a shop tab) gives its callbacks `weakSelf(this)`, and they do nothing once it has
 //   expired: `[self = weakSelf(this)] { if (auto page = self.lock()) page->loaded(); }`.
 // - The run is over: where something starts over while its object stays (an opening of a window, a
-//   game's start, a wave change, one coin's flight), a `RunGuard` member: callbacks keep `run_.run()`
-//   and act only while it is `current()`; `next()` ends the run and begins the next one, so an answer
-//   also tells one game from the next. The same guard, never started over, serves where no weak self
-//   can: an object no std::shared_ptr holds (the start-up, the play models, the message list, the game
-//   screen's touches) and callbacks made in a constructor (the game, the lower buttons, the login).
+//   game's start, a wave change, one coin's flight, a load of the assets), a `RunGuard` member:
+//   callbacks keep `run_.run()` and act only while it is `current()`; `next()` ends the run and begins
+//   the next one, so an answer also tells one game from the next. The same guard, never started over,
+//   serves where no weak self can: an object no std::shared_ptr holds (the start-up, the play models,
+//   the message list, the game screen's touches) and callbacks made in a constructor (the game, the
+//   lower buttons, the login).
 //
 // Base of the screens and windows: a texture table and a layout table filled by the screen's init,
 // factories that build the named entries, and the two screen operations. Constructed hidden; a screen
