@@ -38,7 +38,7 @@ UserLocalDataManager* local() {
 Game::Game(engine::Runtime& runtime, engine::AnimationClock& clips) : runtime_(runtime), clips_(clips) {
     Config::_ins().game = this;
     // Registered before the entry object's notice, so the layers exist when start-up goes on.
-    GameAsset::_ins().addLoadedNotice(life_, later(&Game::loadedGameAssets));
+    GameAsset::_ins().addLoadedNotice(lifetime_.owner(), later(&Game::loadedGameAssets));
     initedBoardManager = false;
 }
 
@@ -53,8 +53,8 @@ Game::~Game() {
 }
 
 std::function<void()> Game::later(void (Game::*step)()) {
-    return [alive = std::weak_ptr<int>(life_), this, step] {
-        if (!alive.expired()) (this->*step)();
+    return [run = lifetime_.run(), this, step] {
+        if (run.current()) (this->*step)();
     };
 }
 
@@ -88,10 +88,9 @@ void Game::startGameAct() {
     bgLayer->offLoadingView();
     bgLayer->setOnMirel();
     buildScreens();
-    titleTouch_ =
-        bgLayer->addTouchListener([alive = std::weak_ptr<int>(life_), this](const engine::TouchEvent& e) {
-            if (!alive.expired() && e.phase == engine::TouchPhase::Ended) touchAndStart();
-        });
+    titleTouch_ = bgLayer->addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current() && e.phase == engine::TouchPhase::Ended) touchAndStart();
+    });
 }
 
 void Game::touchAndStart() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/display/Container.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class AnimationClock;
@@ -113,5 +114,5 @@ private:
     engine::Runtime& runtime_;
     engine::AnimationClock& clips_;
     engine::ListenerId titleTouch_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    RunGuard lifetime_;  // its one run, as long as this object: late callbacks check it
 };

@@ -60,8 +60,8 @@ startGame::~startGame() {
 }
 
 std::function<void()> startGame::later(Step step) {
-    return [alive = std::weak_ptr<int>(life_), this, step] {
-        if (!alive.expired()) (this->*step)();
+    return [run = lifetime_.run(), this, step] {
+        if (run.current()) (this->*step)();
     };
 }
 
@@ -106,13 +106,12 @@ void startGame::startAct() {
     engine::Runtime& rt = platform_.runtime;
     UserDB& db = UserDB::getInstance();
     db.useClock(rt.clock());
-    db.loginName = [alive = std::weak_ptr<int>(life_), this] {
-        return alive.expired() ? std::string() : localDB_->getUserID();
+    db.loginName = [run = lifetime_.run(), this] {
+        return run.current() ? localDB_->getUserID() : std::string();
     };
-    db.attachOutbox(localDB_->getOutbox(),
-                    [alive = std::weak_ptr<int>(life_), this](const nlohmann::json& owed) {
-                        if (!alive.expired()) localDB_->setOutbox(owed);
-                    });
+    db.attachOutbox(localDB_->getOutbox(), [run = lifetime_.run(), this](const nlohmann::json& owed) {
+        if (run.current()) localDB_->setOutbox(owed);
+    });
     // What the outbox finishes or gives back shows on the top bar; a refusal of what it owed is told.
     db.outbox().onChanged = [] {
         if (TopBar* top = Config::_ins().topUI) top->updateView();
@@ -152,7 +151,7 @@ void startGame::contextCreated() {
     assets.inits();
     Config::_ins().createUserData();
     Config::_ins().createSound(platform_.audio);
-    assets.addLoadedNotice(life_, later(&startGame::loadedGameAssets));
+    assets.addLoadedNotice(lifetime_.owner(), later(&startGame::loadedGameAssets));
 }
 
 void startGame::contextRestored() {
@@ -184,10 +183,10 @@ void startGame::loadedUserData() {
 
 void startGame::startLoadDB() {
     retryStep_ = &startGame::startLoadDB;
-    UserDB::getInstance().getFirstUserAllData(
-        localDB_->getUserID(), [alive = std::weak_ptr<int>(life_), this](const ServerValue& reply) {
-            if (!alive.expired()) userDataLoaded(reply);
-        });
+    UserDB::getInstance().getFirstUserAllData(localDB_->getUserID(),
+                                              [run = lifetime_.run(), this](const ServerValue& reply) {
+                                                  if (run.current()) userDataLoaded(reply);
+                                              });
 }
 
 void startGame::userDataLoaded(const ServerValue& reply) {
@@ -237,13 +236,11 @@ void startGame::startLoadSocialData() {
 
 void startGame::loadedFriendData() {
     retryStep_ = &startGame::loadedFriendData;
-    UserDB::getInstance().getTop100(localDB_->getUserID(),
-                                    [alive = std::weak_ptr<int>(life_), this](const ServerValue&) {
-                                        if (alive.expired() || retryStep_ != &startGame::loadedFriendData)
-                                            return;
-                                        retryStep_ = nullptr;
-                                        loadedTop100Data();
-                                    });
+    UserDB::getInstance().getTop100(localDB_->getUserID(), [run = lifetime_.run(), this](const ServerValue&) {
+        if (!run.current() || retryStep_ != &startGame::loadedFriendData) return;
+        retryStep_ = nullptr;
+        loadedTop100Data();
+    });
 }
 
 void startGame::loadedTop100Data() {
@@ -268,8 +265,8 @@ void startGame::serverFailed() {
     if (!retryStep_) return;
     ++retries;
     const Step step = retryStep_;
-    auto retry = [alive = std::weak_ptr<int>(life_), this, step](bool) {
-        if (!alive.expired() && retryStep_ == step) (this->*step)();
+    auto retry = [run = lifetime_.run(), this, step](bool) {
+        if (run.current() && retryStep_ == step) (this->*step)();
     };
     if (AlertPop* alert = Config::_ins().alert) {
         alert->openAlert(AlertPop::SERVERCONNECTERROR, false, retry, "", true, false);

@@ -9,6 +9,7 @@
 #include "AppPlatform.h"
 #include "engine/native/NativeClipDescription.h"
 #include "engine/runtime/SubscriptionList.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class KeyEvent;
@@ -100,7 +101,7 @@ private:
     std::function<void()> later(Step step);
 
     AppPlatform platform_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    RunGuard lifetime_;  // its one run, as long as this object: late callbacks check it
     std::unique_ptr<engine::NativeLayer> native_;
     std::unique_ptr<engine::NativeClipLibrary> clips_;
     std::unique_ptr<UserLocalDataManager> localDB_;

@@ -40,7 +40,7 @@ void GameAsset::_destroy() {
     instance().reset();
 }
 
-GameAsset::GameAsset() : life_(std::make_shared<Life>(Life{this})) {}
+GameAsset::GameAsset() = default;
 
 GameAsset::~GameAsset() = default;
 
@@ -71,8 +71,8 @@ void GameAsset::inits() {
     dataAtlas.clear();
     dataAtlasTextures.clear();
     loaded_ = 0;
-    const std::uint64_t pass = ++pass_;
-    const std::weak_ptr<Life> life = life_;
+    pass_.next();
+    const RunGuard::Run pass = pass_.run();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::string& name = textureNames()[i];
         dataTextures[name] = nullptr;
@@ -80,16 +80,14 @@ void GameAsset::inits() {
         engine::Texture::Reread reread = [source = source_, file = files[i]] { return source->read(file); };
         loader_->loadTextureAsync(
             std::move(pictures[i]),
-            [life, pass, name](std::shared_ptr<engine::Texture> t) {
-                if (auto alive = life.lock()) alive->self->onUploaded(pass, name, std::move(t));
+            [pass, this, name](std::shared_ptr<engine::Texture> t) {
+                if (pass.current()) onUploaded(name, std::move(t));
             },
             std::move(reread));
     }
 }
 
-void GameAsset::onUploaded(std::uint64_t pass, const std::string& name,
-                           std::shared_ptr<engine::Texture> texture) {
-    if (pass != pass_) return;
+void GameAsset::onUploaded(const std::string& name, std::shared_ptr<engine::Texture> texture) {
     dataTextures[name] = std::move(texture);
     if (++loaded_ == static_cast<int>(textureNames().size())) allUploaded();
 }
@@ -104,10 +102,10 @@ void GameAsset::allUploaded() {
         engine::debugLog("bitmap font %s not registered: %s", FONT_NAME.c_str(), e.what());
     }
     // A listener may register another or start a new pass: walk a copy, and stop if a pass began.
-    const std::uint64_t pass = pass_;
+    const RunGuard::Run pass = pass_.run();
     const auto listeners = loadedTarget;
     for (const auto& l : listeners) {
-        if (pass != pass_) break;
+        if (!pass.current()) break;
         if (!l.owner.expired()) l.fn();
     }
     std::erase_if(loadedTarget, [](const Listener& l) { return l.owner.expired(); });

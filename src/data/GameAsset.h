@@ -10,6 +10,7 @@
 
 #include "data/XMLData.h"
 #include "engine/display/SubTexture.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class AssetSource;
@@ -94,12 +95,8 @@ public:
     const XMLData* xml() const { return xml_.get(); }
 
 private:
-    struct Life {
-        GameAsset* self;
-    };
-
     GameAsset();
-    void onUploaded(std::uint64_t pass, const std::string& name, std::shared_ptr<engine::Texture> texture);
+    void onUploaded(const std::string& name, std::shared_ptr<engine::Texture> texture);
     void allUploaded();
     const engine::TextureAtlas* atlas(std::string_view atlasName);
 
@@ -108,7 +105,6 @@ private:
     engine::Fonts* fonts_ = nullptr;
     std::shared_ptr<const engine::AssetSource> source_;
     std::unique_ptr<engine::TextureLoader> loader_;
-    std::shared_ptr<Life> life_;  // completions hold it weakly, so none reaches a destroyed instance
 
     std::unique_ptr<XMLData> xml_;
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> dataTextures;
@@ -117,7 +113,8 @@ private:
     std::string fontAssetXML;
     std::shared_ptr<engine::BitmapFont> bitmapFont_;
     int loaded_ = 0;
-    std::uint64_t pass_ = 0;
+    // Each init is a pass: a completion of an earlier pass, or one after this instance, does nothing.
+    RunGuard pass_;
 
     struct Listener {
         std::weak_ptr<const void> owner;

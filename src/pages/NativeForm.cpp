@@ -3,6 +3,7 @@
 #include "engine/native/FormPlacement.h"
 #include "engine/native/NativeClip.h"
 #include "engine/native/NativeLayer.h"
+#include "utils/LateAnswers.h"
 
 NativeForm::NativeForm(engine::NativeClipLibrary& clips, engine::NativeLayer& layer,
                        const std::string& clipName, const engine::NativeClipLibrary::Requirements& children)
@@ -30,7 +31,7 @@ void NativeForm::open(CloseCallback callback) {
     open_ = true;
     armSubmit(true);
     // The close button works while the form is open, also while the server answers a submit.
-    clip_->button("closeBt").setOnClick([weak = weak_from_this()] {
+    clip_->button("closeBt").setOnClick([weak = weakSelf(this)] {
         if (auto self = weak.lock()) self->close();
     });
     place();
@@ -43,7 +44,7 @@ void NativeForm::armSubmit(bool armed) {
     engine::NativeButton& bt = clip_->button("bt");
     bt.setAlpha(armed ? 1 : DIMMED);
     if (armed) {
-        bt.setOnClick([weak = weak_from_this()] {
+        bt.setOnClick([weak = weakSelf(this)] {
             if (auto self = weak.lock()) self->pressSubmit();
         });
     } else {

@@ -98,6 +98,23 @@ std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atla
     return clip;
 }
 
+std::shared_ptr<engine::FrameClip> PageView::oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                         double fps, double scale, engine::Container& layer,
+                                                         engine::AnimationClock& clips, OneShotEnd end) {
+    auto clip = oneShotClip(atlas, prefix, fps);
+    if (!clip) return nullptr;
+    clip->setScale(scale);
+    clip->setVisible(false);
+    engine::FrameClip* raw = clip.get();
+    clip->setOnComplete([&clips, raw, end] {
+        if (end == OneShotEnd::Rewind) raw->stop();
+        clips.remove(raw);
+        raw->setVisible(false);
+    });
+    layer.addChild(clip);
+    return clip;
+}
+
 LayoutEntry PageView::picture(double x, double y, double scale, const std::string& atlas,
                               const std::string& region, const std::string& type) {
     return {.x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = type};
@@ -186,7 +203,7 @@ void PageView::riseOut(std::function<void()> done) {
 }
 
 void PageView::slideAway(double y, std::int64_t durationMs, engine::Ease ease, std::function<void()> done) {
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     slide(shared_from_this(), {.y = y},
           {.durationMs = durationMs, .ease = ease, .onComplete = [self, done = std::move(done)] {
                if (done) done();

@@ -9,13 +9,29 @@
 #include <vector>
 
 #include "data/GameAsset.h"
+#include "engine/display/AnimationClock.h"
 #include "engine/display/Button.h"
 #include "engine/display/Container.h"
 #include "engine/display/FrameClip.h"
 #include "engine/display/Image.h"
 #include "engine/tween/TweenEngine.h"
 #include "pages/LayoutEntry.h"
+#include "utils/LateAnswers.h"
 
+// Late answers. A server reply, a timer, a tween's end or a touch can arrive after the screen or game
+// that asked for it has gone or moved on. Everything in the game guards them in one of two ways
+// (utils/LateAnswers.h), and no callback of a touch or a button takes a bare `this`:
+// - The object is gone: an object held by a std::shared_ptr (every screen, window and HUD piece, the
+//   start sequence, a shop tab) gives its callbacks `weakSelf(this)`, and they do nothing once it has
+//   expired: `[self = weakSelf(this)] { if (auto page = self.lock()) page->loaded(); }`.
+// - The run is over: where something starts over while its object stays (an opening of a window, a
+//   game's start, a wave change, one coin's flight, a load of the assets), a `RunGuard` member:
+//   callbacks keep `run_.run()` and act only while it is `current()`; `next()` ends the run and begins
+//   the next one, so an answer also tells one game from the next. The same guard, never started over,
+//   serves where no weak self can: an object no std::shared_ptr holds (the start-up, the play models,
+//   the message list, the game screen's touches) and callbacks made in a constructor (the game, the
+//   lower buttons, the login).
+//
 // Base of the screens and windows: a texture table and a layout table filled by the screen's init,
 // factories that build the named entries, and the two screen operations. Constructed hidden; a screen
 // shows only through its startEvent. Make screens with std::make_shared.
@@ -63,6 +79,14 @@ public:
     // frames of that prefix.
     static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
                                                           double fps);
+    // Where a one-shot clip of the HUD rests once it has played: back on its first frame, or on its last.
+    enum class OneShotEnd { Rewind, Hold };
+    // The same clip at `scale`, hidden on top of `layer`, for one that each start puts on `clips`: at its
+    // end it leaves the clock and hides, resting as `end` says. Null, and nothing added, when there are
+    // no such frames.
+    static std::shared_ptr<engine::FrameClip> oneShotClip(const std::string& atlas, const std::string& prefix,
+                                                          double fps, double scale, engine::Container& layer,
+                                                          engine::AnimationClock& clips, OneShotEnd end);
 
     // How a screen is built: its init fills `viewData` with the place of each part (pictures and
     // clips, the textures of the parts it builds itself, position records for its texts, numbers and

@@ -16,6 +16,8 @@ inline constexpr engine::Color EMPHASIS_ON_CREAM = engine::Color::fromRgb(0x8B1A
 // Text on dark or coloured art (the alert box, badges, labels over pictures), with a shadow where it
 // crosses light parts.
 inline constexpr engine::Color TEXT_ON_DARK = engine::Color::fromRgb(0xFFFFFF);
+// The line of the time-over panel: dark on its light panel, so it reads.
+inline constexpr engine::Color TIME_OVER_LINE = engine::Color::fromRgb(0x6B4423);
 // The pet screen's line of the next level, under the current one in EMPHASIS_ON_CREAM.
 inline constexpr engine::Color NEXT_LEVEL_TEXT = engine::Color::fromRgb(0xFFF0A0);
 

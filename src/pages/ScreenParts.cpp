@@ -16,12 +16,17 @@ std::shared_ptr<engine::SubTexture> gameRegion(const std::string& name) {
     return region(GameAsset::ATLAS_GAME, name);
 }
 
+std::shared_ptr<engine::Image> image(std::shared_ptr<engine::SubTexture> texture, bool touchable) {
+    auto made = std::make_shared<engine::Image>(std::move(texture));
+    made->setTouchable(touchable);
+    return made;
+}
+
 std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<engine::SubTexture> texture,
                                      double x, double y, double scale, bool touchable) {
-    auto made = std::make_shared<engine::Image>(std::move(texture));
+    auto made = image(std::move(texture), touchable);
     made->setPosition(x, y);
     made->setScale(scale);
-    made->setTouchable(touchable);
     parent.addChild(made);
     return made;
 }
@@ -31,6 +36,14 @@ std::shared_ptr<engine::Image> picture(engine::Container& parent, const std::str
                                        bool touchable) {
     auto made = image(parent, region(atlas, name), x, y, scale, touchable);
     made->setName(name);
+    return made;
+}
+
+std::shared_ptr<engine::Container> layer(engine::Container& parent, double x, double y) {
+    auto made = std::make_shared<engine::Container>();
+    made->setPosition(x, y);
+    made->setTouchable(false);
+    parent.addChild(made);
     return made;
 }
 

@@ -24,6 +24,8 @@ std::shared_ptr<engine::SubTexture> region(const std::string& atlas, const std::
 std::shared_ptr<engine::SubTexture> uiRegion(const std::string& name);
 std::shared_ptr<engine::SubTexture> gameRegion(const std::string& name);
 
+// A picture of `texture` at (0, 0) on no parent yet, unnamed.
+std::shared_ptr<engine::Image> image(std::shared_ptr<engine::SubTexture> texture, bool touchable = false);
 // A picture of `texture` at (x, y) on top of `parent`, unnamed.
 std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<engine::SubTexture> texture,
                                      double x, double y, double scale = 1, bool touchable = false);
@@ -31,6 +33,9 @@ std::shared_ptr<engine::Image> image(engine::Container& parent, std::shared_ptr<
 std::shared_ptr<engine::Image> picture(engine::Container& parent, const std::string& atlas,
                                        const std::string& region, double x, double y, double scale = 1,
                                        bool touchable = false);
+
+// An empty layer at (x, y) on top of `parent`, which takes no touches of its own.
+std::shared_ptr<engine::Container> layer(engine::Container& parent, double x = 0, double y = 0);
 
 // A text field: its box at (x, y) and how it draws. The alignments are the text field's own defaults.
 struct TextSpec {

@@ -139,7 +139,7 @@ void bgLayerView::setOnMirel() {
     engine::TweenEngine& tweens = PageView::tweens();
     bgMirel->setX(480);
     bgMirel->setVisible(true);
-    std::weak_ptr<bgLayerView> weak = std::static_pointer_cast<bgLayerView>(shared_from_this());
+    auto weak = weakSelf(this);
     tweens.to(bgMirel, {.x = bgMirelStratX},
               {.durationMs = 350, .delayMs = 300, .ease = engine::Ease::OutQuad, .onComplete = [weak] {
                    auto self = weak.lock();
@@ -182,7 +182,7 @@ void bgLayerView::setOffMirel() {
     // A slide-in still running is cut short where it is.
     tweens.killTweensOf(bgMirel);
     tweens.killTweensOf(bgMon);
-    std::weak_ptr<bgLayerView> weak = std::static_pointer_cast<bgLayerView>(shared_from_this());
+    auto weak = weakSelf(this);
     tweens.to(bgMirel, {.x = -480}, {.durationMs = 300, .ease = engine::Ease::OutQuad, .onComplete = [weak] {
                                          if (auto self = weak.lock()) self->clearMirel();
                                      }});

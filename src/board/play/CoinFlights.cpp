@@ -1,9 +1,9 @@
 #include "board/play/CoinFlights.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "utils/Random.h"
+#include "utils/Round.h"
 
 CoinFlights::CoinFlights(PlayTime& time, std::function<void(double)> credit)
     : time_(time), credit_(std::move(credit)) {}
@@ -40,15 +40,12 @@ std::optional<CoinFlights::Launch> CoinFlights::viewCoin(double value, double de
     }
     int sprite = static_cast<int>(it - value_.begin());
     *it = value;
-    int ticket = ++nextTicket_;
-    ticket_[static_cast<size_t>(sprite)] = ticket;
+    RunGuard& guard = flight_[static_cast<size_t>(sprite)];
+    guard.next();
     const double flight = (value > 1 ? 0.3 : 0.2) + Random::cosmetic().next() * 0.4;
-    const Launch launch{sprite, std::llround(std::max(0.0, delaySeconds) * 1000),
-                        std::llround(flight * 1000)};
-    std::weak_ptr<bool> alive = alive_;
-    time_.after(launch.delayMs + launch.flightMs, [this, alive, sprite, ticket] {
-        if (alive.expired() || ticket_[static_cast<size_t>(sprite)] != ticket) return;
-        land(sprite);
+    const Launch launch{sprite, secondsToMs(std::max(0.0, delaySeconds)), secondsToMs(flight)};
+    time_.after(launch.delayMs + launch.flightMs, [this, run = guard.run(), sprite] {
+        if (run.current()) land(sprite);
     });
     return launch;
 }
@@ -61,7 +58,7 @@ void CoinFlights::viewBossCoin(int clearCount, int clearLineNum) {
 void CoinFlights::land(int sprite) {
     double v = value_[static_cast<size_t>(sprite)];
     value_[static_cast<size_t>(sprite)] = 0;
-    ticket_[static_cast<size_t>(sprite)] = 0;
+    flight_[static_cast<size_t>(sprite)].next();
     if (v == 0) return;
     credited_ += v;
     if (credit_) credit_(v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/play/PlayTime.h"
+#include "utils/LateAnswers.h"
 
 // The coins that fly to the coin counter: each takes one of 48 sprites and is credited when it lands.
 // Every coin is credited exactly once: one that finds no free sprite at once, and the ones still in
@@ -52,10 +53,8 @@ private:
 
     PlayTime& time_;
     std::function<void(double)> credit_;
-    std::array<double, SPRITES> value_{};  // 0: free
-    std::array<int, SPRITES> ticket_{};
-    int nextTicket_ = 0;
+    std::array<double, SPRITES> value_{};   // 0: free
+    std::array<RunGuard, SPRITES> flight_;  // each sprite's run, from its launch to its landing
     double launched_ = 0;
     double credited_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

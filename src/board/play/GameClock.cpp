@@ -1,14 +1,7 @@
 #include "board/play/GameClock.h"
 
-#include <cmath>
-
 #include "board/controller/GameLoopManager.h"
-
-namespace {
-std::int64_t secondsToMs(double s) {
-    return static_cast<std::int64_t>(std::llround(s * 1000));
-}
-}  // namespace
+#include "utils/Round.h"
 
 GameClock::~GameClock() {
     GameLoopManager::_ins().removeUnit(this);

@@ -11,5 +11,5 @@ std::int64_t TweenPlayTime::nowMs() const {
 }
 
 void TweenPlayTime::after(std::int64_t delayMs, std::function<void()> fn) {
-    tweens_.delayedCall(delayMs, std::move(fn), owner_);
+    tweens_.delayedCall(delayMs, std::move(fn), lifetime_.owner());
 }

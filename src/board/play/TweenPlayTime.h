@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "board/play/PlayTime.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class Runtime;
@@ -21,5 +22,5 @@ public:
 private:
     const engine::Runtime& runtime_;
     engine::TweenEngine& tweens_;
-    std::shared_ptr<int> owner_ = std::make_shared<int>(0);
+    RunGuard lifetime_;  // its one run: a delayed call outliving this is dropped
 };

@@ -3,7 +3,7 @@
 WaveChange::WaveChange(PlayTime& time, Hooks hooks) : time_(time), hooks_(std::move(hooks)) {}
 
 void WaveChange::showIn() {
-    ++generation_;
+    run_.next();
     running_ = true;
     shifted_ = false;
     if (hooks_.waitStart) hooks_.waitStart();
@@ -11,16 +11,13 @@ void WaveChange::showIn() {
 }
 
 void WaveChange::cancel() {
-    ++generation_;
+    run_.next();
     running_ = false;
 }
 
 void WaveChange::step(int delay, void (WaveChange::*fn)()) {
-    std::weak_ptr<bool> alive = alive_;
-    int generation = generation_;
-    time_.after(delay, [this, alive, generation, fn] {
-        if (alive.expired() || generation != generation_) return;
-        (this->*fn)();
+    time_.after(delay, [this, run = run_.run(), fn] {
+        if (run.current()) (this->*fn)();
     });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/play/PlayTime.h"
+#include "utils/LateAnswers.h"
 
 // The timing of a wave change: the clock waits from the start; the board shifts in the new monster
 // rows 150 ms in, at the start of the boss's jump; 200 ms of jump and 300 ms of the next monster's
@@ -38,8 +39,7 @@ private:
 
     PlayTime& time_;
     Hooks hooks_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    int generation_ = 0;
+    RunGuard run_;  // one run from each showIn to its end or cancel
     bool running_ = false;
     bool shifted_ = false;
 };

@@ -11,6 +11,7 @@
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
+#include "utils/LateAnswers.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -62,12 +63,11 @@ void FriendAddWindow::submit() {
         typeMessage + ":" + player::name() + ":" + player::cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         nowUserId, message,
-        [weak = weak_from_this()](const ServerValue& reply) {
-            if (auto self = weak.lock()) static_cast<FriendAddWindow&>(*self).answered(reply);
+        [weak = weakSelf(this)](const ServerValue& reply) {
+            if (auto self = weak.lock()) self->answered(reply);
         },
-        [weak = weak_from_this()](const ServerValue&, const ServerValue&) {
-            if (auto self = weak.lock())
-                static_cast<FriendAddWindow&>(*self).finish(AlertPop::SERVERCONNECTERROR);
+        [weak = weakSelf(this)](const ServerValue&, const ServerValue&) {
+            if (auto self = weak.lock()) self->finish(AlertPop::SERVERCONNECTERROR);
         });
 }
 
@@ -81,10 +81,10 @@ void FriendAddWindow::answered(const ServerValue& reply) {
     if (const ServerValue* list = reply.get("request_friendlist")) requestFriendlist = list->asText();
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, uid->asText(),
-        [weak = weak_from_this()](bool ok) {
+        [weak = weakSelf(this)](bool ok) {
             auto self = weak.lock();
             if (!self) return;
-            auto& form = static_cast<FriendAddWindow&>(*self);
+            auto& form = *self;
             if (ok) {
                 form.friendAdded();
             } else {
@@ -111,13 +111,13 @@ void FriendAddWindow::friendAdded() {
         "firstRecommender",
         {Outbox::set(FieldData::FIELD_RQ_NAME, nowUserId), Outbox::add(FieldData::FIELD_cash, reward),
          Outbox::log(FieldData::FIELD_add_cash, SOURCE + "-" + amount)});
-    CachedField::write(FieldData::FIELD_RQ_NAME, nowUserId, [weak = weak_from_this(), op = record_](bool ok) {
+    CachedField::write(FieldData::FIELD_RQ_NAME, nowUserId, [weak = weakSelf(this), op = record_](bool ok) {
         auto self = weak.lock();
         if (!self) {
             UserDB::getInstance().outbox().end(op);
             return;
         }
-        auto& form = static_cast<FriendAddWindow&>(*self);
+        auto& form = *self;
         if (ok) {
             form.rewardFirstRecommender();
         } else {
@@ -139,11 +139,11 @@ void FriendAddWindow::rewardFirstRecommender() {
     const double reward = rewardFor(nowUserId);
     LM_UserDB::getInstance().buyAddCash(
         reward,
-        [weak = weak_from_this(), op = record_](bool ok) {
+        [weak = weakSelf(this), op = record_](bool ok) {
             UserDB::getInstance().outbox().end(op);
             auto self = weak.lock();
             if (!self) return;
-            auto& form = static_cast<FriendAddWindow&>(*self);
+            auto& form = *self;
             if (!ok) {
                 form.finish(AlertPop::SERVERCONNECTERROR);
                 return;

@@ -108,11 +108,13 @@ void AlertBackAct::arm(const std::string& name, void (AlertBackAct::*act)()) {
     engine::Image& image = choice(name);
     // A touch that ends over the choice it began on; the choice is gone from the handlers once the
     // overlay hides, so an act never runs twice.
-    handlers_[name] = image.addTouchListener([this, act, &image](const engine::TouchEvent& e) {
-        if (e.phase != engine::TouchPhase::Ended) return;
-        if (!image.bounds(nullptr).contains(e.stagePoint)) return;
-        (this->*act)();
-    });
+    handlers_[name] =
+        image.addTouchListener([self = weakSelf(this), act, &image](const engine::TouchEvent& e) {
+            auto overlay = self.lock();
+            if (!overlay || e.phase != engine::TouchPhase::Ended) return;
+            if (!image.bounds(nullptr).contains(e.stagePoint)) return;
+            (overlay.get()->*act)();
+        });
 }
 
 void AlertBackAct::disarmAll() {

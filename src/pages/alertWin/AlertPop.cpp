@@ -118,7 +118,7 @@ void AlertPop::openLacking(const std::string& kind, int tab, std::function<void(
 
 void AlertPop::arm() {
     dimmer_->setTouchable(true);
-    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    auto self = weakSelf(this);
     if (!btOk->hasOnTriggered())
         btOk->setOnTriggered([self] {
             if (auto box = self.lock()) box->end(true);
@@ -160,7 +160,7 @@ void AlertPop::end(bool ok) {
 
 void AlertPop::startWait() {
     stopWait();
-    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    auto self = weakSelf(this);
     waitTimer_ = startServerWait(makeTimer_, [self] {
         if (auto box = self.lock()) box->giveUp();
     });
@@ -177,7 +177,7 @@ void AlertPop::giveUp() {
     waitTimer_.reset();
     UserDB::getInstance().giveUpWaiting();
     gaveUpTimer_ = makeTimer_(GAVE_UP_CHECK_MS);
-    std::weak_ptr<AlertPop> self = std::static_pointer_cast<AlertPop>(shared_from_this());
+    auto self = weakSelf(this);
     gaveUpTimer_->setOnTick([self] {
         auto box = self.lock();
         if (!box || UserDB::getInstance().givingUp()) return;

@@ -8,6 +8,7 @@
 #include "engine/native/Utf8.h"
 #include "pages/Neighbours.h"
 #include "pages/alertWin/AlertPop.h"
+#include "utils/LateAnswers.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -65,12 +66,12 @@ void CouponWindow::submit() {
         {Outbox::add(FieldData::FIELD_cash, REWARD), Outbox::log(FieldData::FIELD_add_cash, SOURCE + "-50")},
         false, code);
     record_ = op;
-    auto onReply = [weak = weak_from_this(), op](const ServerValue& reply) {
+    auto onReply = [weak = weakSelf(this), op](const ServerValue& reply) {
         UserDB::getInstance().outbox().couponAnswered(op, outcomeOf(reply).credit);
-        if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).answered(reply);
+        if (auto self = weak.lock()) self->answered(reply);
     };
     // The request failed: the form closes first, so the error shows over the shop, not under the form.
-    auto onFailure = [weak = weak_from_this(), op](const ServerValue&, const ServerValue&) {
+    auto onFailure = [weak = weakSelf(this), op](const ServerValue&, const ServerValue&) {
         Outbox& owed = UserDB::getInstance().outbox();
         if (UserDB::getInstance().amf->lastFailure().transport()) {
             owed.couponLost(op);
@@ -104,8 +105,8 @@ void CouponWindow::answered(const ServerValue& reply) {
     }
     LM_UserDB::getInstance().buyAddCash(
         REWARD,
-        [weak = weak_from_this()](bool ok) {
-            if (auto self = weak.lock()) static_cast<CouponWindow&>(*self).rewarded(ok);
+        [weak = weakSelf(this)](bool ok) {
+            if (auto self = weak.lock()) self->rewarded(ok);
         },
         SOURCE, "50");
 }

@@ -101,10 +101,6 @@ DayWindow::DayWindow() {
     setName("DayWindow");
 }
 
-std::weak_ptr<DayWindow> DayWindow::self() {
-    return std::static_pointer_cast<DayWindow>(shared_from_this());
-}
-
 void DayWindow::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
     closeCallBack = std::move(closeCallback);
     layer_ = layer;
@@ -161,7 +157,9 @@ void DayWindow::setTouchables(bool on) {
 
 void DayWindow::startEvent() {
     if (!listening_) {
-        touch_ = addTouchListener([this](const engine::TouchEvent& e) { touchAct(e); });
+        touch_ = addTouchListener([me = weakSelf(this)](const engine::TouchEvent& e) {
+            if (auto window = me.lock()) window->touchAct(e);
+        });
         listening_ = true;
     }
     claiming_ = false;
@@ -180,7 +178,7 @@ void DayWindow::startEvent() {
     for (auto& flower : flowers)
         tweens().killTweensOf(flower);
     setY(hiddenY());
-    std::weak_ptr<DayWindow> me = self();
+    auto me = weakSelf(this);
     slide(shared_from_this(), {.y = 0},
           {.durationMs = PageView::SLIDE_MS,
            .delayMs = 100,
@@ -219,7 +217,7 @@ void DayWindow::pick(int flower) {
         f->setTouchable(false);
     pickedFlower = flower;
     auto& picked = flowers[static_cast<std::size_t>(flower)];
-    std::weak_ptr<DayWindow> me = self();
+    auto me = weakSelf(this);
     tweens().killTweensOf(picked);
     tweens().to(picked, {.scale = 1},
                 {.durationMs = POP_MS, .ease = engine::Ease::OutBounce, .onComplete = [me, flower] {
@@ -251,7 +249,7 @@ void DayWindow::claim() {
     const GameTimeManger* clock = Config::_ins().gameTimeManger;
     steps.push_back(Outbox::claimDay(clock ? clock->dayIndex : 0));
     record_ = UserDB::getInstance().outbox().open("dailyBonus", std::move(steps));
-    std::weak_ptr<DayWindow> me = self();
+    auto me = weakSelf(this);
     CachedField::write(F::FIELD_day, Config::_ins().getDayEventString(), [me](bool ok) {
         auto window = me.lock();
         if (!window) return;
@@ -267,7 +265,7 @@ void DayWindow::claim() {
 void DayWindow::credit() {
     resultAdd = rewardOf(resultKind, resultCount);
     const Reward reward = resultAdd;
-    std::weak_ptr<DayWindow> me = self();
+    auto me = weakSelf(this);
     auto next = [me](auto step) {
         return [me, step](bool ok) {
             auto window = me.lock();
@@ -299,7 +297,7 @@ void DayWindow::markClaimed() {
         return;
     }
     record.claimed = 1;
-    std::weak_ptr<DayWindow> me = self();
+    auto me = weakSelf(this);
     CachedField::write(F::FIELD_daycount, record.toField(), [me](bool ok) {
         auto window = me.lock();
         if (!window) return;
@@ -316,7 +314,7 @@ void DayWindow::claimed() {
     UserDB::getInstance().outbox().end(record_);
     if (TopBar* top = Config::_ins().topUI) top->updateView();
     if (AlertPop* alert = Config::_ins().alert)
-        alert->openAlert("recievedDayEvent", true, [me = self()](bool) {
+        alert->openAlert("recievedDayEvent", true, [me = weakSelf(this)](bool) {
             if (auto window = me.lock()) window->endEvent();
         });
 }
@@ -327,7 +325,7 @@ void DayWindow::failed() {
     UserDB::getInstance().outbox().end(record_);
     if (TopBar* top = Config::_ins().topUI) top->updateView();
     if (AlertPop* alert = Config::_ins().alert)
-        alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [me = self()](bool) {
+        alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [me = weakSelf(this)](bool) {
             if (auto window = me.lock()) window->endEvent();
         });
 }

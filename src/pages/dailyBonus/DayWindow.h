@@ -66,7 +66,6 @@ private:
     void claimed();
     void failed();
     void setTouchables(bool on);
-    std::weak_ptr<DayWindow> self();
 
     std::weak_ptr<engine::Container> layer_;
     engine::ListenerId touch_ = 0;

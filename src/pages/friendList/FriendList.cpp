@@ -9,6 +9,7 @@
 #include "pages/Neighbours.h"
 #include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
+#include "utils/LateAnswers.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -57,7 +58,9 @@ void FriendList::viewOn() {
         cell->inits();
     cellMy->updateRanking();
     if (!armed) {
-        touch_ = addTouchListener([this](const engine::TouchEvent& e) { onTouch(e); });
+        touch_ = addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
+            if (auto list = self.lock()) list->onTouch(e);
+        });
         armed = true;
     }
     list_.stop();
@@ -121,7 +124,7 @@ void FriendList::sendLife(int cell) {
     nowRecievedName = row.getName();
     nowRecievedUID = row.getID();
     nowRecievedIndexCell = cell;
-    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    auto self = weakSelf(this);
     db().sendGift(
         nowRecievedUID, lifeMessage(),
         [self](const ServerValue&) {
@@ -134,7 +137,7 @@ void FriendList::sendLife(int cell) {
 
 void FriendList::lifeSent() {
     const std::string friends = db().getFriendData().updateLifeData(nowRecievedUID);
-    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    auto self = weakSelf(this);
     // The server keeps its own cooldown from the gift on: a failed write of the list still leaves the
     // cooldown shown, as the server would refuse a second life within the hour.
     db().updateUserData(
@@ -178,7 +181,7 @@ void FriendList::takeEventReward() {
     const std::string invited = player::cached(F::FIELD_RQ_FRIENDS);
     if (event == "2" || UTIL::split(invited, ',').size() < FriendCell::EVENT_FRIENDS) return;
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
-    std::weak_ptr<FriendList> self = std::static_pointer_cast<FriendList>(shared_from_this());
+    auto self = weakSelf(this);
     // The event and its pet are recorded before the first write: once the event may be marked taken,
     // the pet is owed. A refused write leaves the event untaken, so the gauge can be touched again.
     const std::string op =

@@ -45,7 +45,7 @@ public:
     bool armed = false;
     ListScroll& scroll() { return list_.scroll(); }
 
-    // The send in hand: the friend's display name, uid and the recycled row that was touched.
+    // The life being sent: the display name and uid of the friend it goes to, and the row touched.
     std::string nowRecievedName;
     std::string nowRecievedUID;
     int nowRecievedIndexCell = -1;

@@ -5,12 +5,10 @@
 #include "board/views/gameUI/LifeGauge.h"
 #include "data/Config.h"
 #include "pages/PageView.h"
-#include "pages/gameLayer/GamePictures.h"
-#include "pages/gameLayer/OneShotClip.h"
+#include "pages/ScreenParts.h"
 #include "utils/Random.h"
 
-using gameLayer::gamePicture;
-using gameLayer::image;
+using parts::image;
 
 namespace {
 
@@ -65,7 +63,6 @@ void BoardCells::Block::show(std::shared_ptr<engine::SubTexture> texture) {
 BoardCells::BoardCells(engine::Container& holders, engine::Container& pops, engine::Container& items,
                        engine::AnimationClock& clips)
     : clips_(clips) {
-    const auto glow = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_GAME, "effLight");
     for (int i = 0; i < CELLS; ++i) {
         auto holder = std::make_shared<Holder>();
         holder->setTouchable(false);
@@ -73,22 +70,18 @@ BoardCells::BoardCells(engine::Container& holders, engine::Container& pops, engi
         holders.addChild(holder);
         imgs.push_back(holder);
 
-        std::shared_ptr<engine::FrameClip> clip;
-        if (!glow->empty()) {
-            clip = std::make_shared<engine::FrameClip>(*glow, 24);
-            clip->setLoop(false);
-            clip->stop();
+        auto clip = PageView::oneShotClip(GameAsset::ATLAS_GAME, "effLight", 24);
+        if (clip) {
             clip->setWidth(82);
             clip->setHeight(82);
             clip->setPosition(-11, -11);
             clip->setVisible(false);
-            clip->setTouchable(false);
             holder->addChild(clip);
         }
         effClips.push_back(joined(clip));
 
         const int basic = 1 + static_cast<int>(Random::cosmetic().next() * 5);
-        auto block = std::make_shared<Block>(gamePicture(blockPicture(basic)));
+        auto block = std::make_shared<Block>(parts::gameRegion(blockPicture(basic)));
         block->setTouchable(false);
         if (block->texture()) {
             block->setPivotX(block->texture()->width() / 2);
@@ -99,7 +92,7 @@ BoardCells::BoardCells(engine::Container& holders, engine::Container& pops, engi
         holder->addChild(block);
         blockImgs.push_back(block);
 
-        auto gauge = image(gamePicture(lifeGaugePicture(1)));
+        auto gauge = image(parts::gameRegion(lifeGaugePicture(1)));
         gauge->setScale(0.35);
         gauge->setPosition(15, 52);
         holder->addChild(gauge);
@@ -107,15 +100,15 @@ BoardCells::BoardCells(engine::Container& holders, engine::Container& pops, engi
     }
 
     for (int i = 0; i < CELLS; ++i)
-        effects.push_back(joined(
-            oneShotClip(GameAsset::ATLAS_GAME, "movieData2", 20, 2.0 / 3, pops, clips_, OneShotEnd::Rewind)));
+        effects.push_back(joined(PageView::oneShotClip(GameAsset::ATLAS_GAME, "movieData2", 20, 2.0 / 3, pops,
+                                                       clips_, PageView::OneShotEnd::Rewind)));
     const char* kinds[ITEM_KINDS] = {"item1Effect", "item2Effect", "item3Effect", "item4Effect",
                                      "item5Effect", "fireBall",    "shield00",    "shield00"};
     for (int k = 0; k < ITEM_KINDS; ++k) {
         const bool ball = k == FIREBALL;
         itemEffects[static_cast<size_t>(k)] =
-            joined(oneShotClip(GameAsset::ATLAS_GAME0, kinds[k], ball ? 30 : 24, ball ? 1 : 1.4, items,
-                               clips_, OneShotEnd::Hold));
+            joined(PageView::oneShotClip(GameAsset::ATLAS_GAME0, kinds[k], ball ? 30 : 24, ball ? 1 : 1.4,
+                                         items, clips_, PageView::OneShotEnd::Hold));
     }
 }
 
@@ -144,14 +137,14 @@ void BoardCells::changeImage(int slot, int frame, const std::string& kind, bool 
     std::shared_ptr<engine::SubTexture> texture;
     if (kind == "block") {
         if (basicFrame(frame)) {
-            texture = gamePicture(blockPicture(frame));
+            texture = parts::gameRegion(blockPicture(frame));
         } else if (frame >= 6 && frame <= 10) {
-            texture = gamePicture(itemPicture(frame, magicImtemIndex[static_cast<size_t>(frame - 6)]));
+            texture = parts::gameRegion(itemPicture(frame, magicImtemIndex[static_cast<size_t>(frame - 6)]));
         } else if (frame == PET_BLOCK_FRAME) {
-            texture = gamePicture("magicMon000" + std::to_string(nowMonsterIndex + 1));
+            texture = parts::gameRegion("magicMon000" + std::to_string(nowMonsterIndex + 1));
         }
     } else if (frame >= 1 && frame <= MONSTER_KINDS) {
-        texture = gamePicture("e" + std::to_string(frame) + (kind == "emX" ? "_att" : ""));
+        texture = parts::gameRegion("e" + std::to_string(frame) + (kind == "emX" ? "_att" : ""));
     }
     const bool item = kind == "block" && frame >= 6;
     if (glow) {
@@ -176,7 +169,7 @@ void BoardCells::setGuges(int slot, double ratio) {
 }
 
 void BoardCells::show(int slot, const std::string& region) {
-    blockImgs[static_cast<size_t>(slot)]->show(gamePicture(region));
+    blockImgs[static_cast<size_t>(slot)]->show(parts::gameRegion(region));
 }
 
 void BoardCells::changeConnectedView(int slot, int frame) {

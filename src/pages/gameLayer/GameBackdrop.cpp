@@ -1,9 +1,7 @@
 #include "pages/gameLayer/GameBackdrop.h"
 
 #include "pages/PageView.h"
-#include "pages/gameLayer/GamePictures.h"
-
-using gameLayer::picture;
+#include "pages/ScreenParts.h"
 
 GameBackdrop::GameBackdrop(std::shared_ptr<engine::Image> upper, std::shared_ptr<engine::Image> board,
                            std::shared_ptr<engine::Image> left, std::shared_ptr<engine::Image> right,
@@ -17,13 +15,13 @@ GameBackdrop::GameBackdrop(std::shared_ptr<engine::Image> upper, std::shared_ptr
 }
 
 void GameBackdrop::showFireArt() {
-    board_->setTexture(picture(GameAsset::BG0, "monsterbgNight20000"));
-    upper_->setTexture(picture(GameAsset::BG0, "monsterbgNightUp20000"));
+    board_->setTexture(parts::region(GameAsset::BG0, "monsterbgNight20000"));
+    upper_->setTexture(parts::region(GameAsset::BG0, "monsterbgNightUp20000"));
 }
 
 void GameBackdrop::showNormalArt() {
-    board_->setTexture(picture(GameAsset::ATLAS_GAME, "monsterbgNight"));
-    upper_->setTexture(picture(GameAsset::ATLAS_GAME, "monsterbgNightUp"));
+    board_->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNight"));
+    upper_->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightUp"));
 }
 
 void GameBackdrop::parkSideBars() {

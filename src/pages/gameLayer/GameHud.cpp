@@ -8,11 +8,10 @@
 #include "DataDB/DBManager.h"
 #include "data/Config.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "pages/gameLayer/GameLayers.h"
-#include "pages/gameLayer/GamePictures.h"
 
-using gameLayer::gamePicture;
-using gameLayer::image;
+using parts::image;
 
 namespace {
 
@@ -77,7 +76,7 @@ GameHud::GameHud(const GameLayers& layers, engine::Runtime& runtime, engine::Ani
 
     std::vector<std::shared_ptr<engine::Image>> flowers;
     for (int i = 0; i < FLOWERS; ++i) {
-        auto flower = image(gamePicture(flowerPicture(0)));
+        auto flower = image(parts::gameRegion(flowerPicture(0)));
         flower->setPivotX(50);
         flower->setPivotY(50);
         flower->setVisible(false);
@@ -112,7 +111,7 @@ void GameHud::stopAll() {
 }
 
 void GameHud::updateBlooms() {
-    const auto texture = gamePicture(flowerPicture(DBManager::_ins().getUpgradeLevel("lvflower")));
+    const auto texture = parts::gameRegion(flowerPicture(DBManager::_ins().getUpgradeLevel("lvflower")));
     for (const auto& flower : blooms->flowers) {
         flower->setTexture(texture);
         flower->setVisible(false);

@@ -1,26 +1,25 @@
 #include "pages/gameLayer/GameLayers.h"
 
 #include "data/Config.h"
-#include "pages/gameLayer/GamePictures.h"
+#include "data/GameAsset.h"
+#include "pages/ScreenParts.h"
 
-using gameLayer::gamePicture;
-using gameLayer::image;
-using gameLayer::layer;
-using gameLayer::picture;
+using parts::image;
+using parts::layer;
 
 GameLayers::GameLayers(engine::Container& screen, double boardTop) {
     const double x0 = Config::BOARD_START_X;
-    monsterbgNightUp = image(gamePicture("monsterbgNightUp"), true);
+    monsterbgNightUp = image(parts::gameRegion("monsterbgNightUp"), true);
     screen.addChild(monsterbgNightUp);
-    bgImageNight = image(gamePicture("monsterbgNight"), true);
+    bgImageNight = image(parts::gameRegion("monsterbgNight"), true);
     bgImageNight->setY(boardTop - 42);
     screen.addChild(bgImageNight);
-    monsterbgClose = image(gamePicture("monsterbgNightUpClose"), true);
+    monsterbgClose = image(parts::gameRegion("monsterbgNightUpClose"), true);
     monsterbgClose->setScale(2.0 / 3);
     monsterbgClose->setX(480 - monsterbgClose->width());
     screen.addChild(monsterbgClose);
     sp = layer(screen, x0, boardTop);
-    lightBg = image(gamePicture("firebg"));
+    lightBg = image(parts::gameRegion("firebg"));
     lightBg->setWidth(480);
     lightBg->setHeight(500);
     lightBg->setY(Config::mStageHeight + 10);
@@ -33,18 +32,18 @@ GameLayers::GameLayers(engine::Container& screen, double boardTop) {
     shieldLayer = layer(screen);
     shieldLayer->setTouchable(true);
     bloomSprite = layer(screen, x0, boardTop);
-    alertLeft = image(gamePicture("alertBg1"));
-    alertRight = image(gamePicture("alertBg2"));
+    alertLeft = image(parts::gameRegion("alertBg1"));
+    alertRight = image(parts::gameRegion("alertBg2"));
     screen.addChild(alertLeft);
     screen.addChild(alertRight);
     ef = layer(screen, x0, boardTop);
     efItem = layer(screen, x0, boardTop);
-    startImgBG = image(picture(GameAsset::ATLAS_UI, "ending0"), true);
+    startImgBG = image(parts::region(GameAsset::ATLAS_UI, "ending0"), true);
     startImgBG->setScale(2.0 / 3);
     startImgBG->setPosition((480 - startImgBG->width()) / 2, START_DROP_Y);
     startImgBG->setVisible(false);
     screen.addChild(startImgBG);
-    startImg = image(picture(GameAsset::ATLAS_SELECT_MONSTER, "selmon1"), true);
+    startImg = image(parts::region(GameAsset::ATLAS_SELECT_MONSTER, "selmon1"), true);
     startImg->setVisible(false);
     screen.addChild(startImg);
     gameOverSp = std::make_shared<engine::Container>();

@@ -9,8 +9,12 @@
 GameTouches::GameTouches(engine::Container& screen, const engine::Container& cells,
                          engine::Image& pauseControl)
     : screen_(screen), cells_(cells) {
-    screen.addTouchListener([this](const engine::TouchEvent& e) { touched(e); });
-    pauseControl.addTouchListener([this](const engine::TouchEvent& e) { pauseTouched(e); });
+    screen.addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current()) touched(e);
+    });
+    pauseControl.addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current()) pauseTouched(e);
+    });
 }
 
 void GameTouches::touched(const engine::TouchEvent& e) {

@@ -2,6 +2,7 @@
 
 #include "engine/display/Container.h"
 #include "engine/display/Image.h"
+#include "utils/LateAnswers.h"
 
 // The touches of the game screen: a touch that begins anywhere on it becomes a column and a row of the
 // board for the board's tap handler, and one that begins on the pause control, once a game has armed
@@ -23,4 +24,5 @@ private:
     engine::Container& screen_;
     const engine::Container& cells_;
     bool pauseArmed_ = false;
+    RunGuard lifetime_;  // its one run, as long as this object: the listeners set in its constructor check it
 };

@@ -9,9 +9,9 @@
 #include "data/Config.h"
 #include "data/GamePlayData.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/gameLayer/GameLayers.h"
-#include "pages/gameLayer/GamePictures.h"
 
 namespace {
 
@@ -36,20 +36,21 @@ std::string StartSequence::startPicture(int pet, int level) {
 }
 
 bool StartSequence::gameRuns() const {
-    return run_ && !run_->ended;
+    return run_ && current(run_);
 }
 
 void StartSequence::begin(int pet, int level) {
-    auto run = std::make_shared<Run>();
+    games_.next();
+    auto run = std::make_shared<Run>(Run{.game = games_.run()});
     run_ = run;
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(picture_);
-    picture_->setTexture(gameLayer::picture(GameAsset::ATLAS_SELECT_MONSTER, startPicture(pet, level)));
+    picture_->setTexture(parts::region(GameAsset::ATLAS_SELECT_MONSTER, startPicture(pet, level)));
     picture_->setScale(0.8);
     picture_->setPosition(PET_X[static_cast<size_t>(std::clamp(pet, 0, 6))], -320);
     picture_->setVisible(true);
     backdrop_->setVisible(true);
-    std::weak_ptr<StartSequence> weak = weak_from_this();
+    auto weak = weakSelf(this);
     tweens.to(picture_, {.y = GameLayers::START_DROP_Y}, {.durationMs = DROP_MS, .onComplete = [weak, run] {
                                                               if (auto start = weak.lock())
                                                                   start->dropped(run);
@@ -57,10 +58,8 @@ void StartSequence::begin(int pet, int level) {
 }
 
 void StartSequence::end() {
-    if (run_) {
-        charge(run_);
-        run_->ended = true;
-    }
+    if (run_) charge(run_);
+    games_.next();
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(picture_);
     tweens.killTweensOf(backdrop_);
@@ -79,7 +78,7 @@ bool StartSequence::charge(const RunRef& run) {
     const GamePlayData::ItemUse use =
         play ? play->getItemUseEnable() : GamePlayData::ItemUse{.isEnable = true};
     if (!use.isEnable) return false;
-    std::weak_ptr<StartSequence> weak = weak_from_this();
+    auto weak = weakSelf(this);
     LM_UserDB::getInstance().saveCoinXP(-use.sumPrice, [weak, run](bool) {
         LM_UserDB::getInstance().usePlayLife([weak, run](bool ok) {
             if (auto start = weak.lock()) start->lifeSpent(run, ok);
@@ -91,7 +90,7 @@ bool StartSequence::charge(const RunRef& run) {
 void StartSequence::endGameAfter(const RunRef& run, const std::string& alert) {
     AlertPop* box = Config::_ins().alert;
     if (!box) return;
-    std::weak_ptr<StartSequence> weak = weak_from_this();
+    auto weak = weakSelf(this);
     box->openAlert(alert, false, [weak, run](bool) {
         auto start = weak.lock();
         if (!start || !start->current(run)) return;
@@ -106,7 +105,7 @@ void StartSequence::lifeSpent(const RunRef& run, bool ok) {
         return;
     }
     Config::_ins().playSound("snStart");
-    std::weak_ptr<StartSequence> weak = weak_from_this();
+    auto weak = weakSelf(this);
     PageView::tweens().delayedCall(
         HOLD_MS,
         [weak, run] {
@@ -117,7 +116,7 @@ void StartSequence::lifeSpent(const RunRef& run, bool ok) {
 
 void StartSequence::shrink(const RunRef& run) {
     if (!current(run)) return;
-    std::weak_ptr<StartSequence> weak = weak_from_this();
+    auto weak = weakSelf(this);
     PageView::tweens().to(picture_, {.x = 32, .y = boardTop_ - 83, .scale = 0.2},
                           {.durationMs = SHRINK_MS,
                            .onStart =

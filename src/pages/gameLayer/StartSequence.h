@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/display/Image.h"
+#include "utils/LateAnswers.h"
 
 // The start of every game on the game screen. The pet's picture drops in; the chosen start items are
 // paid in coins and one life is spent on the server; the picture holds a second, then shrinks onto the
@@ -35,11 +36,11 @@ public:
 private:
     struct Run {
         bool paid = false;
-        bool ended = false;
+        RunGuard::Run game;  // current from its begin to the next begin or end
     };
     using RunRef = std::shared_ptr<Run>;
 
-    bool current(const RunRef& run) const { return run == run_ && !run->ended; }
+    static bool current(const RunRef& run) { return run->game.current(); }
     void dropped(const RunRef& run);
     // The run's coins, then its life, once; false, with nothing charged, when the coins do not suffice.
     bool charge(const RunRef& run);
@@ -54,4 +55,5 @@ private:
     double boardTop_;
     std::function<void()> clockStarts_;
     RunRef run_;
+    RunGuard games_;
 };

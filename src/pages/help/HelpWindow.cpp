@@ -91,7 +91,7 @@ void HelpWindow::arm(bool on) {
     // While open the tutorial keeps the touches from what lies beneath; once closing, the screen that
     // comes back takes them.
     dimmer->setTouchable(on);
-    std::weak_ptr<HelpWindow> self = std::static_pointer_cast<HelpWindow>(shared_from_this());
+    auto self = weakSelf(this);
     auto act = [self](void (*step)(HelpWindow&)) {
         return [self, step] {
             if (auto window = self.lock()) step(*window);

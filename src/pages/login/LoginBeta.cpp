@@ -29,7 +29,9 @@ LoginBeta::LoginBeta(Callback callback, engine::NativeClipLibrary& clips, engine
     clip_->input("codeFld").clear();
     engine::NativeButton& bt = clip_->button("bt");
     bt.setAlpha(1);
-    bt.setOnClick([this] { submit(); });  // cleared when the form goes
+    bt.setOnClick([run = lifetime_.run(), this] {
+        if (run.current()) submit();
+    });  // cleared when the form goes
 }
 
 LoginBeta::~LoginBeta() {
@@ -68,7 +70,7 @@ void LoginBeta::submit() {
     bt.setAlpha(0.25);
     bt.clearOnClick();
     // A reply, a refusal and a failed call all take the same road; the form may be gone by then.
-    std::weak_ptr<LoginBeta> weak = weak_from_this();
+    auto weak = weakSelf(this);
     auto onAnswer = [weak] {
         if (auto self = weak.lock()) self->answered();
     };
@@ -84,7 +86,7 @@ void LoginBeta::answered() {
     clip_->visible = false;
     remove();
     Config::_ins().sendEvent("NEW_USER", nowUserId, nowCodeFld);
-    std::weak_ptr<LoginBeta> weak = weak_from_this();
+    auto weak = weakSelf(this);
     tweens_.delayedCall(
         CALLBACK_DELAY_MS,
         [weak] {

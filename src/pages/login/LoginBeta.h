@@ -7,6 +7,7 @@
 
 #include "engine/native/FormPlacement.h"
 #include "engine/runtime/SubscriptionList.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class NativeClip;
@@ -60,4 +61,5 @@ private:
     std::shared_ptr<engine::NativeClip> clip_;
     engine::Subscription placing_;
     bool answered_ = false;
+    RunGuard lifetime_;  // its one run, as long as this object: the listeners set in its constructor check it
 };

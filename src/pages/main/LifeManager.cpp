@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "data/GameTimeManger.h"
 #include "pages/alertWin/AlertPop.h"
+#include "utils/LateAnswers.h"
 #include "utils/UTIL.h"
 
 namespace {
@@ -73,7 +74,7 @@ void LifeManager::startCountdown() {
     GameTimeManger* clock = Config::_ins().gameTimeManger;
     if (!clock) return;
     counting_ = true;
-    clock->addEnergyTimeReciever([self = weak_from_this()](const RemainTime& t) {
+    clock->addEnergyTimeReciever([self = weakSelf(this)](const RemainTime& t) {
         if (auto lives = self.lock()) lives->updateEnergyTime(t);
     });
 }
@@ -96,7 +97,7 @@ void LifeManager::updateEnergyTime(const RemainTime& t) {
     } else if (k == 0) {
         label_->setText("");
         stopCountdown();
-        LM_UserDB::getInstance().timeAddLife(1, [self = weak_from_this()](bool ok) {
+        LM_UserDB::getInstance().timeAddLife(1, [self = weakSelf(this)](bool ok) {
             if (auto lives = self.lock()) lives->savedLife(ok);
         });
     } else {
@@ -113,7 +114,7 @@ void LifeManager::savedLife(bool ok) {
     // The server did not take the life: the player is told, and the countdown (which credits it again)
     // waits for their OK rather than asking a failing server twice a second.
     if (AlertPop* alert = Config::_ins().alert)
-        alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [self = weak_from_this()](bool) {
+        alert->openAlert(AlertPop::SERVERCONNECTERROR, false, [self = weakSelf(this)](bool) {
             if (auto lives = self.lock(); lives && lives->on_) lives->viewOn();
         });
 }

@@ -62,10 +62,6 @@ MainPage::MainPage(engine::Runtime& runtime) : runtime_(runtime) {
     setName("MainPage");
 }
 
-std::weak_ptr<MainPage> MainPage::self() {
-    return std::static_pointer_cast<MainPage>(shared_from_this());
-}
-
 void MainPage::init(std::function<void()> closeCallback, const std::shared_ptr<engine::Container>& layer) {
     Config::_ins().main = this;
     selectedCallBack = std::move(closeCallback);
@@ -131,10 +127,10 @@ void MainPage::arm(bool on) {
         if (!on) button->clearOnTriggered();
     }
     if (!on) return;
-    btStart->setOnTriggered([self = self()] {
+    btStart->setOnTriggered([self = weakSelf(this)] {
         if (auto lobby = self.lock()) lobby->startGameAct();
     });
-    btGoShop->setOnTriggered([self = self()] {
+    btGoShop->setOnTriggered([self = weakSelf(this)] {
         if (auto lobby = self.lock()) lobby->openLifeShop();
     });
 }
@@ -147,7 +143,7 @@ void MainPage::startEvent() {
     if (auto layer = layer_.lock()) layer->addChild(shared_from_this());
 
     if (GameTimeManger* clock = Config::_ins().gameTimeManger)
-        clock->addRankTimeReciever([self = self()](const RemainTime& t) {
+        clock->addRankTimeReciever([self = weakSelf(this)](const RemainTime& t) {
             if (auto lobby = self.lock()) lobby->updateRankingTime(t);
         });
     rankingView->viewOn();
@@ -156,7 +152,7 @@ void MainPage::startEvent() {
           {.durationMs = SLIDE_MS,
            .delayMs = SLIDE_IN_DELAY_MS,
            .ease = engine::Ease::OutQuart,
-           .onComplete = [self = self()] {
+           .onComplete = [self = weakSelf(this)] {
                if (auto lobby = self.lock()) lobby->inStaged();
            }});
 
@@ -177,7 +173,7 @@ void MainPage::inStaged() {
 
 void MainPage::startGameAct() {
     if (!lifeManager->mayPlay()) {
-        AlertPop::openLacking(AlertPop::LACKINGLIFE, 2, [self = self()] {
+        AlertPop::openLacking(AlertPop::LACKINGLIFE, 2, [self = weakSelf(this)] {
             if (auto lobby = self.lock()) lobby->arm(false);
         });
         return;
@@ -189,7 +185,7 @@ void MainPage::startGameAct() {
 void MainPage::moveOut() {
     if (BottomMenu* menu = Config::_ins().subUI) menu->endEvent();
     slide(shared_from_this(), {.x = -480},
-          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self = self()] {
+          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self = weakSelf(this)] {
                if (auto lobby = self.lock(); lobby && lobby->selectedCallBack) lobby->selectedCallBack();
            }});
 }
@@ -205,7 +201,7 @@ void MainPage::updateRankingTime(const RemainTime& t) {
 }
 
 void MainPage::reloadData() {
-    std::weak_ptr<MainPage> lobby = self();
+    auto lobby = weakSelf(this);
     UserDB::getInstance().getFriendList(
         [lobby](const ServerValue&) {
             UserDB::getInstance().getFriendData().getSocialData([lobby] {

@@ -62,7 +62,6 @@ private:
     void openLifeShop();
     void moveOut();
     void updateRankingTime(const RemainTime& t);
-    std::weak_ptr<MainPage> self();
 
     engine::Runtime& runtime_;
     std::weak_ptr<engine::Container> layer_;

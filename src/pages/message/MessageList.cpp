@@ -34,8 +34,8 @@ MessageList::MessageList(engine::Container& layer, const MessageTextData& texts,
     background_ = parts::picture(layer, GameAsset::BG, "monWoodBg", LIST.clip.x - 1, LIST.clip.y - 1,
                                  PageView::UI_SCALE, true);
     background_->setVisible(false);
-    dragListener_ = background_->addTouchListener([this](const engine::TouchEvent& e) {
-        if (armed_) list_.drag(e);
+    dragListener_ = background_->addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current() && armed_) list_.drag(e);
     });
 
     const std::shared_ptr<engine::Container>& rows = list_.layer();
@@ -146,8 +146,8 @@ bool MessageList::begin(const GiftData& record, bool senderValid) {
 void MessageList::acceptLife(const GiftData& record) {
     pending_ = record;
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
-    LM_UserDB::getInstance().itemAddLife(1, [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-        if (alive.expired()) return;
+    LM_UserDB::getInstance().itemAddLife(1, [run = lifetime_.run(), this, record](bool ok) {
+        if (!run.current()) return;
         if (!ok) {
             finish(AlertPop::SERVERCONNECTERROR);
             return;
@@ -164,8 +164,8 @@ void MessageList::acceptFriend(const GiftData& record) {
     if (!begin(record, UTIL::isUid(record.senderUID))) return;
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
-        [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-            if (alive.expired()) return;
+        [run = lifetime_.run(), this, record](bool ok) {
+            if (!run.current()) return;
             if (!ok) {
                 finish(AlertPop::SERVERCONNECTERROR);
                 return;
@@ -183,8 +183,8 @@ void MessageList::acceptRecommended(const GiftData& record) {
     const std::string message = "FR:" + player::name() + ":" + player::cached(FieldData::FIELD_uid);
     UserDB::getInstance().sendGiftFriend(
         name, message,
-        [alive = std::weak_ptr<int>(life_), this, record](const ServerValue& reply) {
-            if (alive.expired()) return;
+        [run = lifetime_.run(), this, record](const ServerValue& reply) {
+            if (!run.current()) return;
             remove(record);
             refresh();
             const ServerValue* errorCode = reply.get("error_code");
@@ -196,13 +196,13 @@ void MessageList::acceptRecommended(const GiftData& record) {
             finish(AlertPop::SENDED_FRIEND);
             CachedField::write(
                 FieldData::FIELD_FRIEND_LIST, uid->asText(),
-                [alive](bool ok) {
-                    if (!alive.expired() && !ok) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
+                [run](bool ok) {
+                    if (run.current() && !ok) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
                 },
                 '-');
         },
-        [alive = std::weak_ptr<int>(life_), this](const ServerValue&, const ServerValue&) {
-            if (!alive.expired()) finish(AlertPop::SERVERCONNECTERROR);
+        [run = lifetime_.run(), this](const ServerValue&, const ServerValue&) {
+            if (run.current()) finish(AlertPop::SERVERCONNECTERROR);
         });
 }
 
@@ -217,8 +217,8 @@ void MessageList::acceptInvitation(const GiftData& record) {
         return;
     }
     CachedField::write(FieldData::FIELD_RQ_FRIENDS, invited.empty() ? uid : invited + "," + uid,
-                       [alive = std::weak_ptr<int>(life_), this, record](bool ok) {
-                           if (alive.expired()) return;
+                       [run = lifetime_.run(), this, record](bool ok) {
+                           if (!run.current()) return;
                            if (ok) {
                                acceptInvitationFriend(record);
                            } else {
@@ -228,19 +228,19 @@ void MessageList::acceptInvitation(const GiftData& record) {
 }
 
 void MessageList::acceptInvitationFriend(const GiftData& record) {
-    auto alive = std::weak_ptr<int>(life_);
+    auto run = lifetime_.run();
     CachedField::write(
         FieldData::FIELD_FRIEND_LIST, record.senderUID,
-        [alive, this, record](bool ok) {
-            if (alive.expired()) return;
+        [run, this, record](bool ok) {
+            if (!run.current()) return;
             if (!ok) {
                 finish(AlertPop::SERVERCONNECTERROR);
                 return;
             }
             LM_UserDB::getInstance().saveCoinXP(
                 NF_COINS,
-                [alive, this, record](bool coinsOk) {
-                    if (alive.expired()) return;
+                [run, this, record](bool coinsOk) {
+                    if (!run.current()) return;
                     if (!coinsOk) {
                         finish(AlertPop::SERVERCONNECTERROR);
                         return;

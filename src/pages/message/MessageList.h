@@ -11,6 +11,7 @@
 #include "engine/display/Image.h"
 #include "pages/list/RecycledList.h"
 #include "pages/message/MessageCell.h"
+#include "utils/LateAnswers.h"
 
 namespace engine {
 class Runtime;
@@ -21,7 +22,8 @@ class MessageTextData;
 // The scrolling list of the message window: eight recycled rows over the records of the device's
 // message box, and what the player does with a record: take a life, accept a friend request, send a
 // friend request to a recommended player, take an invitation bonus, or put a request away. One friend
-// action runs at a time; each answer removes its own record, found again by what it holds.
+// action runs at a time; each answer removes its own record, found again by what it holds. No display
+// object itself: it fills the layer it is handed.
 class MessageList {
 public:
     static constexpr int cellNum = 8;
@@ -82,5 +84,5 @@ private:
     bool armed_ = false;
     // The record of the friend action waiting for the server.
     std::optional<GiftData> pending_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    RunGuard lifetime_;  // its one run, as long as this list: late answers check it
 };

@@ -68,10 +68,10 @@ void MessageWindow::startEvent() {
 }
 
 void MessageWindow::fetched() {
-    auto alive = std::weak_ptr<int>(life_);
+    auto self = weakSelf(this);
     UserDB::getInstance().reloadGiftData(
-        [alive, this](const ServerValue&) {
-            if (alive.expired() || !opening_) return;
+        [self, this](const ServerValue&) {
+            if (self.expired() || !opening_) return;
             UserDB& db = UserDB::getInstance();
             db.createGiftDatas();
             const std::vector<GiftData>& gifts = db.getGiftData();
@@ -82,12 +82,12 @@ void MessageWindow::fetched() {
             local()->setGiftData(gifts);
             // The field is emptied whether or not that succeeds; a refused write is put back in the
             // cache, so the messages merged now are not merged again from it.
-            CachedField::write(FieldData::FIELD_gift, "0", [alive, this](bool) {
-                if (!alive.expired() && opening_) listed();
+            CachedField::write(FieldData::FIELD_gift, "0", [self, this](bool) {
+                if (!self.expired() && opening_) listed();
             });
         },
-        [alive, this](const ServerValue&, const ServerValue&) {
-            if (alive.expired() || !opening_) return;
+        [self, this](const ServerValue&, const ServerValue&) {
+            if (self.expired() || !opening_) return;
             // The box as stored is still worth showing, and the player can leave.
             listed();
             AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
@@ -104,9 +104,15 @@ void MessageWindow::listed() {
 
 void MessageWindow::arm() {
     armed_ = true;
-    closeBt->setOnTriggered([this] { endEvent(); });
-    okBt->setOnTriggered([this] { endEvent(); });
-    receiveAllBt->setOnTriggered([this] { receiveAll(); });
+    closeBt->setOnTriggered([self = weakSelf(this)] {
+        if (auto window = self.lock()) window->endEvent();
+    });
+    okBt->setOnTriggered([self = weakSelf(this)] {
+        if (auto window = self.lock()) window->endEvent();
+    });
+    receiveAllBt->setOnTriggered([self = weakSelf(this)] {
+        if (auto window = self.lock()) window->receiveAll();
+    });
 }
 
 void MessageWindow::disarm() {
@@ -121,9 +127,9 @@ void MessageWindow::receiveAll() {
     receiveAllBt->setVisible(false);
     if (lives <= 0) return;
     AlertPop::open(AlertPop::WAITING, false, {}, "", false);
-    auto alive = std::weak_ptr<int>(life_);
-    LM_UserDB::getInstance().itemAddLife(lives, [alive, this](bool ok) {
-        if (alive.expired()) return;
+    auto self = weakSelf(this);
+    LM_UserDB::getInstance().itemAddLife(lives, [self, this](bool ok) {
+        if (self.expired()) return;
         if (!ok) {
             // The gifts stay in the box for another try.
             AlertPop::open(AlertPop::SERVERCONNECTERROR, false);

@@ -55,5 +55,4 @@ private:
     std::unique_ptr<MessageList> list_;
     bool armed_ = false;
     bool opening_ = false;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

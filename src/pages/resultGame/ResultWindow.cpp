@@ -43,7 +43,7 @@ ResultWindow::~ResultWindow() {
 
 template <typename... Args>
 std::function<void(Args...)> ResultWindow::step(void (ResultWindow::*member)(Args...)) {
-    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    auto self = weakSelf(this);
     return [self, member](Args... args) {
         if (auto screen = self.lock()) ((*screen).*member)(args...);
     };
@@ -269,7 +269,7 @@ void ResultWindow::addedBonusCash(bool) {
     lastCoin = Config::summaryCoins(static_cast<double>(resultCoin));
     // A write that failed is not shown as kept without a word; the outbox sends on what it keeps.
     if (settleFailed_) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
-    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    auto self = weakSelf(this);
     checkMaxCount(settled, nowClearData, lastCoin, resultScore, [self] {
         auto screen = self.lock();
         if (screen && screen->state_ == State::Result) AlertPop::open(AlertPop::SERVERCONNECTERROR, false);
@@ -307,7 +307,7 @@ void ResultWindow::savedData(const SettledGame& game, double coins, long long sc
 // Controls
 
 void ResultWindow::armControls() {
-    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    auto self = weakSelf(this);
     auto onBegan = [self](void (ResultWindow::*act)()) {
         return [self, act](const engine::TouchEvent& e) {
             if (e.phase != engine::TouchPhase::Began) return;
@@ -416,7 +416,7 @@ void ResultWindow::rewardedSendLife(bool ok) {
 // The wait
 
 void ResultWindow::startWaiting() {
-    std::weak_ptr<ResultWindow> self = std::static_pointer_cast<ResultWindow>(shared_from_this());
+    auto self = weakSelf(this);
     waitTimer_ = startServerWait(makeTimer_, [self] {
         if (auto screen = self.lock()) screen->gaveUpWaiting();
     });

@@ -118,10 +118,6 @@ SelectMapView::SelectMapView() {
     setName("SelectMapView");
 }
 
-std::weak_ptr<SelectMapView> SelectMapView::self() {
-    return std::static_pointer_cast<SelectMapView>(shared_from_this());
-}
-
 void SelectMapView::init(std::function<void(int)> startCallback,
                          const std::shared_ptr<engine::Container>& layer) {
     startCallBack = std::move(startCallback);
@@ -153,7 +149,7 @@ void SelectMapView::createView() {
     heading("titleStage");
     heading("titleItem");
     upgradeBox = addLayer("upgradeBox");
-    upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = self()] {
+    upgradeWin = std::make_shared<UpgradeWin>(upgradeBox, [self = weakSelf(this)] {
         if (auto screen = self.lock()) screen->updateItemButtons();
     });
 
@@ -188,7 +184,7 @@ std::shared_ptr<engine::Container> SelectMapView::addLayer(const std::string& na
 void SelectMapView::startEvent() {
     stopSlide();
     setX(480);
-    std::weak_ptr<SelectMapView> me = self();
+    auto me = weakSelf(this);
     btStart->setOnTriggered([me] {
         if (auto screen = me.lock()) screen->startGameAct();
     });
@@ -242,8 +238,9 @@ void SelectMapView::armItems(bool on) {
             continue;
         }
         itemTouch_[static_cast<std::size_t>(i)] =
-            item.addTouchListener([this, i](const engine::TouchEvent& e) {
-                if (e.phase == engine::TouchPhase::Began) selectItem(i);
+            item.addTouchListener([self = weakSelf(this), i](const engine::TouchEvent& e) {
+                auto map = self.lock();
+                if (map && e.phase == engine::TouchPhase::Began) map->selectItem(i);
             });
     }
 }
@@ -322,7 +319,7 @@ void SelectMapView::startGameAct() {
         // The choice is dropped before the shop opens on its coins.
         AlertPop::openLacking(
             AlertPop::LACKINGCOIN, 1,
-            [self = self()] {
+            [self = weakSelf(this)] {
                 if (auto screen = self.lock()) {
                     screen->selectedItemData.fill(0);
                     screen->updateItemButtons();

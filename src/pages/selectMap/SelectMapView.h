@@ -68,7 +68,6 @@ private:
     void startGameAct();
     void viewPetAct();
     void closeAct();
-    std::weak_ptr<SelectMapView> self();
 
     std::weak_ptr<engine::Container> layer_;
     std::array<engine::ListenerId, ITEMS> itemTouch_{};

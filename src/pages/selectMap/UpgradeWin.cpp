@@ -126,7 +126,7 @@ std::string UpgradeWin::secondsText(int level) {
 
 void UpgradeWin::viewStart() {
     redraw();
-    std::weak_ptr<UpgradeWin> self = weak_from_this();
+    auto self = weakSelf(this);
     power.button->setOnTriggered([self] {
         if (auto panel = self.lock()) panel->buy(Kind::Power);
     });
@@ -193,7 +193,7 @@ void UpgradeWin::buy(Kind kind) {
     if (price <= coins.value_or(0)) {
         alert->openAlert(
             AlertPop::UPGRADEITEM, true,
-            [self = weak_from_this(), kind, level, price](bool ok) {
+            [self = weakSelf(this), kind, level, price](bool ok) {
                 if (auto panel = self.lock(); panel && ok) panel->pay(kind, level, price);
             },
             "", true, true);
@@ -203,7 +203,7 @@ void UpgradeWin::buy(Kind kind) {
 }
 
 void UpgradeWin::pay(Kind kind, int level, int price) {
-    std::weak_ptr<UpgradeWin> self = weak_from_this();
+    auto self = weakSelf(this);
     // The level is written only once the coins are paid; a level that the server then refuses gives
     // the coins back.
     auto levelWritten = [self, kind, level, price](bool ok) {

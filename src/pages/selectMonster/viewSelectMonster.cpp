@@ -112,10 +112,6 @@ viewSelectMonster::viewSelectMonster(engine::AnimationClock& clips) : clips_(cli
     setName("viewSelectMonster");
 }
 
-std::weak_ptr<viewSelectMonster> viewSelectMonster::self() {
-    return std::static_pointer_cast<viewSelectMonster>(shared_from_this());
-}
-
 void viewSelectMonster::init(std::function<void(int)> callback,
                              const std::shared_ptr<engine::Container>& layer) {
     selectCallBack = std::move(callback);
@@ -224,7 +220,7 @@ void viewSelectMonster::startEvent() {
         clips_.add(buyMotion);
         buyMotion->play();
     }
-    std::weak_ptr<viewSelectMonster> me = self();
+    auto me = weakSelf(this);
     if (!petsArmed_) {
         for (int i = 0; i < PETS; ++i)
             petTouch_[static_cast<std::size_t>(i)] =
@@ -276,8 +272,9 @@ void viewSelectMonster::armBuy(bool on) {
         buyButton->removeTouchListener(buyTouch_);
         return;
     }
-    buyTouch_ = buyButton->addTouchListener([this](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended) buyAct();
+    buyTouch_ = buyButton->addTouchListener([me = weakSelf(this)](const engine::TouchEvent& e) {
+        auto screen = me.lock();
+        if (screen && e.phase == engine::TouchPhase::Ended) screen->buyAct();
     });
 }
 
@@ -379,7 +376,7 @@ void viewSelectMonster::buyAct() {
     buyButton->setAlpha(0.25);
     // A copy: the offer on the screen may change before the purchase has been written.
     LM_UserDB::getInstance().saveUpgrade(std::make_shared<const SelectedPetData>(*pending),
-                                         [me = self()](bool done, bool lackCoin, bool lackCash) {
+                                         [me = weakSelf(this)](bool done, bool lackCoin, bool lackCash) {
                                              if (auto screen = me.lock())
                                                  screen->upgradeEnd(done, lackCoin, lackCash);
                                          });
@@ -408,7 +405,7 @@ void viewSelectMonster::lackingCoin(const std::string& prefix) {
     // The first pet is shown again, the one that costs nothing per game.
     AlertPop::openLacking(
         AlertPop::LACKINGCOIN, 1,
-        [me = self()] {
+        [me = weakSelf(this)] {
             if (auto screen = me.lock()) screen->changeMoster(0);
         },
         prefix);
@@ -437,7 +434,7 @@ void viewSelectMonster::closeAct() {
 
 void viewSelectMonster::slideOut() {
     slide(shared_from_this(), {.x = -480},
-          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [me = self()] {
+          {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [me = weakSelf(this)] {
                if (auto screen = me.lock()) {
                    screen->setVisible(false);
                    screen->removeFromParent();

@@ -79,7 +79,6 @@ private:
     void closeAct();
     void slideOut();
     void lackingCoin(const std::string& prefix);
-    std::weak_ptr<viewSelectMonster> self();
 
     engine::AnimationClock& clips_;
     std::weak_ptr<engine::Container> layer_;

@@ -107,7 +107,7 @@ void SetupWindow::endEventDirect() {
 void SetupWindow::arm(bool on) {
     // The backdrop keeps the touches that fall on the window from what lies beneath.
     if (auto backdrop = views["bgWood1"]) backdrop->setTouchable(on);
-    std::weak_ptr<SetupWindow> self = std::static_pointer_cast<SetupWindow>(shared_from_this());
+    auto self = weakSelf(this);
     for (const auto& [name, button] : buttons) {
         button->setEnabled(on);
         if (on) {

@@ -8,6 +8,7 @@
 #include "pages/PageView.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/shop/ShopLM.h"
+#include "utils/LateAnswers.h"
 
 ShopCell::ShopCell(engine::Container& parent, const std::map<std::string, GameAsset::Entry>& textures,
                    const ViewData& places)
@@ -67,7 +68,7 @@ void ShopCell::build() {
             if (!pack.label.empty()) picture(pack.label, "label", *box);
             packButtons_.push_back(strip);
             listeners_.push_back(
-                strip->addTouchListener([weak = weak_from_this(), slot](const engine::TouchEvent& e) {
+                strip->addTouchListener([weak = weakSelf(this), slot](const engine::TouchEvent& e) {
                     auto self = weak.lock();
                     // Picked when a touch that began on the strip ends, wherever it is lifted.
                     if (!self || e.phase != engine::TouchPhase::Ended || !self->started_) return;
@@ -129,7 +130,7 @@ void ShopCell::confirm(int index, Confirmed confirmed) {
     nowIndex_ = index;
     AlertPop::open(
         AlertPop::BUYITEM, true,
-        [weak = weak_from_this(), confirmed = std::move(confirmed)](bool ok) {
+        [weak = weakSelf(this), confirmed = std::move(confirmed)](bool ok) {
             auto self = weak.lock();
             if (!self) return;
             if (!ok) {
@@ -142,7 +143,7 @@ void ShopCell::confirm(int index, Confirmed confirmed) {
 }
 
 void ShopCell::creditThen(Credit credit, Step credited, const std::string& op) {
-    credit([weak = weak_from_this(), credited, op](bool ok) {
+    credit([weak = weakSelf(this), credited, op](bool ok) {
         if (!ok) {
             // The outbox has given back what the purchase wrote: the diamonds paid, the goods.
             if (auto self = weak.lock()) {
@@ -182,18 +183,18 @@ void ShopCell::buyWithDiamonds(int index, double price, Credit credit, Step cred
         std::vector<Outbox::Step> steps{Outbox::add(FieldData::FIELD_cash, -price)};
         steps.insert(steps.end(), goods.begin(), goods.end());
         const std::string op = record("shop", steps);
-        LM_UserDB::getInstance().useCashBuyItem(
-            price, [weak = self.weak_from_this(), credit, credited, op](bool spent) {
-                auto tab = weak.lock();
-                if (!tab) {
-                    endRecord(op);
-                    return;
-                }
-                if (spent) {
-                    tab->creditThen(credit, credited, op);
-                } else {
-                    tab->failed(op);
-                }
-            });
+        LM_UserDB::getInstance().useCashBuyItem(price,
+                                                [weak = weakSelf(&self), credit, credited, op](bool spent) {
+                                                    auto tab = weak.lock();
+                                                    if (!tab) {
+                                                        endRecord(op);
+                                                        return;
+                                                    }
+                                                    if (spent) {
+                                                        tab->creditThen(credit, credited, op);
+                                                    } else {
+                                                        tab->failed(op);
+                                                    }
+                                                });
     });
 }

@@ -81,8 +81,10 @@ void ShopLM::init(std::function<void()> closeCallback, const std::shared_ptr<eng
         title->setName(TITLES[k]);
         titles_[k] = title;
         // A touch that began on a title shows its tab when it ends, wherever it is lifted.
-        titleListeners_[k] = title->addTouchListener([this, k](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Ended && titles_[k]->touchable()) viewList(k);
+        titleListeners_[k] = title->addTouchListener([self = weakSelf(this), k](const engine::TouchEvent& e) {
+            auto shop = self.lock();
+            if (shop && e.phase == engine::TouchPhase::Ended && shop->titles_[k]->touchable())
+                shop->viewList(k);
         });
     }
 
@@ -110,8 +112,12 @@ void ShopLM::arm(bool on) {
     closeBt->setEnabled(on);
     couponBt->setEnabled(on);
     if (on) {
-        closeBt->setOnTriggered([this] { endEvent(); });
-        couponBt->setOnTriggered([this] { openCoupon(); });
+        closeBt->setOnTriggered([self = weakSelf(this)] {
+            if (auto shop = self.lock()) shop->endEvent();
+        });
+        couponBt->setOnTriggered([self = weakSelf(this)] {
+            if (auto shop = self.lock()) shop->openCoupon();
+        });
     } else {
         closeBt->clearOnTriggered();
         couponBt->clearOnTriggered();
@@ -169,8 +175,7 @@ void ShopLM::openCoupon() {
     if (!coupon) return;
     Config::_ins().shopIndex = 0;
     closeWin();
-    std::weak_ptr<engine::DisplayObject> weak = weak_from_this();
-    coupon->show([weak, this](bool) {
-        if (!weak.expired()) startEvent();
+    coupon->show([self = weakSelf(this)](bool) {
+        if (auto shop = self.lock()) shop->startEvent();
     });
 }

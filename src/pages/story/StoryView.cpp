@@ -107,7 +107,7 @@ void StoryView::arm(const std::string& region, void (StoryView::*act)()) {
     if (!picture) return;
     picture->setTouchable(true);
     // A touch that began on the picture acts when it ends, wherever it ends.
-    std::weak_ptr<StoryView> self = std::static_pointer_cast<StoryView>(shared_from_this());
+    auto self = weakSelf(this);
     picture->addTouchListener([self, act](const engine::TouchEvent& e) {
         if (e.phase != engine::TouchPhase::Ended) return;
         if (auto story = self.lock(); story && story->showing_) ((*story).*act)();

@@ -50,7 +50,9 @@ GameSubUI::GameSubUI() {
     };
     badge(COLLECTION, collectionBadge, collectionBadgeNum);
     badge(MESSAGE, messageBadge, messageBadgeNum);
-    addTouchListener([this](const engine::TouchEvent& e) { onTouch(e); });
+    addTouchListener([run = lifetime_.run(), this](const engine::TouchEvent& e) {
+        if (run.current()) onTouch(e);
+    });
 }
 
 GameSubUI::~GameSubUI() {
@@ -160,10 +162,9 @@ void GameSubUI::press(int index) {
             break;
         case ADD_FRIEND:
             if (config.friendAddWindow) {
-                std::weak_ptr<engine::DisplayObject> alive = weak_from_this();
                 config.friendAddWindow->show(
-                    [alive, this](bool closed) {
-                        if (!alive.expired()) cloedFriendAdd(closed);
+                    [self = weakSelf(this)](bool closed) {
+                        if (auto ui = self.lock()) ui->cloedFriendAdd(closed);
                     },
                     "");
             } else {

@@ -45,4 +45,5 @@ private:
     static double hiddenY();
 
     std::weak_ptr<engine::Container> layer_;
+    RunGuard lifetime_;  // its one run, as long as this object: the listeners set in its constructor check it
 };

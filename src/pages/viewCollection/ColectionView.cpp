@@ -138,7 +138,7 @@ void ColectionView::endEvent() {
 }
 
 void ColectionView::arm(bool on) {
-    std::weak_ptr<ColectionView> self = std::static_pointer_cast<ColectionView>(shared_from_this());
+    auto self = weakSelf(this);
     for (auto* button : {btOk.get(), btClose.get()}) {
         button->setEnabled(on);
         if (on) {

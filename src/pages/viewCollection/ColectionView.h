@@ -34,7 +34,8 @@ public:
     int maxMonIndex = 0;  // the best clear count of the last redraw
     std::shared_ptr<engine::Container> page;
     std::array<std::shared_ptr<engine::Image>, RING_NUM> fViews{};
-    std::array<std::shared_ptr<engine::SubTexture>, RING_NUM> aliveTextures{};
+    std::array<std::shared_ptr<engine::SubTexture>, RING_NUM> aliveTextures{};  // each monster still ahead
+    // Textures, not views: each beaten monster's picture, its "x" entry.
     std::array<std::shared_ptr<engine::SubTexture>, RING_NUM> fxViews{};
     std::shared_ptr<engine::Image> boss;
     std::shared_ptr<engine::Container> fill;  // holds the fill disc behind its clip rectangle

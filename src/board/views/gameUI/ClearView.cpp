@@ -14,6 +14,7 @@
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "utils/Random.h"
 
 namespace {
@@ -23,13 +24,9 @@ constexpr double BUBBLE_X = 190.75;
 constexpr double PREVIEW_X = 380;
 constexpr double WITCH_X = 435;
 
-std::shared_ptr<engine::SubTexture> gamePicture(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, region);
-}
-
 std::shared_ptr<engine::Image> piece(const std::string& region, double pivotX, double pivotY, double x,
                                      double y, double scale) {
-    auto image = std::make_shared<engine::Image>(gamePicture(region));
+    auto image = std::make_shared<engine::Image>(parts::gameRegion(region));
     image->setPivotX(pivotX);
     image->setPivotY(pivotY);
     image->setPosition(x, y);
@@ -53,10 +50,6 @@ std::string region(ClearView::Face face, int index) {
     char name[16];
     std::snprintf(name, sizeof name, "mon%02d%s", std::clamp(index, 0, 20) + 1, suffix(face));
     return name;
-}
-
-double uniform(double from, double to) {
-    return from + (to - from) * Random::cosmetic().next();
 }
 
 int gameClearCount() {
@@ -131,21 +124,21 @@ int ClearView::bestClearCount() {
 void ClearView::setMonImage(Face face, int line) {
     clearCount = line;
     nowClearCountNum = gameClearCount();
-    monIamge->setTexture(gamePicture(portrait(face, line, nowClearCountNum)));
+    monIamge->setTexture(parts::gameRegion(portrait(face, line, nowClearCountNum)));
 }
 
 void ClearView::setWitch(Face face) {
-    readyWitchIamge->setTexture(gamePicture(witchPortrait(face, gameClearCount())));
+    readyWitchIamge->setTexture(parts::gameRegion(witchPortrait(face, gameClearCount())));
 }
 
 void ClearView::showBadge() {
-    nextIcon->setTexture(gamePicture(badgePicture(gameClearCount(), bestClearCount())));
+    nextIcon->setTexture(parts::gameRegion(badgePicture(gameClearCount(), bestClearCount())));
 }
 
 // Reactions
 
 void ClearView::later(std::int64_t delayMs, void (ClearView::*step)()) {
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     PageView::tweens().delayedCall(
         delayMs,
         [self, this, step] {
@@ -157,7 +150,7 @@ void ClearView::later(std::int64_t delayMs, void (ClearView::*step)()) {
 void ClearView::growBubble(const char* picture, double y, std::int64_t delayMs, std::int64_t durationMs) {
     engine::TweenEngine& tweens = PageView::tweens();
     tweens.killTweensOf(popImage);
-    popImage->setTexture(gamePicture(picture));
+    popImage->setTexture(parts::gameRegion(picture));
     popImage->setScale(0);
     popImage->setPosition(BUBBLE_X, y);
     popImage->setVisible(true);
@@ -188,16 +181,16 @@ void ClearView::attacked() {
     monIamge->setPosition(anchorX_, anchorY_);
     setWitch(Face::Hurt);
     growBubble("popBad", anchorY_ - 60, 100, 100);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     auto shakeStep = [self, this] {
         if (self.expired()) return;
         ++shakeCount_;
-        if (shakeCount_ % 2 == 0) monIamge->setX(std::trunc(anchorX_ + uniform(-4, 4)));
+        if (shakeCount_ % 2 == 0) monIamge->setX(std::trunc(anchorX_ + Random::cosmetic().uniform(-4, 4)));
         if (shakeCount_ % 3 == 0) {
-            monIamge->setScaleX(0.7 + uniform(0, 0.3));
-            monIamge->setScaleY(0.7 + uniform(0, 0.3));
+            monIamge->setScaleX(0.7 + Random::cosmetic().uniform(0, 0.3));
+            monIamge->setScaleY(0.7 + Random::cosmetic().uniform(0, 0.3));
         }
-        monIamge->setY(std::trunc(anchorY_ + uniform(-4, 4)) - 10 - 3 * shakeCount_);
+        monIamge->setY(std::trunc(anchorY_ + Random::cosmetic().uniform(-4, 4)) - 10 - 3 * shakeCount_);
     };
     PageView::tweens().add(
         reactions_, {},
@@ -232,7 +225,8 @@ void ClearView::reFace() {
     const bool preview = line < LAST_LINE - 1;
     nextIcon->setVisible(preview);
     readyMonIamge->setVisible(preview);
-    if (preview) readyMonIamge->setTexture(gamePicture(portrait(Face::Normal, line + 1, gameClearCount())));
+    if (preview)
+        readyMonIamge->setTexture(parts::gameRegion(portrait(Face::Normal, line + 1, gameClearCount())));
     setMonImage(Face::Normal, line);
     PageView::tweens().killTweensOf(popImage);
     popImage->setScale(0);
@@ -267,13 +261,16 @@ void ClearView::showIn() {
     monIamge->setScale(PORTRAIT_SCALE);
     monBg->setScale(0.65);
     const double a = shakeAmplitude(newLine_);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
-    PageView::tweens().to(monBg, {.scale = 0.6},
-                          {.durationMs = WaveChange::SHIFT_MS, .onUpdate = [self, this, a] {
-                               if (self.expired()) return;
-                               if (hooks_.shake) hooks_.shake(uniform(-a / 2, a / 2), uniform(-a / 2, a / 2));
-                               monIamge->setRotation(uniform(-5, 5) * std::numbers::pi / 180);
-                           }});
+    auto self = weakSelf(this);
+    PageView::tweens().to(
+        monBg, {.scale = 0.6},
+        {.durationMs = WaveChange::SHIFT_MS, .onUpdate = [self, this, a] {
+             if (self.expired()) return;
+             if (hooks_.shake)
+                 hooks_.shake(Random::cosmetic().uniform(-a / 2, a / 2),
+                              Random::cosmetic().uniform(-a / 2, a / 2));
+             monIamge->setRotation(Random::cosmetic().uniform(-5, 5) * std::numbers::pi / 180);
+         }});
     wave.showIn();
 }
 
@@ -293,7 +290,7 @@ void ClearView::flyIn() {
     monIamge->setPosition(PREVIEW_X, boardTop_ - 72);
     monIamge->setScale(0.45);
     if (newLine_ < LAST_LINE - 1)
-        readyMonIamge->setTexture(gamePicture(portrait(Face::Normal, newLine_ + 1, gameClearCount())));
+        readyMonIamge->setTexture(parts::gameRegion(portrait(Face::Normal, newLine_ + 1, gameClearCount())));
     readyMonIamge->setVisible(false);
     readyWitchIamge->setVisible(newLine_ != LAST_LINE);
     Config::_ins().playSound("effect4");

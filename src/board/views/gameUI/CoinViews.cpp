@@ -4,6 +4,7 @@
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 #include "utils/Random.h"
 #include "utils/Round.h"
 
@@ -14,7 +15,7 @@ CoinViews::CoinViews(PlayTime& time, engine::AnimationClock& clips)
               }),
       clips_(clips) {
     setTouchable(false);
-    const auto coin = GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "coinAct");
+    const auto coin = parts::gameRegion("coinAct");
     for (auto& image : coins) {
         image = std::make_shared<engine::Image>(coin);
         if (coin) {

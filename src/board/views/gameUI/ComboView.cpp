@@ -6,15 +6,12 @@
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
 constexpr double FIRE_SCALE = 2.0 / 3;
 constexpr double PULSE_SCALE = 0.72;
-
-std::shared_ptr<engine::SubTexture> gamePicture(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, region);
-}
 
 std::string petIcon(int pet) {
     return "magicMon000" + std::to_string(std::clamp(pet, 0, 6) + 1);
@@ -24,7 +21,7 @@ std::string petIcon(int pet) {
 
 ComboView::ComboView(engine::Container& hud, double x, double y, std::shared_ptr<engine::Image> lightBar)
     : bg(std::move(lightBar)) {
-    monsterBlock = std::make_shared<engine::Image>(gamePicture(petIcon(0)));
+    monsterBlock = std::make_shared<engine::Image>(parts::gameRegion(petIcon(0)));
     monsterBlock->setScale(0.6);
     monsterBlock->setPosition(x, y);
     monsterBlock->setTouchable(false);
@@ -42,7 +39,7 @@ ComboView::ComboView(engine::Container& hud, double x, double y, std::shared_ptr
     fireSprite = std::make_shared<engine::Container>();
     fireSprite->setScale(FIRE_SCALE);
     fireSprite->setTouchable(false);
-    fireImg = std::make_shared<engine::Image>(gamePicture("fire2"));
+    fireImg = std::make_shared<engine::Image>(parts::gameRegion("fire2"));
     const double w = fireImg->texture() ? fireImg->texture()->width() : 0;
     const double h = fireImg->texture() ? fireImg->texture()->height() : 0;
     fireImg->setPivotX(w / 2);
@@ -77,7 +74,7 @@ void ComboView::init() {
     fireSprite->setVisible(false);
     PageView::tweens().killTweensOf(bg);
     bg->setY(barParkedY());
-    monsterBlock->setTexture(gamePicture(petIcon(Config::_ins().monsterIndex)));
+    monsterBlock->setTexture(parts::gameRegion(petIcon(Config::_ins().monsterIndex)));
 }
 
 void ComboView::updateScore(double, double share, double) {
@@ -91,7 +88,7 @@ void ComboView::addComboTime() {
 
 void ComboView::startFireView(int fireLevel) {
     const int level = std::clamp(fireLevel, 1, FIRE_PICTURES);
-    fireImg->setTexture(gamePicture("fire" + std::to_string(level + 1)));
+    fireImg->setTexture(parts::gameRegion("fire" + std::to_string(level + 1)));
     fireSprite->setY(fireShownY_);
     engine::TweenEngine& tweens = PageView::tweens();
     if (motionFire.active()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/GameAsset.h"
+#include "pages/ScreenParts.h"
 #include "site/utils/Comma.h"
 
 namespace {
@@ -38,7 +39,7 @@ void DigitRow::createNum(int digits, double height) {
     setScale(rate_);
 
     for (const std::string& name : style_.glyphs)
-        glyphs_.push_back(GameAsset::_ins().getTextureFromAtlas(style_.atlas, name));
+        glyphs_.push_back(parts::region(style_.atlas, name));
     for (int k = 0; k < digitNum_; ++k) {
         const double x = style_.commas ? commaPlace(style_, digitNum_, k, false) : style_.advance * k;
         auto slot = std::make_shared<engine::Image>(glyphs_.empty() ? nullptr : glyphs_[0]);

@@ -11,6 +11,7 @@
 #include "data/GamePlayData.h"
 #include "data/LevelXP.h"
 #include "pages/Palette.h"
+#include "pages/ScreenParts.h"
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/resultGame/ResultRewards.h"
@@ -36,14 +37,6 @@ LayoutEntry entry(double x, double y, double scale, const std::string& atlas, co
                        .name = region,
                        .type = "image",
                        .touchable = touchable};
-}
-
-std::shared_ptr<engine::TextField> text(double w, double h, const std::string& font, double size,
-                                        engine::HAlign align, engine::Color color) {
-    auto t = std::make_shared<engine::TextField>(w, h, "", font, size, color);
-    t->setHAlign(align);
-    t->setTouchable(false);
-    return t;
 }
 
 }  // namespace
@@ -82,43 +75,50 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     }
     endingY_ = ENDING_Y;
 
-    portrait = std::make_shared<engine::Image>(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "mon01o"));
+    portrait = std::make_shared<engine::Image>(parts::gameRegion("mon01o"));
     portrait->setPosition(290, 112);
     portrait->setScale(0.8);
     portrait->setVisible(false);
     portrait->setTouchable(false);
     panel->addChild(portrait);
-    badge = std::make_shared<engine::Image>(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "popNew"));
+    badge = std::make_shared<engine::Image>(parts::gameRegion("popNew"));
     badge->setPosition(300, 92);
     badge->setScale(UI_SCALE);
     badge->setVisible(false);
     badge->setTouchable(false);
     panel->addChild(badge);
 
-    infoScore = text(380, 120, "Klavika Bold", 32, engine::HAlign::Left, palette::TEXT_ON_CREAM);
-    infoScore->setPosition(40, 110);
+    infoScore = parts::text(*panel, {.x = 40,
+                                     .y = 110,
+                                     .width = 380,
+                                     .height = 120,
+                                     .size = 32,
+                                     .font = "Klavika Bold",
+                                     .align = engine::HAlign::Left});
+    infoScore->setTouchable(false);
     infoScore->setFilters(Config::getBitmapFilter(2));
     infoScore->setVisible(false);
-    panel->addChild(infoScore);
     countDigit = std::make_shared<CommaNumUIPinkUnit>();
     countDigit->createNum(1, 32);
     countDigit->setPosition((PANEL_WIDTH - 22) / 2, 262);
     countDigit->setNum(5);
     panel->addChild(countDigit);
-    // Dark on the light panel, so the line reads.
-    infoText =
-        text(380, 40, "NanumGothic ExtraBold", 16, engine::HAlign::Center, engine::Color::fromRgb(0x6b4423));
-    infoText->setPosition((PANEL_WIDTH - 380) / 2, PANEL_HEIGHT - 70);
+    infoText = parts::text(*panel, {.x = (PANEL_WIDTH - 380) / 2,
+                                    .y = PANEL_HEIGHT - 70,
+                                    .width = 380,
+                                    .height = 40,
+                                    .size = 16,
+                                    .color = palette::TIME_OVER_LINE});
+    infoText->setTouchable(false);
     infoText->setFilters(Config::getBitmapFilter(1, true));
-    panel->addChild(infoText);
 
-    control(CLOSE).addTouchListener([this](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended && closeArmed_) closeTouched();
+    control(CLOSE).addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
+        auto over = self.lock();
+        if (over && e.phase == engine::TouchPhase::Ended && over->closeArmed_) over->closeTouched();
     });
-    control(ADD15).addTouchListener([this](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended && buyArmed_) buyTouched();
+    control(ADD15).addTouchListener([self = weakSelf(this)](const engine::TouchEvent& e) {
+        auto over = self.lock();
+        if (over && e.phase == engine::TouchPhase::Ended && over->buyArmed_) over->buyTouched();
     });
     setVisible(false);
 }
@@ -140,7 +140,8 @@ void GameOver::arm(bool on) {
 }
 
 void GameOver::startEvent() {
-    const int run = ++run_;
+    run_.next();
+    const RunGuard::Run run = run_.run();
     Config& config = Config::_ins();
     GamePlayData* play = config.gamePlayData;
     stopSlide();
@@ -162,10 +163,9 @@ void GameOver::startEvent() {
         countDigit->setVisible(true);
         play->replayCount = 0;
         const int cleared = static_cast<int>(play->clearCount);
-        portrait->setTexture(GameAsset::_ins().getTextureFromAtlas(
-            GameAsset::ATLAS_GAME, ClearView::portrait(ClearView::Face::Gloat, cleared % 19, cleared)));
-        badge->setTexture(GameAsset::_ins().getTextureFromAtlas(
-            GameAsset::ATLAS_GAME, cleared > ClearView::bestClearCount() ? "popNew" : "popSmile"));
+        portrait->setTexture(
+            parts::gameRegion(ClearView::portrait(ClearView::Face::Gloat, cleared % 19, cleared)));
+        badge->setTexture(parts::gameRegion(cleared > ClearView::bestClearCount() ? "popNew" : "popSmile"));
         portrait->setVisible(true);
         badge->setVisible(true);
     } else {
@@ -184,11 +184,11 @@ void GameOver::startEvent() {
     if (auto dimmer = views[POP_BG]) coverStage(*dimmer);
     setVisible(true);
     if (auto layer = base_.lock()) layer->addChild(shared_from_this());
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     panelY_ = centreY(PANEL_HEIGHT);
     slide(panel, {.y = panelY_},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self, this, run] {
-               if (self.expired() || run != run_) return;
+               if (self.expired() || !run.current()) return;
                if (!isStart) {
                    arm(true);
                    isStart = true;
@@ -216,11 +216,11 @@ void GameOver::endEvent() {
         isStart = false;
         control(ENDING).setAlpha(1);
     }
-    const int run = run_;
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    const RunGuard::Run run = run_.run();
+    auto self = weakSelf(this);
     slide(panel, {.y = PARKED_Y},
           {.durationMs = SLIDE_MS, .ease = engine::Ease::OutQuart, .onComplete = [self, this, run] {
-               if (self.expired() || run != run_) return;
+               if (self.expired() || !run.current()) return;
                const double seconds = lastAddTime;
                leave();
                if (callback_) callback_(seconds);
@@ -234,7 +234,7 @@ void GameOver::leave() {
 }
 
 void GameOver::abort() {
-    ++run_;
+    run_.next();
     GameLoopManager::_ins().removeUnit(this);
     stopSlide();
     arm(false);
@@ -258,9 +258,9 @@ void GameOver::buyTouched() {
     lastAddTime = SECONDS;
     countDigit->setVisible(false);
     paying_ = true;
-    const int run = run_;
+    const RunGuard::Run run = run_.run();
     auto answered = std::make_shared<bool>(false);
-    std::weak_ptr<engine::DisplayObject> self = weak_from_this();
+    auto self = weakSelf(this);
     LM_UserDB::getInstance().useCashBuyItem(PRICE, [self, this, run, answered](bool ok) {
         const bool atOnce = !*answered;
         if (!self.expired()) paid(run, ok, atOnce);
@@ -269,10 +269,10 @@ void GameOver::buyTouched() {
 }
 
 // The answer of the payment: at once when the diamonds are too few, else when the server has answered.
-void GameOver::paid(int run, bool ok, bool atOnce) {
+void GameOver::paid(const RunGuard::Run& run, bool ok, bool atOnce) {
     paying_ = false;
     UserDB& db = UserDB::getInstance();
-    if (ok && run != run_) {
+    if (ok && !run.current()) {
         // The game ended while the payment was out: the seconds cannot be used, so nothing is spent.
         LM_UserDB::getInstance().buyAddCash(PRICE, {});
         return;
@@ -283,7 +283,7 @@ void GameOver::paid(int run, bool ok, bool atOnce) {
         return;
     }
     // A failed write has left the cache as the server has it: the diamonds are back.
-    if (run != run_) return;
+    if (!run.current()) return;
     arm(true);
     AlertPop* alert = Config::_ins().alert;
     if (!alert) return;

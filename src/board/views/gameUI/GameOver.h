@@ -65,7 +65,7 @@ private:
     void arm(bool on);
     void closeTouched();
     void buyTouched();
-    void paid(int run, bool ok, bool atOnce);
+    void paid(const RunGuard::Run& run, bool ok, bool atOnce);
     void leave();
 
     Callback callback_;
@@ -73,7 +73,7 @@ private:
     double endingY_ = 0;
     double panelY_ = 0;
     // Every opening and every abort starts a new run; what an earlier run started answers nothing.
-    int run_ = 0;
+    RunGuard run_;
     bool closeArmed_ = false;
     bool buyArmed_ = false;
     bool paying_ = false;

@@ -5,38 +5,30 @@
 #include "DataDB/DBManager.h"
 #include "data/Config.h"
 #include "data/GameAsset.h"
+#include "pages/ScreenParts.h"
+#include "utils/Round.h"
 
 namespace {
 
-std::shared_ptr<engine::SubTexture> picture(const std::string& atlas, const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(atlas, region);
-}
-
 std::shared_ptr<engine::SubTexture> digit(int d) {
-    return picture(GameAsset::ATLAS_GAME, "num000" + std::to_string(std::clamp(d, 0, 9)));
-}
-
-std::shared_ptr<engine::Image> image(std::shared_ptr<engine::SubTexture> texture) {
-    auto i = std::make_shared<engine::Image>(std::move(texture));
-    i->setTouchable(false);
-    return i;
+    return parts::region(GameAsset::ATLAS_GAME, "num000" + std::to_string(std::clamp(d, 0, 9)));
 }
 
 }  // namespace
 
 GameTimer::GameTimer(engine::Container& hud, double left, double top, PlayTime& time, Hooks hooks)
     : clock(time), hooks_(std::move(hooks)), barRestX_(left + 9) {
-    overView = image(picture(GameAsset::ATLAS_GAME, "timeBarOver0000"));
+    overView = parts::image(parts::region(GameAsset::ATLAS_GAME, "timeBarOver0000"));
     overView->setPosition(barRestX_, top - 34);
     hud.addChild(overView);
-    overViewCover = image(picture(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
+    overViewCover = parts::image(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
     overViewCover->setPosition(left, top - 41);
     hud.addChild(overViewCover);
     numBase = std::make_shared<engine::Container>();
     numBase->setTouchable(false);
     numBase->setPosition(DIGITS_X, top - 32);
     for (size_t i = 0; i < digits.size(); ++i) {
-        digits[i] = image(digit(0));
+        digits[i] = parts::image(digit(0));
         digits[i]->setScale(DIGIT_SCALE);
         digits[i]->setX(DIGIT_GAP * static_cast<double>(i));
         numBase->addChild(digits[i]);
@@ -63,7 +55,7 @@ void GameTimer::startTimer() {
 }
 
 void GameTimer::addTime(double seconds) {
-    clock.addTime(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+    clock.addTime(secondsToMs(seconds));
 }
 
 void GameTimer::addClearBossTime() {
@@ -89,11 +81,11 @@ void GameTimer::stopTimer() {
 }
 
 void GameTimer::startFireView() {
-    overViewCover->setTexture(picture(GameAsset::BG0, "monsterbgNightCover20000"));
+    overViewCover->setTexture(parts::region(GameAsset::BG0, "monsterbgNightCover20000"));
 }
 
 void GameTimer::endFireView() {
-    overViewCover->setTexture(picture(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
+    overViewCover->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
 }
 
 int GameTimer::shownSeconds(std::int64_t remainingMs) {

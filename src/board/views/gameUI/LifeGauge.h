@@ -7,6 +7,7 @@
 
 #include "data/GameAsset.h"
 #include "engine/display/Image.h"
+#include "pages/ScreenParts.h"
 
 // The life gauge of a monster's cell and of the boss: "gaugeBar0000" full to "gaugeBar0019" nearly
 // empty, 19 - floor(19 * ratio).
@@ -23,6 +24,6 @@ inline void showLifeGauge(engine::Image& gauge, double ratio) {
         gauge.setVisible(false);
         return;
     }
-    gauge.setTexture(GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, lifeGaugePicture(ratio)));
+    gauge.setTexture(parts::gameRegion(lifeGaugePicture(ratio)));
     gauge.setVisible(true);
 }

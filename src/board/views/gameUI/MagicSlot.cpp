@@ -5,6 +5,8 @@
 
 #include "board/controller/GameLoopManager.h"
 #include "data/GameAsset.h"
+#include "pages/PageView.h"
+#include "pages/ScreenParts.h"
 
 namespace {
 
@@ -16,18 +18,14 @@ const std::array<const char*, MagicSlot::SLOTS> ICONS = {"item1_3", "item2_1", "
                                                          "item5_1"};
 
 std::shared_ptr<engine::SubTexture> iconPicture(int slot) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, ICONS[static_cast<size_t>(slot)]);
+    return parts::gameRegion(ICONS[static_cast<size_t>(slot)]);
 }
 
 std::shared_ptr<engine::FrameClip> clip(const char* prefix, double size) {
-    const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_GAME, prefix);
-    if (frames->empty()) return nullptr;
-    auto c = std::make_shared<engine::FrameClip>(*frames, 24);
-    c->setLoop(false);
-    c->stop();
+    auto c = PageView::oneShotClip(GameAsset::ATLAS_GAME, prefix, 24);
+    if (!c) return nullptr;
     c->setWidth(size);
     c->setHeight(size);
-    c->setTouchable(false);
     return c;
 }
 

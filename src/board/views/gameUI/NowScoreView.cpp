@@ -5,13 +5,13 @@
 #include "data/Config.h"
 #include "data/GameAsset.h"
 #include "data/GamePlayData.h"
+#include "pages/ScreenParts.h"
 
 NowScoreView::NowScoreView() {
     setTouchable(false);
     baseSprite = std::make_shared<engine::Container>();
     baseSprite->setTouchable(false);
-    label = std::make_shared<engine::Image>(
-        GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, "comboStr2"));
+    label = std::make_shared<engine::Image>(parts::gameRegion("comboStr2"));
     label->setScale(0.6);
     label->setY(2);
     baseSprite->addChild(label);

@@ -5,12 +5,7 @@
 
 #include "data/Config.h"
 #include "data/GameAsset.h"
-
-namespace {
-std::shared_ptr<engine::SubTexture> gamePicture(const std::string& region) {
-    return GameAsset::_ins().getTextureFromAtlas(GameAsset::ATLAS_GAME, region);
-}
-}  // namespace
+#include "pages/ScreenParts.h"
 
 ShieldItemWin::ShieldItemWin() {
     Config::_ins().shieldWin = this;
@@ -23,7 +18,7 @@ ShieldItemWin::~ShieldItemWin() {
 void ShieldItemWin::init() {
     if (icons.empty()) {
         for (int i = 0; i < MAX_ITEM_NUM; ++i) {
-            auto icon = std::make_shared<engine::Image>(gamePicture("iconShield"));
+            auto icon = std::make_shared<engine::Image>(parts::gameRegion("iconShield"));
             icon->setScale(0.45);
             icon->setPosition(8 + 30 * i, Config::mStageHeight - 55);
             icon->setVisible(false);
@@ -45,7 +40,7 @@ void ShieldItemWin::updateItem() {
         if (config.defenceBoomNum > 0) picture = "iconShieldBoom" + std::to_string(config.defenceType);
     }
     shown = std::clamp(shown, 0, MAX_ITEM_NUM);
-    const auto texture = gamePicture(picture);
+    const auto texture = parts::gameRegion(picture);
     for (int i = 0; i < static_cast<int>(icons.size()); ++i) {
         icons[static_cast<size_t>(i)]->setVisible(i < shown);
         if (i < shown) icons[static_cast<size_t>(i)]->setTexture(texture);

@@ -7,13 +7,10 @@
 #include "data/Config.h"
 #include "pages/PageView.h"
 #include "utils/Random.h"
+#include "utils/Round.h"
 
 namespace {
 constexpr int MAX_FLOWERS = 10;
-
-double uniform(double from, double to) {
-    return from + (to - from) * Random::cosmetic().next();
-}
 }  // namespace
 
 BloomEffect::BloomEffect(std::vector<std::shared_ptr<engine::Image>> images, double originX, double originY)
@@ -75,13 +72,13 @@ void BloomEffect::attackTarget(const std::vector<std::pair<int, int>>& hits, int
         flower->setPosition(sx, sy);
         flower->setScale(0);
         flower->setVisible(true);
-        const double ex = (3.5 + uniform(-0.5, 0.5)) * Config::GAP_X + 30;
-        const double ey = (0.2 + uniform(-0.15, 0.15)) * Config::GAP_Y + 30;
-        const double wx = ex + std::floor(uniform(-150, 150));
-        const double wy = ey + std::floor(uniform(0, 50));
+        const double ex = (3.5 + Random::cosmetic().uniform(-0.5, 0.5)) * Config::GAP_X + 30;
+        const double ey = (0.2 + Random::cosmetic().uniform(-0.15, 0.15)) * Config::GAP_Y + 30;
+        const double wx = ex + std::floor(Random::cosmetic().uniform(-150, 150));
+        const double wy = ey + std::floor(Random::cosmetic().uniform(0, 50));
         std::weak_ptr<engine::Image> weak = flower;
         const engine::TweenOptions flight{.durationMs = BURST_MS,
-                                          .delayMs = std::llround(burstDelaySeconds(k, count) * 1000),
+                                          .delayMs = secondsToMs(burstDelaySeconds(k, count)),
                                           .ease = engine::Ease::OutSine};
         // The size rides the same curve as the place: from 0 through s at the way point to s at the end.
         tweens.add(flower,
