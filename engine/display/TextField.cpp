@@ -76,8 +76,10 @@ void TextField::setPieces(std::vector<TextPiece> pieces) {
 
 void TextField::fitPieces(Fonts& fonts, double scale) {
     shown_ = text_;
-    if (std::none_of(pieces_.begin(), pieces_.end(), [](const TextPiece& p) { return p.shortenable; }))
+    if (std::none_of(pieces_.begin(), pieces_.end(), [](const TextPiece& p) { return p.shortenable; })) {
+        layout(nullptr, fonts, scale);
         return;
+    }
     const int lines = explicitLines(text_);
     std::vector<std::u32string> kept;
     std::vector<bool> cut(pieces_.size(), false);
@@ -90,11 +92,7 @@ void TextField::fitPieces(Fonts& fonts, double scale) {
             if (cut[i]) joined += kMark;
         }
         shown_ = encodeUtf8(joined);
-        if (bitmap_) {
-            layoutBitmap(nullptr, fonts, scale);
-        } else {
-            layoutTtf(nullptr, fonts, scale);
-        }
+        layout(nullptr, fonts, scale);
         if (numLines_ <= lines) return;
         std::size_t longest = kept.size();
         for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -144,7 +142,6 @@ void TextField::updateLayout(Fonts& fonts, double deviceScale) {
     if (!dirty_ && laidOutScale_ == deviceScale && laidOutFonts_ == &fonts) return;
     bitmap_ = fonts.bitmapFont(fontName_) != nullptr;
     fitPieces(fonts, deviceScale);
-    layout(nullptr, fonts, deviceScale);
     laidOutScale_ = deviceScale;
     laidOutFonts_ = &fonts;
     dirty_ = false;
@@ -152,7 +149,6 @@ void TextField::updateLayout(Fonts& fonts, double deviceScale) {
 }
 
 void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
-    bitmap_ = false;
     TtfText made = rasteriseTtf(painter != nullptr ? &painter->renderer() : nullptr, fonts,
                                 TtfRequest{shown_, fontName_, size_, color_, hAlign_, vAlign_, filters_,
                                            boxWidth_, boxHeight_, scale, tabWidth_});
@@ -168,7 +164,6 @@ void TextField::layoutTtf(Painter* painter, Fonts& fonts, double scale) {
 }
 
 void TextField::layoutBitmap(Painter* painter, Fonts& fonts, double scale) {
-    bitmap_ = true;
     if (!filters_.empty() && !warnedFilters_) {
         warnedFilters_ = true;
         debugLog("filters on the bitmap-font field \"%s\" are ignored", shown_.c_str());

@@ -85,7 +85,7 @@ private:
     void layoutTtf(Painter* painter, Fonts& fonts, double scale);
     void layoutBitmap(Painter* painter, Fonts& fonts, double scale);
     void layout(Painter* painter, Fonts& fonts, double scale);
-    // Decides shown_ from the pieces for this scale.
+    // Decides shown_ from the pieces for this scale and leaves it laid out.
     void fitPieces(Fonts& fonts, double scale);
 
     double boxWidth_;
