@@ -69,7 +69,7 @@ void TouchRouter::began(TouchId id, Point stagePoint) {
     }
     held_.erase(id);
     if (holdsRepeatAt(stagePoint)) {
-        held_[id] = true;
+        held_.insert(id);
         return;
     }
     auto target = hitTest(root_, stagePoint);
@@ -82,7 +82,7 @@ void TouchRouter::began(TouchId id, Point stagePoint) {
 }
 
 void TouchRouter::moved(TouchId id, Point stagePoint) {
-    if (held_.count(id) != 0) return;
+    if (held_.contains(id)) return;
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     auto target = it->second.lock();

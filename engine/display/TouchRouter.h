@@ -4,8 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-
 #include <optional>
+#include <set>
 
 #include "engine/display/DisplayObject.h"
 
@@ -68,7 +68,7 @@ private:
     DisplayObject& root_;
     std::function<std::int64_t()> nowMs_;
     std::map<TouchId, std::weak_ptr<DisplayObject>> touches_;
-    std::map<TouchId, bool> held_;  // the touches in progress that were held back
+    std::set<TouchId> held_;  // the touches in progress that were held back
     std::optional<LastEnd> lastEnd_;
 };
 
