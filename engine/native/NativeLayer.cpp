@@ -374,9 +374,8 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     const std::string text = toUtf8(shown.text);
     // Emoji and right-to-left letters too, each in a font that has it and in the order it is read.
     const TtfLine line(fonts_, style.font, pixelSize, shown.text);
-    const auto widthTo = [&](std::size_t codePoints) { return line.caretX(codePoints); };
     const double textWidth = line.width();
-    const double caretX = widthTo(shown.caret);
+    const double caretX = line.caretX(shown.caret);
     // Typed text keeps clear of the drawn box around the field.
     const double pad = std::max(1.0, std::round(8 * clip.scale));
     const double inner = std::max(1.0, box.width - 2 * pad);
@@ -423,8 +422,8 @@ void NativeLayer::drawInput(Painter& painter, NativeClip& clip, NativeInputField
     }
     const double thickness = std::max(1.0, std::round(clip.scale));
     if (shown.preeditEnd > shown.preeditBegin) {
-        const double from = std::min(widthTo(shown.preeditBegin), widthTo(shown.preeditEnd));
-        const double to = std::max(widthTo(shown.preeditBegin), widthTo(shown.preeditEnd));
+        // The list form: it gives values, not references to these temporaries.
+        const auto [from, to] = std::minmax({line.caretX(shown.preeditBegin), line.caretX(shown.preeditEnd)});
         fillRect(painter, {std::round(left + from), top + lineHeight - thickness, to - from, thickness},
                  style.color, alpha);
     }
