@@ -5,26 +5,16 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-double monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-}  // namespace
+#include "MonotonicClock.h"
 
 int main(int argc, char** argv) {
-    double t0 = monotonicMs();
-    if (const char* v = std::getenv("BENCH_T0_NS"); v && *v) t0 = std::strtod(v, nullptr) / 1e6;
+    const double t0 = bench::startMs();
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
@@ -41,7 +31,7 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(r, 0x20, 0xC0, 0x60, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
-    const double firstFrame = monotonicMs() - t0;
+    const double firstFrame = bench::monotonicMs() - t0;
 
     std::vector<SDL_Texture*> textures;
     if (argc == 3 && std::string(argv[1]) == "--textures") {

@@ -1,16 +1,15 @@
 #pragma once
 
-// What the programs that run the real game in its real window share: the monotonic clock against the
-// launcher's BENCH_T0_NS, the settings from the environment, taps pushed into the window's input as a
-// person's would come, and a new player's login form filled in by touches.
-
-#include <time.h>
+// What the programs that run the real game in its real window share: the settings from the environment,
+// taps pushed into the window's input as a person's would come, and a new player's login form filled in
+// by touches. Their clock is MonotonicClock.h's.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "DataDB/amf/AmfConfig.h"
+#include "MonotonicClock.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Stage.h"
 #include "engine/native/NativeClip.h"
@@ -19,18 +18,6 @@
 #include "startGame.h"
 
 namespace bench {
-
-inline double monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// The launcher's clock at the start, else now.
-inline double startMs() {
-    const char* t0 = std::getenv("BENCH_T0_NS");
-    return t0 && *t0 ? std::strtod(t0, nullptr) / 1e6 : monotonicMs();
-}
 
 // MB_GATEWAY and MB_ASSETS as the game's main reads them; the asset folder, or empty after a message.
 inline std::string gameSettings() {

@@ -14,7 +14,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,13 +22,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "MonotonicClock.h"
 
-double monotonicMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+namespace {
 
 // The colour the bare window clears to (BareWindow.cpp).
 constexpr unsigned kBareRed = 0x20, kBareGreen = 0xC0, kBareBlue = 0x60;
@@ -115,7 +110,7 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(d);
     XSetErrorHandler(ignoreErrors);
 
-    const double t0 = monotonicMs();
+    const double t0 = bench::monotonicMs();
     const pid_t pid = fork();
     if (pid == 0) {
         execv(argv[2], argv + 2);
@@ -125,7 +120,7 @@ int main(int argc, char** argv) {
     Window w = 0;
     int status = 0;
     bool ended = false;
-    while (monotonicMs() - t0 < 60000) {
+    while (bench::monotonicMs() - t0 < 60000) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
@@ -137,7 +132,7 @@ int main(int argc, char** argv) {
                               ? XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
                                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap)
                               : nullptr;
-            const double now = monotonicMs() - t0;
+            const double now = bench::monotonicMs() - t0;
             if (!img) w = 0;
             if (img) {
                 const Look l = look(img);
