@@ -95,7 +95,7 @@ public:
                 }
                 break;
             case 4:
-                playing(g);
+                playing();
                 break;
             case 5:  // the time-over window declined, the result, the lobby
                 if (g.gameLayer->hud().gameOver->open() && g.gameLayer->hud().gameOver->closeArmed()) {
@@ -138,8 +138,7 @@ private:
         if (node) bench::tap(rt_, *node, stage_);
     }
     // A greedy player: the group nearest the monsters, or an item, whenever the board takes taps.
-    void playing(Game& g) {
-        (void)g;
+    void playing() {
         if (!Config::GAMMING) {
             waves_ = static_cast<int>(Config::_ins().gamePlayData->clearCount);
             step_ = 5;
