@@ -6,6 +6,7 @@
 #include "engine/display/Fonts.h"
 #include "engine/display/Painter.h"
 #include "engine/display/Renderer.h"
+#include "engine/display/TextLayout.h"
 #include "engine/display/TextRaster.h"
 #include "engine/display/Utf8.h"
 
@@ -31,12 +32,10 @@ void dropLastGlyph(std::u32string& s) {
     } while (!s.empty() && s.back() == 0x200D);
 }
 
+// How many lines the text's own breaks make, before any wrapping.
 int explicitLines(std::string_view text) {
-    int lines = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
-    }
-    return lines;
+    const auto noWidth = [](std::u32string_view) { return 0.0; };
+    return static_cast<int>(TextLayout::layout(decodeUtf8(text), 0, 0, noWidth).size());
 }
 
 }  // namespace
