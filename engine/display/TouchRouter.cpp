@@ -54,7 +54,9 @@ bool TouchRouter::holdsRepeatAt(Point stagePoint) const {
 }
 
 void TouchRouter::noteEnd(Point stagePoint, std::function<bool()> inService) {
-    if (nowMs_) lastEnd_ = LastEnd{nowMs_(), stagePoint, std::move(inService), nowMs_()};
+    if (!nowMs_) return;
+    const std::int64_t now = nowMs_();
+    lastEnd_ = LastEnd{now, stagePoint, std::move(inService), now};
 }
 
 void TouchRouter::endedElsewhere(Point stagePoint, std::function<bool()> inService) {
