@@ -46,15 +46,27 @@ std::shared_ptr<BitmapFont> Fonts::bitmapFont(std::string_view name) const {
     return it == bitmapFonts_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A font pattern ready for fontconfig to match, with the characters it must have when given; null when
+// it does not parse.
+FcPattern* patternToMatch(FcConfig* config, const std::string& name, const FcCharSet* chars = nullptr) {
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (p == nullptr) return nullptr;
+    if (chars != nullptr) FcPatternAddCharSet(p, FC_CHARSET, chars);
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    return p;
+}
+
+}  // namespace
+
 std::string Fonts::fileFor(std::string_view family) {
     if (auto it = files_.find(family); it != files_.end()) return it->second;
     std::string file;
     auto pattern = table_.patterns.find(family);
     if (pattern != table_.patterns.end() && config_ != nullptr) {
-        FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern->second.c_str()));
-        if (p != nullptr) {
-            FcConfigSubstitute(config_, p, FcMatchPattern);
-            FcDefaultSubstitute(p);
+        if (FcPattern* p = patternToMatch(config_, pattern->second)) {
             FcResult result = FcResultNoMatch;
             FcPattern* match = FcFontMatch(config_, p, &result);
             FcChar8* path = nullptr;
@@ -115,13 +127,9 @@ TTF_Font* Fonts::fontFor(char32_t c, std::string_view family, int pixelSize) {
         if (config_ != nullptr) {
             const auto own = table_.patterns.find(table_.defaultFamily);
             const std::string near = own != table_.patterns.end() ? own->second : "sans-serif";
-            FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(near.c_str()));
             FcCharSet* wanted = FcCharSetCreate();
             FcCharSetAddChar(wanted, c);
-            if (p != nullptr) {
-                FcPatternAddCharSet(p, FC_CHARSET, wanted);
-                FcConfigSubstitute(config_, p, FcMatchPattern);
-                FcDefaultSubstitute(p);
+            if (FcPattern* p = patternToMatch(config_, near, wanted)) {
                 FcResult result = FcResultNoMatch;
                 // The nearest font to the game's own that has the glyph.
                 FcFontSet* sorted = FcFontSort(config_, p, FcFalse, nullptr, &result);
