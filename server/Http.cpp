@@ -99,6 +99,7 @@ public:
 
     // True where the next bytes are a chunk line (or the trailer), not chunk data.
     bool betweenChunks() const { return is_header_done() && chunked() && chunkLeft_ == 0; }
+    std::string bodyOver() const { return "body over " + std::to_string(limits_.maxBodyBytes) + " bytes"; }
 
 private:
     void refuse(error_code& ec, int status, std::string why) {
@@ -201,8 +202,6 @@ private:
 
     void on_finish_impl(error_code&) override {}
 
-    std::string bodyOver() const { return "body over " + std::to_string(limits_.maxBodyBytes) + " bytes"; }
-
     const HttpLimits& limits_;
     std::atomic<std::size_t>& budget_;
     std::size_t counted_ = 0;  // of the shared budget
@@ -274,6 +273,8 @@ struct HttpServer::Core {
     // every connection is busy.
     bool makeRoom();
     void forget(Connection* c);
+    // Under `mutex`: the connection's entry goes from every table.
+    void remove(std::unordered_map<Connection*, Entry>::iterator it);
     // The connection's phase and the deadline that comes with it; false when it was closed to make room
     // meanwhile.
     bool enter(Connection* c, Phase phase);
@@ -471,8 +472,7 @@ private:
     void dispatch() {
         RequestParser& p = *parser_;
         keepAlive_ = p.keep_alive();
-        if (p.oversized)
-            return refuse(413, "body over " + std::to_string(core_.limits.maxBodyBytes) + " bytes");
+        if (p.oversized) return refuse(413, p.bodyOver());
         state_ = State::Handling;
         HttpRequest r;
         r.method = p.method;
@@ -679,13 +679,9 @@ void HttpServer::Core::accepted(tcp::socket socket) {
 
 bool HttpServer::Core::makeRoom() {
     while (!idle.empty()) {
-        Connection* oldest = idle.front();
-        auto it = open.find(oldest);
+        auto it = open.find(idle.front());
         std::shared_ptr<Connection> c = it->second.connection.lock();
-        if (auto from = perPeer.find(it->second.peer); from != perPeer.end() && --from->second == 0)
-            perPeer.erase(from);
-        idle.pop_front();
-        open.erase(it);
+        remove(it);
         if (!c) continue;  // going already
         c->evict();
         return true;
@@ -693,14 +689,16 @@ bool HttpServer::Core::makeRoom() {
     return false;
 }
 
+void HttpServer::Core::remove(std::unordered_map<Connection*, Entry>::iterator it) {
+    Entry& e = it->second;
+    if (e.idle) idle.erase(*e.idle);
+    if (auto from = perPeer.find(e.peer); from != perPeer.end() && --from->second == 0) perPeer.erase(from);
+    open.erase(it);
+}
+
 void HttpServer::Core::forget(Connection* c) {
     std::lock_guard lock(mutex);
-    auto it = open.find(c);
-    if (it == open.end()) return;
-    if (it->second.idle) idle.erase(*it->second.idle);
-    if (auto from = perPeer.find(it->second.peer); from != perPeer.end() && --from->second == 0)
-        perPeer.erase(from);
-    open.erase(it);
+    if (auto it = open.find(c); it != open.end()) remove(it);
 }
 
 bool HttpServer::Core::enter(Connection* c, Phase phase) {
