@@ -54,13 +54,6 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 std::string text(TextView v) {
     return std::string(v.data(), v.size());
 }
@@ -119,7 +112,7 @@ private:
     void on_field_impl(http::field, TextView nameText, TextView valueText, error_code& ec) override {
         if (++fields_ > limits_.maxHeaders) return refuse(ec, 400, "too many header lines");
         if (is_header_done()) return;  // a trailer: counted, not used
-        std::string name = lower(std::string_view(nameText.data(), nameText.size()));
+        std::string name = asciiLower(std::string_view(nameText.data(), nameText.size()));
         std::string value = text(valueText);
         if (name == "content-length") {
             ++contentLengths_;
@@ -129,9 +122,9 @@ private:
             contentLength_ = value.size() > 18 ? UINT64_MAX : std::stoull(value);
         } else if (name == "transfer-encoding") {
             ++transferEncodings_;
-            transferCoding_ = lower(value);
+            transferCoding_ = asciiLower(value);
         } else if (name == "content-encoding") {
-            contentEncoding_ = lower(value);
+            contentEncoding_ = asciiLower(value);
         } else if (name == "cookie") {
             if (cookie.empty()) cookie = std::move(value);
         } else if (name == "content-type") {
@@ -139,7 +132,7 @@ private:
         } else if (name == "origin") {
             origin = std::move(value);
         } else if (name == "expect") {
-            expectContinue = lower(value) == "100-continue";
+            expectContinue = asciiLower(value) == "100-continue";
         }
     }
 
@@ -872,6 +865,13 @@ void HttpServer::stop() {
     core.acceptor.reset();
     core.loops.clear();
     core_.reset();
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
 }
 
 std::string peerNetwork(const std::string& address) {
