@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "server/Http.h"
-#include "server/Sessions.h"
 #include "server/Store.h"
 
 namespace gameserver {

@@ -73,7 +73,6 @@ public:
     // Creates the account and keeps its session; the error code of the answer ("0": made).
     std::string signUp(const std::string& name, const std::string& device);
     const std::string& uid() const { return uid_; }
-    const std::string& token() const { return token_; }
 
 private:
     std::function<Gateway&()> gateway_;
