@@ -81,6 +81,10 @@ private:
     std::string uid_;
 };
 
+// True once `done` holds, false when it has not within `ms` (a generous bound on a real wait, not a
+// timing).
+bool within(int ms, const std::function<bool()>& done);
+
 // Text of a list of text values.
 amf::Value texts(std::initializer_list<const char*> items);
 std::string textOf(const amf::Value* v);
