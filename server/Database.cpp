@@ -171,6 +171,10 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
+Statement& Statement::bind(int index, std::optional<std::int64_t> number) {
+    return number ? bind(index, *number) : bindNull(index);
+}
+
 bool Statement::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -195,6 +199,11 @@ std::int64_t Statement::integer(int column) const {
 
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::optional<std::int64_t> Statement::optionalInteger(int column) const {
+    if (isNull(column)) return std::nullopt;
+    return integer(column);
 }
 
 Transaction::Transaction(Database& db, TransactionKind kind) : db_(db) {

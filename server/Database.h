@@ -85,6 +85,8 @@ public:
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, std::int64_t number);
     Statement& bindNull(int index);
+    // NULL when there is none.
+    Statement& bind(int index, std::optional<std::int64_t> number);
 
     // True while a row is available.
     bool step();
@@ -93,6 +95,8 @@ public:
     std::string text(int column) const;
     std::int64_t integer(int column) const;
     bool isNull(int column) const;
+    // nullopt for NULL.
+    std::optional<std::int64_t> optionalInteger(int column) const;
 
 private:
     Database& db_;

@@ -4,25 +4,18 @@ namespace gameserver {
 
 namespace {
 
-// Lives and item of a stored life field as the client reads it: a field of another shape counts as
-// 5 lives and no item.
-struct LifeParts {
-    std::int64_t lives = 5;
-    std::string_view item = "0";
-};
-
-LifeParts lifeParts(std::string_view life) {
-    auto parts = split(life, ':');
-    if (parts.size() != 3 || !isWholeNumber(parts[0])) return {};
-    return {toNumber(parts[0]), parts[1]};
-}
-
 std::string most(std::string_view what, std::int64_t limit, std::int64_t ms) {
     return std::string(what) + " at most " + std::to_string(limit) + " for a game started " +
            std::to_string(ms / 1000) + " s ago";
 }
 
 }  // namespace
+
+LifeParts lifeParts(std::string_view life) {
+    auto parts = split(life, ':');
+    if (parts.size() != 3 || !isWholeNumber(parts[0])) return {};
+    return {toNumber(parts[0]), parts[1]};
+}
 
 bool startsGame(std::string_view storedLife, std::string_view newLife) {
     LifeParts before = lifeParts(storedLife), after = lifeParts(newLife);

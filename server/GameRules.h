@@ -12,6 +12,14 @@ namespace gameserver {
 // The rules of a player's writes that look past the one write: a game's settlement, and the rates at
 // which coins, diamonds and lives may rise. Their counts are in the database, so a restart keeps them.
 
+// Lives and item of a stored life field as the client reads it: a field of another shape counts as
+// 5 lives and no item. The item views `life`.
+struct LifeParts {
+    std::int64_t lives = 5;
+    std::string_view item = "0";
+};
+LifeParts lifeParts(std::string_view life);
+
 // A life write that starts a game: it takes a life, or an unlimited-lives item is held (which lets a
 // game start without one).
 bool startsGame(std::string_view storedLife, std::string_view newLife);

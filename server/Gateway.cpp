@@ -292,10 +292,6 @@ void Gateway::answers() {
 // The writes of a batch in one transaction, each with a savepoint of its own, so that a refused or
 // failed call leaves the others as they are.
 void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
-    auto serverFault = [this](const PendingWrite& w, const std::exception& e) {
-        logLine("database error in " + w.call.target + ": " + e.what());
-        return fault("SERVER", "the server could not complete the call");
-    };
     try {
         StorePool::Lease store = stores_.lease(TransactionKind::Write);
         Database& db = store->db();
@@ -327,7 +323,7 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
                 if (db.inAutocommit()) throw;
                 Statement(db, "ROLLBACK TO call").run();
                 Statement(db, "RELEASE call").run();
-                w->reply = serverFault(*w, e);
+                w->reply = serverFault(w->call.target, e);
                 input.newToken.clear();
             }
         }
@@ -336,7 +332,7 @@ void Gateway::writeBatch(std::vector<std::unique_ptr<PendingWrite>>& batch) {
     } catch (const std::exception& e) {
         // Nothing of the batch was committed: no call of it may be answered as done.
         for (auto& w : batch) {
-            w->reply = serverFault(*w, e);
+            w->reply = serverFault(w->call.target, e);
             w->call.input.newToken.clear();
         }
     }
@@ -442,8 +438,7 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
             if (!store->session(input.tokenHash, input.nowMs))
                 return answer(finish(call, fault("AUTH", kNoSession)));
         } catch (const DatabaseError& e) {
-            logLine("database error in " + call.target + ": " + e.what());
-            return answer(finish(call, fault("SERVER", "the server could not complete the call")));
+            return answer(finish(call, serverFault(call.target, e)));
         }
     }
     if (call.spec->access != Access::Write) {
@@ -453,14 +448,18 @@ void Gateway::handle(const GatewayRequest& request, GatewayAnswer answer) {
         } catch (const NeedsWriteTransaction&) {
             input.newToken.clear();
         } catch (const DatabaseError& e) {
-            logLine("database error in " + call.target + ": " + e.what());
-            return answer(finish(call, fault("SERVER", "the server could not complete the call")));
+            return answer(finish(call, serverFault(call.target, e)));
         }
     }
     auto pending = std::make_unique<PendingWrite>(PendingWrite{std::move(call), std::move(answer), {}});
     std::lock_guard lock(writesMutex_);
     pendingWrites_.push_back(std::move(pending));
     writesWaiting_.notify_one();
+}
+
+Reply Gateway::serverFault(const std::string& target, const std::exception& e) {
+    logLine("database error in " + target + ": " + e.what());
+    return fault("SERVER", "the server could not complete the call");
 }
 
 GatewayReply Gateway::finish(const Prepared& call, const Reply& reply) {

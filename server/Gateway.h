@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "server/Http.h"
-#include "server/Sessions.h"
 #include "server/Store.h"
 
 namespace gameserver {
@@ -117,6 +116,8 @@ private:
     std::int64_t applyWeeklyReset(Store& store, const Settings& settings, std::int64_t nowMs);
     std::shared_ptr<const Settings> currentSettings(Store& store);
     void logLine(const std::string& line);
+    // Logs a call's failure in the store and answers it with SERVER.
+    Reply serverFault(const std::string& target, const std::exception& e);
 
     StorePool& stores_;
     ServerClock& clock_;

@@ -54,13 +54,6 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 std::string text(TextView v) {
     return std::string(v.data(), v.size());
 }
@@ -99,6 +92,7 @@ public:
 
     // True where the next bytes are a chunk line (or the trailer), not chunk data.
     bool betweenChunks() const { return is_header_done() && chunked() && chunkLeft_ == 0; }
+    std::string bodyOver() const { return "body over " + std::to_string(limits_.maxBodyBytes) + " bytes"; }
 
 private:
     void refuse(error_code& ec, int status, std::string why) {
@@ -118,7 +112,7 @@ private:
     void on_field_impl(http::field, TextView nameText, TextView valueText, error_code& ec) override {
         if (++fields_ > limits_.maxHeaders) return refuse(ec, 400, "too many header lines");
         if (is_header_done()) return;  // a trailer: counted, not used
-        std::string name = lower(std::string_view(nameText.data(), nameText.size()));
+        std::string name = asciiLower(std::string_view(nameText.data(), nameText.size()));
         std::string value = text(valueText);
         if (name == "content-length") {
             ++contentLengths_;
@@ -128,9 +122,9 @@ private:
             contentLength_ = value.size() > 18 ? UINT64_MAX : std::stoull(value);
         } else if (name == "transfer-encoding") {
             ++transferEncodings_;
-            transferCoding_ = lower(value);
+            transferCoding_ = asciiLower(value);
         } else if (name == "content-encoding") {
-            contentEncoding_ = lower(value);
+            contentEncoding_ = asciiLower(value);
         } else if (name == "cookie") {
             if (cookie.empty()) cookie = std::move(value);
         } else if (name == "content-type") {
@@ -138,7 +132,7 @@ private:
         } else if (name == "origin") {
             origin = std::move(value);
         } else if (name == "expect") {
-            expectContinue = lower(value) == "100-continue";
+            expectContinue = asciiLower(value) == "100-continue";
         }
     }
 
@@ -200,8 +194,6 @@ private:
     }
 
     void on_finish_impl(error_code&) override {}
-
-    std::string bodyOver() const { return "body over " + std::to_string(limits_.maxBodyBytes) + " bytes"; }
 
     const HttpLimits& limits_;
     std::atomic<std::size_t>& budget_;
@@ -274,6 +266,8 @@ struct HttpServer::Core {
     // every connection is busy.
     bool makeRoom();
     void forget(Connection* c);
+    // Under `mutex`: the connection's entry goes from every table.
+    void remove(std::unordered_map<Connection*, Entry>::iterator it);
     // The connection's phase and the deadline that comes with it; false when it was closed to make room
     // meanwhile.
     bool enter(Connection* c, Phase phase);
@@ -471,8 +465,7 @@ private:
     void dispatch() {
         RequestParser& p = *parser_;
         keepAlive_ = p.keep_alive();
-        if (p.oversized)
-            return refuse(413, "body over " + std::to_string(core_.limits.maxBodyBytes) + " bytes");
+        if (p.oversized) return refuse(413, p.bodyOver());
         state_ = State::Handling;
         HttpRequest r;
         r.method = p.method;
@@ -679,13 +672,9 @@ void HttpServer::Core::accepted(tcp::socket socket) {
 
 bool HttpServer::Core::makeRoom() {
     while (!idle.empty()) {
-        Connection* oldest = idle.front();
-        auto it = open.find(oldest);
+        auto it = open.find(idle.front());
         std::shared_ptr<Connection> c = it->second.connection.lock();
-        if (auto from = perPeer.find(it->second.peer); from != perPeer.end() && --from->second == 0)
-            perPeer.erase(from);
-        idle.pop_front();
-        open.erase(it);
+        remove(it);
         if (!c) continue;  // going already
         c->evict();
         return true;
@@ -693,14 +682,16 @@ bool HttpServer::Core::makeRoom() {
     return false;
 }
 
+void HttpServer::Core::remove(std::unordered_map<Connection*, Entry>::iterator it) {
+    Entry& e = it->second;
+    if (e.idle) idle.erase(*e.idle);
+    if (auto from = perPeer.find(e.peer); from != perPeer.end() && --from->second == 0) perPeer.erase(from);
+    open.erase(it);
+}
+
 void HttpServer::Core::forget(Connection* c) {
     std::lock_guard lock(mutex);
-    auto it = open.find(c);
-    if (it == open.end()) return;
-    if (it->second.idle) idle.erase(*it->second.idle);
-    if (auto from = perPeer.find(it->second.peer); from != perPeer.end() && --from->second == 0)
-        perPeer.erase(from);
-    open.erase(it);
+    if (auto it = open.find(c); it != open.end()) remove(it);
 }
 
 bool HttpServer::Core::enter(Connection* c, Phase phase) {
@@ -874,6 +865,13 @@ void HttpServer::stop() {
     core.acceptor.reset();
     core.loops.clear();
     core_.reset();
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
 }
 
 std::string peerNetwork(const std::string& address) {

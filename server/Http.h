@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -87,5 +88,7 @@ private:
 // address, or the /64 network of an IPv6 one.
 std::string peerNetwork(const std::string& address);
 bool isLoopback(const std::string& address);
+// The text with its ASCII letters in lower case, as header names and tokens compare.
+std::string asciiLower(std::string_view text);
 
 }  // namespace gameserver

@@ -134,13 +134,6 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
     return toNumber(text);
 }
 
-// Lives of a stored life field as the client reads it: a field of another shape counts as 5.
-std::int64_t storedLives(std::string_view life) {
-    auto parts = split(life, ':');
-    if (parts.size() != 3 || !isWholeNumber(parts[0])) return 5;
-    return toNumber(parts[0]);
-}
-
 // How much a write raises a counter; 0 when it does not, or when the stored value is not a number.
 std::int64_t riseOf(std::string_view stored, std::int64_t value) {
     auto before = wholeNumber(stored);
@@ -174,7 +167,8 @@ std::optional<std::string> lifeProblem(std::string_view stored, std::string_view
     auto was = split(stored, ':');
     if (parts[1] != "0" && (was.size() != 3 || was[1] != parts[1] || was[2] != parts[2]))
         return std::string("only the server grants an item or moves its end");
-    if (auto why = riseProblem(std::to_string(storedLives(stored)), toNumber(parts[0]), limits::kLivesRise))
+    if (auto why =
+            riseProblem(std::to_string(lifeParts(stored).lives), toNumber(parts[0]), limits::kLivesRise))
         return "lives " + *why;
     return std::nullopt;
 }
@@ -255,7 +249,7 @@ std::optional<Fault> checkWrite(Call& call, const Field& field, const std::strin
         why = petProblem(stored, value);
     } else if (field.format == Format::Life) {
         why = lifeProblem(stored, value);
-        effects.rises.lives = riseOf(std::to_string(storedLives(stored)), toNumber(split(value, ':')[0]));
+        effects.rises.lives = riseOf(std::to_string(lifeParts(stored).lives), toNumber(split(value, ':')[0]));
     } else if (field.format == Format::FriendList) {
         why = friendsProblem(call, stored, value);
     } else if (field.format == Format::RqEvent) {

@@ -483,8 +483,8 @@ CouponState Store::coupon(std::string_view code) {
 std::optional<std::int64_t> Store::couponUser(std::string_view code) {
     Statement s(db_, "SELECT used_by FROM coupons WHERE code = ?1");
     s.bind(1, code);
-    if (!s.step() || s.isNull(0)) return std::nullopt;
-    return s.integer(0);
+    if (!s.step()) return std::nullopt;
+    return s.optionalInteger(0);
 }
 
 void Store::useCoupon(std::string_view code, std::int64_t uid, std::int64_t ms) {
@@ -502,11 +502,7 @@ void Store::openSession(const Session& session, std::int64_t nowMs) {
         db_,
         "INSERT INTO sessions (token_hash, uid, device, last_seen, gift_seen) VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, session.tokenHash).bind(2, session.uid).bind(3, session.deviceId).bind(4, nowMs);
-    if (session.giftSeen)
-        insert.bind(5, *session.giftSeen);
-    else
-        insert.bindNull(5);
-    insert.run();
+    insert.bind(5, session.giftSeen).run();
     // Beyond the cap the player's oldest go; nobody else's.
     Statement cap(db_,
                   "DELETE FROM sessions WHERE uid = ?1 AND id NOT IN "
@@ -518,8 +514,7 @@ std::optional<Session> Store::session(std::string_view tokenHash, std::int64_t n
     Statement s(db_, "SELECT uid, device, last_seen, gift_seen FROM sessions WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     if (!s.step()) return std::nullopt;
-    Session out{std::string(tokenHash), s.integer(0), s.text(1), s.integer(2), std::nullopt};
-    if (!s.isNull(3)) out.giftSeen = s.integer(3);
+    Session out{std::string(tokenHash), s.integer(0), s.text(1), s.integer(2), s.optionalInteger(3)};
     if (nowMs - out.lastSeenMs > Sessions::kIdleMs) return std::nullopt;
     return out;
 }
@@ -549,11 +544,11 @@ Settlement Store::settlement(std::int64_t uid) {
     s.bind(1, uid);
     Settlement out;
     if (!s.step()) return out;
-    if (!s.isNull(0)) out.openedAt = s.integer(0);
+    out.openedAt = s.optionalInteger(0);
     out.scoreTaken = s.integer(1) != 0;
     out.xpTaken = s.integer(2) != 0;
     out.clearsTaken = s.integer(3) != 0;
-    if (!s.isNull(4)) out.spareXpAt = s.integer(4);
+    out.spareXpAt = s.optionalInteger(4);
     return out;
 }
 
@@ -562,19 +557,13 @@ void Store::saveSettlement(std::int64_t uid, const Settlement& settlement) {
     Statement s(db_,
                 "INSERT OR REPLACE INTO settlements (uid, opened_at, score_taken, xp_taken, clears_taken, "
                 "spare_xp_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    s.bind(1, uid);
-    if (settlement.openedAt)
-        s.bind(2, *settlement.openedAt);
-    else
-        s.bindNull(2);
-    s.bind(3, std::int64_t{settlement.scoreTaken})
+    s.bind(1, uid)
+        .bind(2, settlement.openedAt)
+        .bind(3, std::int64_t{settlement.scoreTaken})
         .bind(4, std::int64_t{settlement.xpTaken})
-        .bind(5, std::int64_t{settlement.clearsTaken});
-    if (settlement.spareXpAt)
-        s.bind(6, *settlement.spareXpAt);
-    else
-        s.bindNull(6);
-    s.run();
+        .bind(5, std::int64_t{settlement.clearsTaken})
+        .bind(6, settlement.spareXpAt)
+        .run();
 }
 
 bool Store::chargeRise(std::int64_t uid, std::string_view currency, std::int64_t amount, std::int64_t nowMs,

@@ -106,11 +106,9 @@ bool isLoopbackOrigin(std::string_view origin) {
 
 // The media type of a Content-Type, without its parameters, in lower case.
 std::string mediaType(std::string_view contentType) {
-    std::string type(contentType.substr(0, contentType.find(';')));
+    std::string type = asciiLower(contentType.substr(0, contentType.find(';')));
     while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
         type.pop_back();
-    for (char& c : type)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return type;
 }
 

@@ -43,11 +43,7 @@ struct Attacker {
     // The test interface, as its own requests are: JSON, no Origin.
     bool test(const std::string& path, const std::string& json) const {
         HttpConnection c(gateway, source(255, 1));
-        std::string request =
-            "POST " + path + " HTTP/1.1\r\nHost: " + gateway.host +
-            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(json.size()) +
-            "\r\n\r\n" + json;
-        auto r = c.send(request);
+        auto r = c.post(path, json, {{"Content-Type", "application/json"}});
         return r && r->status == 200;
     }
 };
@@ -175,9 +171,9 @@ std::string farm(const Attacker& a) {
 // An unlimited-lives item renewed by its holder, and one that ended long ago revived (the grants are the
 // test interface's).
 std::string items(const Attacker& a) {
-    auto c = std::make_unique<GatewayClient>(a.gateway, Attacker::source(4, 1));
     const std::string who = a.name("items");
-    if (!c->signIn(who, "device-" + who)) return setupFailed("items");
+    auto c = a.player(who, Attacker::source(4, 1));
+    if (!c) return setupFailed("items");
     CallResult login = c->call("getUserAllData2", {who, "device-" + who});
     const long long now = std::atoll(login.text("time").c_str()) * 1000;
     auto grant = [&](const std::string& life) {
@@ -291,8 +287,8 @@ std::string inbox(const Attacker& a) {
 // With the client's binding, a stranger logged in to an unbound account before its owner binds it.
 std::string binding(const Attacker& a) {
     const std::string who = a.name("bound");
-    auto owner = std::make_unique<GatewayClient>(a.gateway, Attacker::source(11, 1));
-    if (!owner->signIn(who, "device-" + who)) return setupFailed("binding");
+    auto owner = a.player(who, Attacker::source(11, 1));
+    if (!owner) return setupFailed("binding");
     if (!a.test("/test/field", "{\"name\":\"" + who + "\",\"field\":\"uniqid\",\"value\":\"0\"}") ||
         !a.test("/test/setting", "{\"key\":\"binding\",\"value\":\"client\"}"))
         return setupFailed("binding (needs --test-interface)");

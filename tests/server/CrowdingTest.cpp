@@ -16,17 +16,6 @@ using load::Endpoint;
 using load::HttpConnection;
 using Clock = std::chrono::steady_clock;
 
-// True once `done` holds, false when it has not within `ms` (a generous bound, not a timing).
-template <typename Done>
-bool within(int ms, Done done) {
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class CrowdingTest : public ServerTest {
 protected:
     Endpoint endpoint() const { return Endpoint{"127.0.0.1", server_->port(), GameServer::kGatewayPath}; }

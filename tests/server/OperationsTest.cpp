@@ -1,6 +1,5 @@
 // Malformed bodies, injected failures, the test interface, the admin commands and the program itself.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,6 @@
 #include "engine/net/AmfReader.h"
 #include "server/Admin.h"
 #include "server/load/GatewayClient.h"
-
-extern char** environ;
 
 namespace gameserver::test {
 namespace {

@@ -1,24 +1,10 @@
 // The test interface's outages that a client cannot tell from a real one: a call done but never
 // answered, and a call held until the test lets it go.
-#include <chrono>
 #include <thread>
 
 #include "ServerTestSupport.h"
 
 namespace gameserver::test {
-
-namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-}  // namespace
 
 TEST_F(ServerTest, AStoredDropDoesTheCallAndAHoldWaitsForTheRelease) {
     TestClient kim = player("kim");
@@ -37,11 +23,11 @@ TEST_F(ServerTest, AStoredDropDoesTheCallAndAHoldWaitsForTheRelease) {
     server_->injectFailure("updateQuery", {FailureKind::Hold});
     Answer held;
     std::thread first([&] { held = kim.call("updateQuery", {"updateCoin", uid, texts({"3200"})}); });
-    const bool firstHeld = waitFor([&] { return server_->heldCalls() == 1; });
+    const bool firstHeld = within(20000, [&] { return server_->heldCalls() == 1; });
     std::thread second([&] { kimAgain.call("updateQuery", {"updateCoin", uid, texts({"3300"})}); });
-    const bool secondHeld = waitFor([&] { return server_->heldCalls() == 2; });
+    const bool secondHeld = within(20000, [&] { return server_->heldCalls() == 2; });
     std::thread other([&] { lee.call("getTop100", {"lee"}); });
-    const bool otherHeld = waitFor([&] { return server_->heldCalls() == 3; });
+    const bool otherHeld = within(20000, [&] { return server_->heldCalls() == 3; });
     EXPECT_EQ(field("kim", "coin"), "3100");
     EXPECT_EQ(server_->releaseHeld(), 3);
     first.join();
@@ -56,7 +42,7 @@ TEST_F(ServerTest, AStoredDropDoesTheCallAndAHoldWaitsForTheRelease) {
     // A server that stops lets its held calls go rather than wait for ever.
     server_->injectFailure("getTop100", {FailureKind::Hold});
     std::thread late([&] { kim.call("getTop100", {"kim"}); });
-    const bool lateHeld = waitFor([&] { return server_->heldCalls() == 1; });
+    const bool lateHeld = within(20000, [&] { return server_->heldCalls() == 1; });
     server_->stop();
     late.join();
     EXPECT_TRUE(lateHeld);

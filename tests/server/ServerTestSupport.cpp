@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 namespace gameserver::test {
 
@@ -17,12 +18,46 @@ std::string Answer::get(std::string_view key) const {
     return textOf(body.get(key));
 }
 
+bool within(int ms, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 amf::Value texts(std::initializer_list<const char*> items) {
     std::vector<amf::Value> out;
     for (const char* s : items)
         out.emplace_back(s);
     return amf::Value(std::move(out));
 }
+
+namespace {
+
+// The gateway's answer to a one-call packet: the text of an HTTP error, or the call's result or fault.
+void readReply(Answer& a, int status, const std::string& body) {
+    a.status = status;
+    if (status != 200) {
+        a.text = body;
+        return;
+    }
+    auto decoded = amf::decodePacket(std::as_bytes(std::span(body.data(), body.size())));
+    EXPECT_TRUE(decoded.ok()) << decoded.error;
+    a.packet = decoded.value;
+    if (a.packet.messages.size() == 1) {
+        auto target = amf::parseReplyTarget(a.packet.messages[0].targetUri);
+        EXPECT_TRUE(target.has_value()) << a.packet.messages[0].targetUri;
+        EXPECT_EQ(a.packet.messages[0].responseUri, "null");
+        a.fault = target && !target->isResult;
+        a.body = a.packet.messages[0].body;
+    } else {
+        ADD_FAILURE() << "reply with " << a.packet.messages.size() << " messages";
+    }
+}
+
+}  // namespace
 
 TestClient::TestClient(int port, amf::Encoding encoding, Transport transport)
     : port_(port), encoding_(encoding), transport_(transport) {
@@ -102,27 +137,11 @@ Answer TestClient::post(const std::string& bytes) {
     auto res = http.Post(GameServer::kGatewayPath, headers, bytes, "application/x-amf");
     Answer a;
     if (!res) return a;
-    a.status = res->status;
     if (transport_ == Transport::RawCookie && res->has_header("Set-Cookie")) {
         std::string c = res->get_header_value("Set-Cookie");
         cookie_ = c.substr(0, c.find(';'));
     }
-    if (res->status != 200) {
-        a.text = res->body;
-        return a;
-    }
-    auto decoded = amf::decodePacket(std::as_bytes(std::span(res->body.data(), res->body.size())));
-    EXPECT_TRUE(decoded.ok()) << decoded.error;
-    a.packet = decoded.value;
-    if (a.packet.messages.size() == 1) {
-        auto target = amf::parseReplyTarget(a.packet.messages[0].targetUri);
-        EXPECT_TRUE(target.has_value()) << a.packet.messages[0].targetUri;
-        EXPECT_EQ(a.packet.messages[0].responseUri, "null");
-        a.fault = target && !target->isResult;
-        a.body = a.packet.messages[0].body;
-    } else {
-        ADD_FAILURE() << "reply with " << a.packet.messages.size() << " messages";
-    }
+    readReply(a, res->status, res->body);
     return a;
 }
 
@@ -133,17 +152,7 @@ Answer PeerClient::call(const std::string& method, std::vector<amf::Value> args)
     GatewayReply reply = gateway_().handle({bytes, token_, remote_});
     if (!reply.sessionToken.empty()) token_ = reply.sessionToken;
     Answer a;
-    a.status = reply.status;
-    if (reply.status != 200) {
-        a.text = reply.body;
-        return a;
-    }
-    auto decoded = amf::decodePacket(std::as_bytes(std::span(reply.body.data(), reply.body.size())));
-    EXPECT_TRUE(decoded.ok()) << decoded.error;
-    a.packet = decoded.value;
-    auto target = amf::parseReplyTarget(a.packet.messages.at(0).targetUri);
-    a.fault = target && !target->isResult;
-    a.body = a.packet.messages[0].body;
+    readReply(a, reply.status, reply.body);
     return a;
 }
 

@@ -73,7 +73,6 @@ public:
     // Creates the account and keeps its session; the error code of the answer ("0": made).
     std::string signUp(const std::string& name, const std::string& device);
     const std::string& uid() const { return uid_; }
-    const std::string& token() const { return token_; }
 
 private:
     std::function<Gateway&()> gateway_;
@@ -81,6 +80,10 @@ private:
     std::string token_;
     std::string uid_;
 };
+
+// True once `done` holds, false when it has not within `ms` (a generous bound on a real wait, not a
+// timing).
+bool within(int ms, const std::function<bool()>& done);
 
 // Text of a list of text values.
 amf::Value texts(std::initializer_list<const char*> items);
