@@ -11,17 +11,17 @@
 namespace {
 
 std::shared_ptr<engine::SubTexture> digit(int d) {
-    return parts::region(GameAsset::ATLAS_GAME, "num000" + std::to_string(std::clamp(d, 0, 9)));
+    return parts::gameRegion("num000" + std::to_string(std::clamp(d, 0, 9)));
 }
 
 }  // namespace
 
 GameTimer::GameTimer(engine::Container& hud, double left, double top, PlayTime& time, Hooks hooks)
     : clock(time), hooks_(std::move(hooks)), barRestX_(left + 9) {
-    overView = parts::image(parts::region(GameAsset::ATLAS_GAME, "timeBarOver0000"));
+    overView = parts::image(parts::gameRegion("timeBarOver0000"));
     overView->setPosition(barRestX_, top - 34);
     hud.addChild(overView);
-    overViewCover = parts::image(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
+    overViewCover = parts::image(parts::gameRegion("monsterbgNightCover"));
     overViewCover->setPosition(left, top - 41);
     hud.addChild(overViewCover);
     numBase = std::make_shared<engine::Container>();
@@ -85,7 +85,7 @@ void GameTimer::startFireView() {
 }
 
 void GameTimer::endFireView() {
-    overViewCover->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
+    overViewCover->setTexture(parts::gameRegion("monsterbgNightCover"));
 }
 
 int GameTimer::shownSeconds(std::int64_t remainingMs) {
