@@ -66,18 +66,10 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     }
     endingY_ = ENDING_Y;
 
-    portrait = std::make_shared<engine::Image>(parts::gameRegion("mon01o"));
-    portrait->setPosition(290, 112);
-    portrait->setScale(0.8);
+    portrait = parts::image(*panel, parts::gameRegion("mon01o"), 290, 112, 0.8);
     portrait->setVisible(false);
-    portrait->setTouchable(false);
-    panel->addChild(portrait);
-    badge = std::make_shared<engine::Image>(parts::gameRegion("popNew"));
-    badge->setPosition(300, 92);
-    badge->setScale(UI_SCALE);
+    badge = parts::image(*panel, parts::gameRegion("popNew"), 300, 92, UI_SCALE);
     badge->setVisible(false);
-    badge->setTouchable(false);
-    panel->addChild(badge);
 
     infoScore = parts::text(*panel, {.x = 40,
                                      .y = 110,

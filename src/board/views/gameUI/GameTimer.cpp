@@ -18,12 +18,8 @@ std::shared_ptr<engine::SubTexture> digit(int d) {
 
 GameTimer::GameTimer(engine::Container& hud, double left, double top, PlayTime& time, Hooks hooks)
     : clock(time), hooks_(std::move(hooks)), barRestX_(left + 9) {
-    overView = parts::image(parts::gameRegion("timeBarOver0000"));
-    overView->setPosition(barRestX_, top - 34);
-    hud.addChild(overView);
-    overViewCover = parts::image(parts::gameRegion("monsterbgNightCover"));
-    overViewCover->setPosition(left, top - 41);
-    hud.addChild(overViewCover);
+    overView = parts::image(hud, parts::gameRegion("timeBarOver0000"), barRestX_, top - 34);
+    overViewCover = parts::image(hud, parts::gameRegion("monsterbgNightCover"), left, top - 41);
     numBase = std::make_shared<engine::Container>();
     numBase->setTouchable(false);
     numBase->setPosition(DIGITS_X, top - 32);
