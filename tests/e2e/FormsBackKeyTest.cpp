@@ -107,9 +107,7 @@ TEST_F(FormsBackKey, ADoubleTapOnTheCloseButtonReachesNothingBeneath) {
     h->advance(400);
     h->tap(*game().shopWindow->couponBt);
     h->advance(400);
-    const engine::NativeRect r =
-        couponForm().clip()->deviceRect(couponForm().clip()->find("closeBt")->rect());
-    const engine::Point at = h->host().toStage({r.x + r.width / 2, r.y + r.height / 2});
+    const engine::Point at = nativeCentre(*couponForm().clip(), "closeBt");
     h->tap(at);
     EXPECT_FALSE(couponForm().isOpen());
     EXPECT_TRUE(h->host().touches().holdsRepeatAt(at));

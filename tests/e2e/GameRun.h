@@ -81,10 +81,14 @@ protected:
     bool until(const std::function<bool()>& done, int seconds = 20) { return stepUntil(*h, done, seconds); }
     Game& game() { return *entry->game(); }
 
+    // The stage point at the centre of a child of a native clip.
+    engine::Point nativeCentre(const engine::NativeClip& clip, const std::string& child) {
+        const engine::NativeRect r = clip.deviceRect(clip.find(child)->rect());
+        return h->host().toStage(engine::Point{r.x + r.width / 2, r.y + r.height / 2});
+    }
     // A touch on a child of a native clip, through the device routing.
     void tapNative(const engine::NativeClip& clip, const std::string& child) {
-        const engine::NativeRect r = clip.deviceRect(clip.find(child)->rect());
-        h->tap(h->host().toStage(engine::Point{r.x + r.width / 2, r.y + r.height / 2}));
+        h->tap(nativeCentre(clip, child));
     }
     // Types the name into the login form as a player does and presses its button.
     void typeName(const std::string& name) {

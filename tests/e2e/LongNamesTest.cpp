@@ -66,9 +66,7 @@ TEST_F(LongNames, MessageRowsKeepTheirTextInside) {
     logIn("alice", {{"gift", "0-LF:" + LONG_KOREAN + ":-FR:" + LONG_LATIN + ":" + latin +
                                  "-NF:WWWWWWWWWWWX:" + inviter + "-D10:" + LONG_KOREAN + ":"}});
     Config::_ins().localDB->addRequestFriend(LONG_KOREAN, {"가나다라마바사아자차카파"});
-    h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
-    ASSERT_TRUE(until([&] { return game().messageWindow->armed(); }));
-    h->advance(100);
+    openMessages();
     int rows = 0;
     int shortened = 0;
     for (const auto& cell : game().messageWindow->list().cells()) {

@@ -22,15 +22,6 @@ protected:
     }
     MessageWindow& window() { return *game().messageWindow; }
     MessageList& list() { return window().list(); }
-    void openMessages() {
-        h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
-        ASSERT_TRUE(until([&] { return window().armed(); }));
-        h->advance(100);
-    }
-    void closeMessages() {
-        h->tap(*window().closeBt);
-        h->advance(400);
-    }
     // "type sender" of each row shown, top to bottom.
     std::vector<std::string> shownRows() {
         std::vector<std::pair<double, std::string>> rows;

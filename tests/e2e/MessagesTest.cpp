@@ -44,16 +44,6 @@ protected:
 
     MessageWindow& window() { return *game().messageWindow; }
     MessageList& list() { return window().list(); }
-    // Opens the window as the bottom menu does and waits until it is armed.
-    void openMessages() {
-        h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
-        ASSERT_TRUE(until([&] { return window().armed(); }));
-        h->advance(100);
-    }
-    void closeMessages() {
-        h->tap(*window().closeBt);
-        h->advance(400);
-    }
     // The box as the rows show it, "type sender senderUID" for each record.
     std::vector<std::string> box() {
         std::vector<std::string> out;

@@ -21,6 +21,7 @@
 #include "pages/alertWin/AlertPop.h"
 #include "pages/alertWin/AlertText.h"
 #include "pages/coupon/CouponWindow.h"
+#include "pages/message/MessageWindow.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -163,6 +164,17 @@ protected:
     }
     void pressOk() { h->tap(*alert().btOk); }
     void pressClose() { h->tap(*alert().btClose); }
+
+    // Opens the message window as the bottom menu does and waits until it is armed.
+    void openMessages() {
+        h->tap(*game().subUI->btRef[GameSubUI::MESSAGE]);
+        ASSERT_TRUE(until([&] { return game().messageWindow->armed(); }));
+        h->advance(100);
+    }
+    void closeMessages() {
+        h->tap(*game().messageWindow->closeBt);
+        h->advance(400);
+    }
 
     // The analytics events sent, as "category action label".
     std::vector<engine::RecordingTracker::Call>& events() { return h->fakes().tracker->calls; }

@@ -27,15 +27,11 @@ void AlertBackAct::init(std::function<void()> closeCallback,
     inited = true;
     sx = centreX(wd);
     sy = centreY(ht);
-    auto entry = [](double x, double y, double scale, const std::string& atlas, const std::string& region) {
-        return LayoutEntry{
-            .x = x, .y = y, .scale = scale, .atlasName = atlas, .name = region, .type = "image"};
-    };
-    viewData["popBg"] = entry(-1, -1, 1, GameAsset::ATLAS_UI, "bgStart");
-    viewData["alertWinBg1"] = entry(sx, sy, UI_SCALE, GameAsset::BG, "alertWinBg1");
-    viewData[RESUME] = entry(sx + CHOICE_X, sy + RESUME_Y, UI_SCALE, GameAsset::ATLAS_UI, RESUME);
-    viewData[MAIN] = entry(sx + CHOICE_X, sy + LOWER_CHOICE_Y, UI_SCALE, GameAsset::ATLAS_UI, MAIN);
-    viewData[EXIT] = entry(sx + CHOICE_X, sy + LOWER_CHOICE_Y, UI_SCALE, GameAsset::ATLAS_UI, EXIT);
+    viewData["popBg"] = picture(-1, -1, 1, GameAsset::ATLAS_UI, "bgStart");
+    viewData["alertWinBg1"] = picture(sx, sy, UI_SCALE, GameAsset::BG, "alertWinBg1");
+    viewData[RESUME] = picture(sx + CHOICE_X, sy + RESUME_Y, UI_SCALE, GameAsset::ATLAS_UI, RESUME);
+    viewData[MAIN] = picture(sx + CHOICE_X, sy + LOWER_CHOICE_Y, UI_SCALE, GameAsset::ATLAS_UI, MAIN);
+    viewData[EXIT] = picture(sx + CHOICE_X, sy + LOWER_CHOICE_Y, UI_SCALE, GameAsset::ATLAS_UI, EXIT);
     names = {"popBg", "alertWinBg1", RESUME, MAIN, EXIT};
     createLayout(*this, BuildOptions{.entryTouchable = false});
     if (auto dimmer = views["popBg"]) {

@@ -20,8 +20,8 @@ void GameBackdrop::showFireArt() {
 }
 
 void GameBackdrop::showNormalArt() {
-    board_->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNight"));
-    upper_->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightUp"));
+    board_->setTexture(parts::gameRegion("monsterbgNight"));
+    upper_->setTexture(parts::gameRegion("monsterbgNightUp"));
 }
 
 void GameBackdrop::parkSideBars() {

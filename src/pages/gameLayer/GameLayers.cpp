@@ -38,7 +38,7 @@ GameLayers::GameLayers(engine::Container& screen, double boardTop) {
     screen.addChild(alertRight);
     ef = layer(screen, x0, boardTop);
     efItem = layer(screen, x0, boardTop);
-    startImgBG = image(parts::region(GameAsset::ATLAS_UI, "ending0"), true);
+    startImgBG = image(parts::uiRegion("ending0"), true);
     startImgBG->setScale(2.0 / 3);
     startImgBG->setPosition((480 - startImgBG->width()) / 2, START_DROP_Y);
     startImgBG->setVisible(false);

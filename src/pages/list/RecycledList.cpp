@@ -11,10 +11,6 @@ RecycledList::RecycledList(engine::Runtime& runtime, const Layout& layout, ShowR
     layer_->setClipRect(layout.clip);
 }
 
-RecycledList::~RecycledList() {
-    frames_.reset();
-}
-
 void RecycledList::addRow(std::shared_ptr<engine::DisplayObject> view) {
     const ListScroll::Shape& shape = scroll_.shape();
     view->setPosition(rowX_, shape.homeY + shape.pitch * static_cast<double>(views_.size()));

@@ -27,7 +27,6 @@ public:
     using ShowRow = std::function<void(int view, int row)>;
 
     RecycledList(engine::Runtime& runtime, const Layout& layout, ShowRow showRow);
-    ~RecycledList();
     RecycledList(const RecycledList&) = delete;
     RecycledList& operator=(const RecycledList&) = delete;
 
@@ -54,5 +53,5 @@ private:
     ShowRow showRow_;
     std::shared_ptr<engine::Container> layer_;
     std::vector<std::shared_ptr<engine::DisplayObject>> views_;
-    engine::Subscription frames_;
+    engine::Subscription frames_;  // last: the per-frame updates end before the members they touch
 };

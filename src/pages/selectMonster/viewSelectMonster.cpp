@@ -225,8 +225,9 @@ void viewSelectMonster::startEvent() {
         for (int i = 0; i < PETS; ++i)
             petTouch_[static_cast<std::size_t>(i)] =
                 petButtons[static_cast<std::size_t>(i)]->addTouchListener(
-                    [this, i](const engine::TouchEvent& e) {
-                        if (e.phase == engine::TouchPhase::Began) changeMoster(i);
+                    [me, i](const engine::TouchEvent& e) {
+                        auto screen = me.lock();
+                        if (screen && e.phase == engine::TouchPhase::Began) screen->changeMoster(i);
                     });
         petsArmed_ = true;
     }

@@ -21,11 +21,7 @@ std::string petIcon(int pet) {
 
 ComboView::ComboView(engine::Container& hud, double x, double y, std::shared_ptr<engine::Image> lightBar)
     : bg(std::move(lightBar)) {
-    monsterBlock = std::make_shared<engine::Image>(parts::gameRegion(petIcon(0)));
-    monsterBlock->setScale(0.6);
-    monsterBlock->setPosition(x, y);
-    monsterBlock->setTouchable(false);
-    hud.addChild(monsterBlock);
+    monsterBlock = parts::image(hud, parts::gameRegion(petIcon(0)), x, y, 0.6);
     const auto frames = GameAsset::_ins().getMovieTexturesFromAtlas(GameAsset::ATLAS_GAME, "perLight");
     if (!frames->empty()) {
         perImage = std::make_shared<engine::FrameClip>(*frames, 24);

@@ -28,17 +28,6 @@ const char* const ENDING = "ending3";
 constexpr double ENDING_Y = 36;
 constexpr double FAREWELL_DROP = 40;
 
-LayoutEntry entry(double x, double y, double scale, const std::string& atlas, const std::string& region,
-                  bool touchable = false) {
-    return LayoutEntry{.x = x,
-                       .y = y,
-                       .scale = scale,
-                       .atlasName = atlas,
-                       .name = region,
-                       .type = "image",
-                       .touchable = touchable};
-}
-
 }  // namespace
 
 GameOver::~GameOver() {
@@ -57,11 +46,13 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     panel->setX(centreX(PANEL_WIDTH));
     panel->setY(PARKED_Y);
     const double scale = UI_SCALE;
-    viewData[POP_BG] = entry(-1, -1, 1, GameAsset::ATLAS_UI, "bgStart");
-    viewData[PANEL] = entry(0, 0, scale, GameAsset::BG, "clearWin");
-    viewData[CLOSE] = entry(PANEL_WIDTH - 80, 12, scale, GameAsset::ATLAS_UI, "closeAlert", true);
-    viewData[ADD15] = entry((PANEL_WIDTH - 200) / 2, 330, scale, GameAsset::ATLAS_UI, "add15", true);
-    viewData[ENDING] = entry((PANEL_WIDTH - 240) / 2, ENDING_Y, scale, GameAsset::ATLAS_UI, "ending3");
+    viewData[POP_BG] = picture(-1, -1, 1, GameAsset::ATLAS_UI, "bgStart");
+    viewData[PANEL] = picture(0, 0, scale, GameAsset::BG, "clearWin");
+    viewData[CLOSE] = picture(PANEL_WIDTH - 80, 12, scale, GameAsset::ATLAS_UI, "closeAlert");
+    viewData[ADD15] = picture((PANEL_WIDTH - 200) / 2, 330, scale, GameAsset::ATLAS_UI, "add15");
+    viewData[ENDING] = picture((PANEL_WIDTH - 240) / 2, ENDING_Y, scale, GameAsset::ATLAS_UI, "ending3");
+    viewData[CLOSE].touchable = true;
+    viewData[ADD15].touchable = true;
     names = {POP_BG, PANEL, CLOSE, ADD15, ENDING};
     addChild(panel);
     createLayout(*this, BuildOptions{.parentOf = [this](const std::string& name) -> engine::Container* {
@@ -75,18 +66,10 @@ void GameOver::init(Callback callback, const std::shared_ptr<engine::Container>&
     }
     endingY_ = ENDING_Y;
 
-    portrait = std::make_shared<engine::Image>(parts::gameRegion("mon01o"));
-    portrait->setPosition(290, 112);
-    portrait->setScale(0.8);
+    portrait = parts::image(*panel, parts::gameRegion("mon01o"), 290, 112, 0.8);
     portrait->setVisible(false);
-    portrait->setTouchable(false);
-    panel->addChild(portrait);
-    badge = std::make_shared<engine::Image>(parts::gameRegion("popNew"));
-    badge->setPosition(300, 92);
-    badge->setScale(UI_SCALE);
+    badge = parts::image(*panel, parts::gameRegion("popNew"), 300, 92, UI_SCALE);
     badge->setVisible(false);
-    badge->setTouchable(false);
-    panel->addChild(badge);
 
     infoScore = parts::text(*panel, {.x = 40,
                                      .y = 110,

@@ -11,19 +11,15 @@
 namespace {
 
 std::shared_ptr<engine::SubTexture> digit(int d) {
-    return parts::region(GameAsset::ATLAS_GAME, "num000" + std::to_string(std::clamp(d, 0, 9)));
+    return parts::gameRegion("num000" + std::to_string(std::clamp(d, 0, 9)));
 }
 
 }  // namespace
 
 GameTimer::GameTimer(engine::Container& hud, double left, double top, PlayTime& time, Hooks hooks)
     : clock(time), hooks_(std::move(hooks)), barRestX_(left + 9) {
-    overView = parts::image(parts::region(GameAsset::ATLAS_GAME, "timeBarOver0000"));
-    overView->setPosition(barRestX_, top - 34);
-    hud.addChild(overView);
-    overViewCover = parts::image(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
-    overViewCover->setPosition(left, top - 41);
-    hud.addChild(overViewCover);
+    overView = parts::image(hud, parts::gameRegion("timeBarOver0000"), barRestX_, top - 34);
+    overViewCover = parts::image(hud, parts::gameRegion("monsterbgNightCover"), left, top - 41);
     numBase = std::make_shared<engine::Container>();
     numBase->setTouchable(false);
     numBase->setPosition(DIGITS_X, top - 32);
@@ -85,7 +81,7 @@ void GameTimer::startFireView() {
 }
 
 void GameTimer::endFireView() {
-    overViewCover->setTexture(parts::region(GameAsset::ATLAS_GAME, "monsterbgNightCover"));
+    overViewCover->setTexture(parts::gameRegion("monsterbgNightCover"));
 }
 
 int GameTimer::shownSeconds(std::int64_t remainingMs) {
