@@ -74,6 +74,14 @@ double number(const ServerValue& v) {
     return n && std::isfinite(*n) ? *n : 0;
 }
 
+// A field's value after an Add step of `amount`, or a Lives step of `count`, from the cache as it is.
+std::string added(const ServerValue& now, const std::string& amount) {
+    return ServerValue(roundHalfUp(number(now) + number(ServerValue(amount)))).asText();
+}
+std::string livesAdded(const std::string& count) {
+    return LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(count)).toField();
+}
+
 }  // namespace
 
 Outbox::Step Outbox::add(const std::string& key, double amount) {
@@ -476,11 +484,10 @@ bool Outbox::apply(Write& w) {
     std::string value;
     switch (step.kind) {
         case Step::Kind::Add:
-            value = ServerValue(roundHalfUp(number(cachedValue) + number(ServerValue(step.arg)))).asText();
+            value = added(cachedValue, step.arg);
             break;
         case Step::Kind::Lives:
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
-                        .toField();
+            value = livesAdded(step.arg);
             break;
         case Step::Kind::Log:
             value = cachedValue.asText() + ":" + step.arg;
@@ -506,13 +513,7 @@ bool Outbox::apply(Write& w) {
             break;
         }
     }
-    w.before = {cachedValue};
-    w.keys = {key};
-    w.values = {value};
-    w.command = db_.getUpdateCommand(key);
-    w.plan.reset();
-    w.state = State::Owed;
-    db_.setData(db_.getTableNameByField(key), key, value);
+    makeOwed(w, key, value);
     if (key == F::FIELD_life) {
         if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
     }
@@ -538,10 +539,9 @@ void Outbox::undo(const std::string& id, bool answering) {
         if (w != wrote.end() && !w->second.before.empty() && now.asText() == w->second.values[0]) {
             value = w->second.before[0].asText();
         } else if (step.kind == Step::Kind::Add) {
-            value = ServerValue(roundHalfUp(number(now) + number(ServerValue(step.arg)))).asText();
+            value = added(now, step.arg);
         } else {
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
-                        .toField();
+            value = livesAdded(step.arg);
         }
         if (answering) {
             db_.keepUserData(step.key, value);
@@ -555,11 +555,16 @@ void Outbox::owe(const std::string& key, const std::string& value) {
     supersede({key});
     Write w;
     w.id = nextId_++;
-    w.keys = {key};
-    w.command = db_.getUpdateCommand(key);
-    w.values = {value};
-    w.before = {db_.getDataByField(key)};
-    w.state = State::Owed;
+    makeOwed(w, key, value);
     writes_.push_back(std::move(w));
+}
+
+void Outbox::makeOwed(Write& w, const std::string& key, const std::string& value) {
+    w.before = {db_.getDataByField(key)};
+    w.keys = {key};
+    w.values = {value};
+    w.command = db_.getUpdateCommand(key);
+    w.plan.reset();
+    w.state = State::Owed;
     db_.setData(db_.getTableNameByField(key), key, value);
 }
