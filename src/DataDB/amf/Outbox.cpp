@@ -1,7 +1,6 @@
 #include "DataDB/amf/Outbox.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/UserDB.h"
@@ -69,14 +68,9 @@ bool shareKey(const std::vector<std::string>& a, const std::vector<std::string>&
                        [&](const std::string& k) { return std::find(b.begin(), b.end(), k) != b.end(); });
 }
 
-double number(const ServerValue& v) {
-    auto n = v.toNumber();
-    return n && std::isfinite(*n) ? *n : 0;
-}
-
 // A field's value after an Add step of `amount`, or a Lives step of `count`, from the cache as it is.
 std::string added(const ServerValue& now, const std::string& amount) {
-    return ServerValue(roundHalfUp(number(now) + number(ServerValue(amount)))).asText();
+    return ServerValue(roundHalfUp(now.numberOr0() + ServerValue(amount).numberOr0())).asText();
 }
 std::string livesAdded(const std::string& count) {
     return LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(count)).toField();
@@ -390,7 +384,8 @@ std::string Outbox::open(const std::string& kind, std::vector<Step> steps, bool 
     op.couponAsked = !coupon.empty();  // the screen asks it now
     for (const Step& s : steps) {
         if (s.kind == Step::Kind::Add)
-            op.undo.push_back({Step::Kind::Add, s.key, ServerValue(-number(ServerValue(s.arg))).asText()});
+            op.undo.push_back(
+                {Step::Kind::Add, s.key, ServerValue(-ServerValue(s.arg).numberOr0()).asText()});
         if (s.kind == Step::Kind::Lives)
             op.undo.push_back({Step::Kind::Lives, s.key, std::to_string(-std::stoi(s.arg))});
         Write w;
@@ -496,7 +491,7 @@ bool Outbox::apply(Write& w) {
             value = step.arg;
             break;
         case Step::Kind::ClaimDay: {
-            const int today = static_cast<int>(number(ServerValue(step.arg)));
+            const int today = static_cast<int>(ServerValue(step.arg).numberOr0());
             DayCount record = DayCount::parse(cachedValue.asText());
             if (record.day != today) record = {today, 0, 0};
             if (record.claimed == 1) return false;
