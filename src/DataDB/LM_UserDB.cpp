@@ -25,8 +25,7 @@ UserDB& db() {
 
 // A cached field as a number; absent or not a number reads as 0.
 double cached(const std::string& key) {
-    auto n = db().getDataByField(key).toNumber();
-    return n && std::isfinite(*n) ? *n : 0;
+    return db().getDataByField(key).numberOr0();
 }
 
 std::string decimal(double value) {

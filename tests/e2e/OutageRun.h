@@ -108,11 +108,7 @@ protected:
     }
 
     void beforeEntry() override {
-        engine::NetSettings settings;
-        settings.connectTimeoutMs = AmfConfig::CONNECT_TIMEOUT_MS;
-        settings.totalTimeoutMs = AmfConfig::TOTAL_TIMEOUT_MS;
-        UserDB::_create(std::make_unique<OutageGateway>(
-            trap, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
+        UserDB::_create(std::make_unique<OutageGateway>(trap, HttpGateway::toGameServer()));
     }
 
     // The operation with each of its calls failing in each way.

@@ -1,18 +1,10 @@
 #include "DataDB/amf/AmfConnector.h"
 
-#include "DataDB/amf/AmfConfig.h"
 #include "DataDB/amf/HttpGateway.h"
 #include "data/Config.h"
 #include "engine/DebugLog.h"
 
 namespace {
-
-std::unique_ptr<AmfGateway> httpGateway() {
-    engine::NetSettings settings;
-    settings.connectTimeoutMs = AmfConfig::CONNECT_TIMEOUT_MS;
-    settings.totalTimeoutMs = AmfConfig::TOTAL_TIMEOUT_MS;
-    return std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings);
-}
 
 engine::amf::Value arg(const std::vector<ServerValue>& values, std::size_t i) {
     return i < values.size() ? values[i].toAmf() : engine::amf::Value("");
@@ -40,7 +32,7 @@ AmfConnector::AmfConnector(ResultHandler resultHandler, ErrorHandler errorHandle
                            std::unique_ptr<AmfGateway> gateway)
     : resultHandler_(std::move(resultHandler)),
       errorHandler_(std::move(errorHandler)),
-      gateway_(gateway ? std::move(gateway) : httpGateway()) {
+      gateway_(gateway ? std::move(gateway) : HttpGateway::toGameServer()) {
     gateway_->setHandlers({[this](const engine::amf::Value& v) { onResult(v); },
                            [this](const engine::amf::Value& v) { onFault(v); },
                            [this](const engine::NetEvent& e) { onEvent(e); }});

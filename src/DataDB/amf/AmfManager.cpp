@@ -64,14 +64,20 @@ void AmfManager::execute() {
     const Entry& head = stack.front();
     // What is owed goes first, in its order; a login opens the session it needs, so it goes before.
     if (sessionOpen_ && hooks_.owed && !head.owed && !isLogin(head.data.type)) {
-        std::vector<Entry> owed = hooks_.owed();
-        for (auto it = owed.rbegin(); it != owed.rend(); ++it) {
-            it->owed = true;
-            it->sequence = ownSequence_++;
+        std::vector<Entry> owed = takeOwed();
+        for (auto it = owed.rbegin(); it != owed.rend(); ++it)
             stack.push_front(std::move(*it));
-        }
     }
     send();
+}
+
+std::vector<AmfManager::Entry> AmfManager::takeOwed() {
+    std::vector<Entry> owed = hooks_.owed();
+    for (Entry& e : owed) {
+        e.owed = true;
+        e.sequence = ownSequence_++;
+    }
+    return owed;
 }
 
 void AmfManager::send() {
@@ -108,11 +114,8 @@ void AmfManager::recieveData(const ServerValue& reply) {
 
 void AmfManager::queueOwed() {
     if (!sessionOpen_ || !hooks_.hasOwed || !hooks_.owed || !hooks_.hasOwed()) return;
-    for (Entry& e : hooks_.owed()) {
-        e.owed = true;
-        e.sequence = ownSequence_++;
+    for (Entry& e : takeOwed())
         stack.push_back(std::move(e));
-    }
 }
 
 void AmfManager::errorHandller(const ServerValue& first, const ServerValue& second,
@@ -121,11 +124,7 @@ void AmfManager::errorHandller(const ServerValue& first, const ServerValue& seco
     lastFailure_ = failure;
     if (failure.lostSession()) sessionOpen_ = false;
     if (reloginFor(stack.front(), first, second, failure)) return;
-    Entry head = takeHead();
-    goOnAfter([&] {
-        if (head.error) head.error(first, second);
-        if (head.owed && failure.transport()) afterOwedFailed(first, second, failure);
-    });
+    goOnAfter([&] { failHead(first, second, failure); });
 }
 
 // The call stays at the head, behind a login with the stored user id and device id; when that login is
@@ -153,24 +152,23 @@ bool AmfManager::reloginFor(Entry& head, const ServerValue& first, const ServerV
 void AmfManager::failHead(const ServerValue& first, const ServerValue& second, const CallFailure& failure) {
     if (stack.empty()) return;
     Entry head = takeHead();
-    lastFailure_ = failure;
-    if (head.error) head.error(first, second);
+    report(head, first, second, failure);
     if (head.owed && failure.transport()) afterOwedFailed(first, second, failure);
+}
+
+void AmfManager::report(const Entry& entry, const ServerValue& first, const ServerValue& second,
+                        const CallFailure& failure) {
+    lastFailure_ = failure;
+    if (entry.error) entry.error(first, second);
 }
 
 // The server did not take what was owed: the rest of it waits for the next contact, and the call it went
 // ahead of fails unsent, since anything it wrote would overtake what is owed.
 void AmfManager::afterOwedFailed(const ServerValue& first, const ServerValue& second,
                                  const CallFailure& failure) {
-    while (!stack.empty() && stack.front().owed) {
-        Entry owed = takeHead();
-        lastFailure_ = failure;
-        if (owed.error) owed.error(first, second);
-    }
-    if (stack.empty()) return;
-    Entry next = takeHead();
-    lastFailure_ = failure;
-    if (next.error) next.error(first, second);
+    while (!stack.empty() && stack.front().owed)
+        report(takeHead(), first, second, failure);
+    if (!stack.empty()) report(takeHead(), first, second, failure);
 }
 
 void AmfManager::poll() {

@@ -108,11 +108,16 @@ private:
     void errorHandller(const ServerValue& first, const ServerValue& second, const CallFailure& failure);
     bool reloginFor(Entry& head, const ServerValue& first, const ServerValue& second,
                     const CallFailure& failure);
-    // Fails the head, unsent, with the failure given; what it owed stays owed.
+    // Fails the head, sent or not, with the failure given; what it owed stays owed.
     void failHead(const ServerValue& first, const ServerValue& second, const CallFailure& failure);
+    // Tells a call that has left the queue of its failure, which lastFailure() gives meanwhile.
+    void report(const Entry& entry, const ServerValue& first, const ServerValue& second,
+                const CallFailure& failure);
     void afterOwedFailed(const ServerValue& first, const ServerValue& second, const CallFailure& failure);
     // What is owed, at the end of the queue.
     void queueOwed();
+    // What the owed hook gives, marked as calls of the queue's own, in its order.
+    std::vector<Entry> takeOwed();
     void abandon();
     std::int64_t now() const;
     Entry takeHead();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 class HttpGateway : public AmfGateway {
 public:
     HttpGateway(const std::string& url, engine::NetSettings settings);
+    // The game server's gateway: AmfConfig's address and time limits.
+    static std::unique_ptr<HttpGateway> toGameServer();
     void setHandlers(Handlers handlers) override;
     std::uint64_t call(const std::string& method, std::vector<engine::amf::Value> arguments) override;
     void poll() override { connection_.poll(); }

@@ -1,7 +1,6 @@
 #include "DataDB/amf/Outbox.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "DataDB/LM_UserDB.h"
 #include "DataDB/amf/UserDB.h"
@@ -69,9 +68,12 @@ bool shareKey(const std::vector<std::string>& a, const std::vector<std::string>&
                        [&](const std::string& k) { return std::find(b.begin(), b.end(), k) != b.end(); });
 }
 
-double number(const ServerValue& v) {
-    auto n = v.toNumber();
-    return n && std::isfinite(*n) ? *n : 0;
+// A field's value after an Add step of `amount`, or a Lives step of `count`, from the cache as it is.
+std::string added(const ServerValue& now, const std::string& amount) {
+    return ServerValue(roundHalfUp(now.numberOr0() + ServerValue(amount).numberOr0())).asText();
+}
+std::string livesAdded(const std::string& count) {
+    return LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(count)).toField();
 }
 
 }  // namespace
@@ -382,7 +384,8 @@ std::string Outbox::open(const std::string& kind, std::vector<Step> steps, bool 
     op.couponAsked = !coupon.empty();  // the screen asks it now
     for (const Step& s : steps) {
         if (s.kind == Step::Kind::Add)
-            op.undo.push_back({Step::Kind::Add, s.key, ServerValue(-number(ServerValue(s.arg))).asText()});
+            op.undo.push_back(
+                {Step::Kind::Add, s.key, ServerValue(-ServerValue(s.arg).numberOr0()).asText()});
         if (s.kind == Step::Kind::Lives)
             op.undo.push_back({Step::Kind::Lives, s.key, std::to_string(-std::stoi(s.arg))});
         Write w;
@@ -476,11 +479,10 @@ bool Outbox::apply(Write& w) {
     std::string value;
     switch (step.kind) {
         case Step::Kind::Add:
-            value = ServerValue(roundHalfUp(number(cachedValue) + number(ServerValue(step.arg)))).asText();
+            value = added(cachedValue, step.arg);
             break;
         case Step::Kind::Lives:
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
-                        .toField();
+            value = livesAdded(step.arg);
             break;
         case Step::Kind::Log:
             value = cachedValue.asText() + ":" + step.arg;
@@ -489,7 +491,7 @@ bool Outbox::apply(Write& w) {
             value = step.arg;
             break;
         case Step::Kind::ClaimDay: {
-            const int today = static_cast<int>(number(ServerValue(step.arg)));
+            const int today = static_cast<int>(ServerValue(step.arg).numberOr0());
             DayCount record = DayCount::parse(cachedValue.asText());
             if (record.day != today) record = {today, 0, 0};
             if (record.claimed == 1) return false;
@@ -506,13 +508,7 @@ bool Outbox::apply(Write& w) {
             break;
         }
     }
-    w.before = {cachedValue};
-    w.keys = {key};
-    w.values = {value};
-    w.command = db_.getUpdateCommand(key);
-    w.plan.reset();
-    w.state = State::Owed;
-    db_.setData(db_.getTableNameByField(key), key, value);
+    makeOwed(w, key, value);
     if (key == F::FIELD_life) {
         if (GameTimeManger* clock = Config::_ins().gameTimeManger) clock->checkNextEnergyTime();
     }
@@ -538,10 +534,9 @@ void Outbox::undo(const std::string& id, bool answering) {
         if (w != wrote.end() && !w->second.before.empty() && now.asText() == w->second.values[0]) {
             value = w->second.before[0].asText();
         } else if (step.kind == Step::Kind::Add) {
-            value = ServerValue(roundHalfUp(number(now) + number(ServerValue(step.arg)))).asText();
+            value = added(now, step.arg);
         } else {
-            value = LM_UserDB::afterItemAdd(LM_UserDB::getInstance().getLifeData(), std::stoi(step.arg))
-                        .toField();
+            value = livesAdded(step.arg);
         }
         if (answering) {
             db_.keepUserData(step.key, value);
@@ -555,11 +550,16 @@ void Outbox::owe(const std::string& key, const std::string& value) {
     supersede({key});
     Write w;
     w.id = nextId_++;
-    w.keys = {key};
-    w.command = db_.getUpdateCommand(key);
-    w.values = {value};
-    w.before = {db_.getDataByField(key)};
-    w.state = State::Owed;
+    makeOwed(w, key, value);
     writes_.push_back(std::move(w));
+}
+
+void Outbox::makeOwed(Write& w, const std::string& key, const std::string& value) {
+    w.before = {db_.getDataByField(key)};
+    w.keys = {key};
+    w.values = {value};
+    w.command = db_.getUpdateCommand(key);
+    w.plan.reset();
+    w.state = State::Owed;
     db_.setData(db_.getTableNameByField(key), key, value);
 }

@@ -127,6 +127,8 @@ private:
     // it is owed, to go at the next contact, after whatever the server may still do with the call it left.
     void undo(const std::string& op, bool answering);
     void owe(const std::string& key, const std::string& value);
+    // `w` becomes the owed write of `value` to `key`, and the cache takes the value.
+    void makeOwed(Write& w, const std::string& key, const std::string& value);
     void dropHeld(const std::string& op);
     void endIfDone(const std::string& op);
     void resolveCoupon(const std::string& op, bool redeemed);

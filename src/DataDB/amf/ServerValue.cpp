@@ -54,6 +54,11 @@ std::optional<double> ServerValue::toNumber() const {
     return out;
 }
 
+double ServerValue::numberOr0() const {
+    auto n = toNumber();
+    return n && std::isfinite(*n) ? *n : 0;
+}
+
 ServerValue ServerValue::fromAmf(const amf::Value& value) {
     using amf::Kind;
     auto items = [](const auto& source) {

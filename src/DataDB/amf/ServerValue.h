@@ -36,6 +36,8 @@ public:
     std::string asText() const;
     // A number, or text that is a whole decimal number or a decimal fraction; nullopt otherwise.
     std::optional<double> toNumber() const;
+    // toNumber where it is finite, 0 otherwise.
+    double numberOr0() const;
 
     bool operator==(const ServerValue& other) const { return v_ == other.v_; }
 
