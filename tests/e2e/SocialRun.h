@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "DataDB/amf/AmfConfig.h"
 #include "DataDB/amf/HttpGateway.h"
 #include "DataDB/amf/UserDB.h"
 #include "data/Config.h"
@@ -132,11 +131,7 @@ protected:
         GameRun::TearDown();
     }
     void beforeEntry() override {
-        engine::NetSettings settings;
-        settings.connectTimeoutMs = AmfConfig::CONNECT_TIMEOUT_MS;
-        settings.totalTimeoutMs = AmfConfig::TOTAL_TIMEOUT_MS;
-        UserDB::_create(std::make_unique<RecordingGateway>(
-            calls, std::make_unique<HttpGateway>(AmfConfig::AMF_PATH, settings)));
+        UserDB::_create(std::make_unique<RecordingGateway>(calls, HttpGateway::toGameServer()));
     }
 
     // Steps until every call sent has been answered.

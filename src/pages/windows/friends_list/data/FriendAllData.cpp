@@ -14,13 +14,8 @@ namespace {
 
 using F = FieldData;
 
-double numberOr0(const ServerValue& value) {
-    auto n = value.toNumber();
-    return n && std::isfinite(*n) ? *n : 0;
-}
-
 double cachedNumber(const std::string& key) {
-    return numberOr0(UserDB::getInstance().getDataByField(key));
+    return UserDB::getInstance().getDataByField(key).numberOr0();
 }
 
 int petIndex(double value) {
@@ -62,7 +57,7 @@ void FriendAllData::getSocialData(Loaded loaded) {
         if (item->empty() || *item == "0") continue;
         std::vector<std::string> parts = UTIL::split(*item, ':');
         const std::string& uid = parts[0];
-        double cooldown = parts.size() > 1 ? numberOr0(ServerValue(parts[1])) : 0;
+        double cooldown = parts.size() > 1 ? ServerValue(parts[1]).numberOr0() : 0;
         if (cooldown != 0 && clock && clock->getRemainTime(cooldown).gap.value_or(0) <= 0) cooldown = 0;
         // Visited from the last item, so a uid that stands twice keeps its first item's cooldown.
         setCooldown(uid, cooldown);
@@ -100,8 +95,8 @@ void FriendAllData::buildRanking(const ServerValue& reply) {
             double life = 0;
             for (const auto& [id, cooldown] : friendLifeData)
                 if (id == uid) life = cooldown;
-            rankingData.push_back(
-                {uid, (*cells)[1].asText(), numberOr0((*cells)[2]), petIndex(numberOr0((*cells)[3])), life});
+            rankingData.push_back({uid, (*cells)[1].asText(), (*cells)[2].numberOr0(),
+                                   petIndex((*cells)[3].numberOr0()), life});
             ++count;
         }
     }
